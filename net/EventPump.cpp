@@ -1,0 +1,28 @@
+#include "net/EventPump.h"
+
+#include <chrono>
+#include <thread>
+
+namespace fw {
+
+void PlainEventPump::Wait(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+uint64_t PlainEventPump::TickCount() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+void FakeClockPump::Yield() {
+  ++yields;
+  if (OnYield) OnYield();
+}
+
+void FakeClockPump::Wait(uint32_t ms) {
+  now_ += ms;
+  Yield();
+}
+
+}  // namespace fw

@@ -1,0 +1,43 @@
+#pragma once
+// How long work lets the rest of the station run: between sensors, bytes and throughout every wait.
+
+#include <cstdint>
+#include <functional>
+
+namespace fw {
+
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  // Processes pending events (operator commands may run inside).
+  virtual void Yield() = 0;
+  // Waits `ms` milliseconds while staying responsive.
+  virtual void Wait(uint32_t ms) = 0;
+  // Milliseconds of a monotonic clock.
+  virtual uint64_t TickCount() = 0;
+};
+
+// For the command-line tool: nothing to pump, and a wait sleeps.
+class PlainEventPump : public EventPump {
+ public:
+  void Yield() override {}
+  void Wait(uint32_t ms) override;
+  uint64_t TickCount() override;
+};
+
+// For tests: a virtual clock that a wait moves on at once; OnYield runs at every yield and every wait,
+// so a test can act in the middle of an operation.
+class FakeClockPump : public EventPump {
+ public:
+  void Yield() override;
+  void Wait(uint32_t ms) override;
+  uint64_t TickCount() override { return now_; }
+
+  std::function<void()> OnYield;
+  uint64_t yields = 0;
+
+ private:
+  uint64_t now_ = 0;
+};
+
+}  // namespace fw
