@@ -1,0 +1,331 @@
+#include "log/backup.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "log/CommaText.h"
+#include "log/FileMask.h"
+#include "log/PieceCodec.h"
+#include "net/Text.h"
+
+namespace fw {
+namespace {
+
+constexpr int64_t kLargestOffset = std::numeric_limits<int32_t>::max();
+
+int ZlibLevel(TCompressionLevel level) {
+  switch (level) {
+    case clNone:
+      return 0;
+    case clDefault:
+      return -1;
+    case clMax:
+      return 9;
+    default:
+      return 1;
+  }
+}
+
+// Rounded half to even; a part beyond the whole (only a damaged archive gives one) stays at 100.
+int Percent(int64_t part, int64_t whole) {
+  if (whole <= 0) return 100;
+  double percent = std::nearbyint(static_cast<double>(part) / static_cast<double>(whole) * 100.0);
+  return static_cast<int>(std::clamp(percent, 0.0, 100.0));
+}
+
+bool WriteAt(ByteStream& stream, int64_t position, const void* bytes, size_t count) {
+  return stream.Seek(position) && stream.Write(bytes, count) == count;
+}
+
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+bool FolderExists(const std::string& folder) {
+  std::error_code error;
+  return folder.empty() || std::filesystem::is_directory(folder, error);
+}
+
+void CreateFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+}
+
+}  // namespace
+
+int TBackupFile::Backup(const std::vector<std::string>& masks, const std::string& archive) {
+  FileByteStream file(archive, FileByteStream::CreateOrTruncate);
+  if (!file.IsOpen()) {
+    ReportFailure(kBfCannotCreateArchive);
+    return kBfCannotCreateArchive;
+  }
+  int code = BackupToStream(masks, &file);
+  file.Close();
+  if (code) ::unlink(archive.c_str());
+  return code;
+}
+
+int TBackupFile::BackupToStream(const std::vector<std::string>& masks, ByteStream* stream) {
+  Fire(OnBackupStart, this);
+  int code = stream ? Pack(masks, *stream) : kBfCannotCreateArchive;
+  if (code) {
+    ReportFailure(code);
+    return code;
+  }
+  Fire(OnBackupEnd, this);
+  Progress("", 100, 100);
+  return 0;
+}
+
+std::vector<TBackupFile::Member> TBackupFile::Collect(const std::vector<std::string>& masks) {
+  std::vector<Member> members;
+  // One file reached through two masks (another spelling, a link) is packed once; two files whose
+  // names differ only in letter case are two files here.
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const std::string& mask : masks) {
+    for (MaskMatch& match : MatchFileMask(mask)) {
+      if (!seen.insert({match.Device, match.Inode}).second) continue;
+      match.Entry.PackedSize = match.Entry.Size;
+      sourceSum_ += match.Entry.Size;
+      members.push_back(Member{std::move(match.Path), match.Entry, match.FullSize});
+    }
+  }
+  return members;
+}
+
+int TBackupFile::Pack(const std::vector<std::string>& masks, ByteStream& archive) {
+  cancelled_ = false;
+  sourceSum_ = packedSum_ = 0;
+  std::vector<Member> members = Collect(masks);
+  if (members.empty()) return kBfNoFiles;
+
+  std::vector<std::string> paths;
+  for (const Member& member : members)
+    paths.push_back(Utf8ToCp1251(member.Path));
+  const std::string list = JoinCommaText(paths);
+  const std::string title = Utf8ToCp1251(BackupTitle);
+  const int64_t listOffset = kArchiveHeaderSize + static_cast<int64_t>(title.size());
+  const int64_t tableOffset = listOffset + static_cast<int64_t>(list.size());
+  const int64_t dataOffset = tableOffset + kArchiveEntrySize * static_cast<int64_t>(members.size());
+  if (dataOffset > kLargestOffset) return kBfCannotWriteArchive;
+
+  const int32_t userParam = header_.UserParam;
+  header_ = TArchiveHeader{};
+  header_.Signature = kArchiveSignature;
+  header_.TitleLength = static_cast<int32_t>(title.size());
+  header_.ListOffset = static_cast<int32_t>(listOffset);
+  header_.TableOffset = static_cast<int32_t>(tableOffset);
+  header_.DataOffset = static_cast<int32_t>(dataOffset);
+  header_.CompressionLevel = CompressionLevel;
+  header_.UserParam = userParam;
+  if (!archive.SetSize(dataOffset) || !archive.Seek(dataOffset)) return kBfCannotWriteArchive;
+
+  processed_ = 0;
+  std::unique_ptr<PieceDeflater> deflater;
+  if (CompressionLevel != clNone) deflater = std::make_unique<PieceDeflater>(ZlibLevel(CompressionLevel));
+  for (Member& member : members)
+    if (int code = PackMember(member, archive, deflater.get())) return code;
+  return Finish(members, title, list, archive);
+}
+
+int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater) {
+  TAttrRec& entry = member.Entry;
+  if (member.FullSize > kLargestOffset) return kBfCannotReadFile;
+  FileByteStream source(member.Path, FileByteStream::ReadShared);
+  if (!source.IsOpen()) return kBfCannotReadFile;
+
+  entry.Offset = static_cast<int32_t>(archive.Position());
+  entry.PackedSize = 0;
+  std::vector<uint8_t> piece(kPieceSize), packed(kPieceSize);
+  int64_t done = 0;
+  int code = 0;
+  while (code == 0 && done < entry.Size) {
+    // Never past the recorded size, so a file that grows meanwhile still fits its entry.
+    size_t count =
+        source.Read(piece.data(), static_cast<size_t>(std::min<int64_t>(kPieceSize, entry.Size - done)));
+    if (count == 0) break;  // the file shrank: the member ends here
+    PieceHead head{static_cast<int32_t>(count), kPieceStored};
+    if (deflater) {
+      std::optional<PieceHead> deflated = deflater->Pack(piece.data(), count, packed.data());
+      if (!deflated) {
+        code = kBfCompressionError;
+        break;
+      }
+      head = *deflated;
+    }
+    const uint8_t* payload = head.Kind == kPieceDeflated ? packed.data() : piece.data();
+    PieceHeadBytes headBytes = EncodePieceHead(head);
+    const size_t length = static_cast<size_t>(head.Length);
+    if (archive.Position() + kPieceHeadSize + head.Length > kLargestOffset ||
+        archive.Write(headBytes.data(), headBytes.size()) != headBytes.size() ||
+        archive.Write(payload, length) != length) {
+      code = kBfCannotWriteArchive;
+      break;
+    }
+    entry.PackedSize += head.Length + kPieceHeadSize;
+    done += static_cast<int64_t>(count);
+    Progress(member.Path, Percent(processed_, sourceSum_), Percent(done, entry.Size));
+    if (cancelled_) code = kBfCancelled;
+    processed_ += static_cast<int64_t>(count);
+  }
+  if (code == 0 && done < entry.Size) {
+    sourceSum_ -= entry.Size - done;
+    entry.Size = static_cast<int32_t>(done);
+  }
+  packedSum_ += entry.PackedSize;
+  return code;
+}
+
+int TBackupFile::Finish(const std::vector<Member>& members, const std::string& title, const std::string& list,
+                        ByteStream& archive) {
+  header_.Ratio = sourceSum_ < 1 ? 0.0f : static_cast<float>(static_cast<double>(packedSum_) / sourceSum_);
+  header_.ArchiveSize = static_cast<int32_t>(archive.Size());
+  header_.Created = Now();
+  bool written = WriteAt(archive, kArchiveHeaderSize, title.data(), title.size()) &&
+                 WriteAt(archive, header_.ListOffset, list.data(), list.size()) &&
+                 archive.Seek(header_.TableOffset);
+  int64_t sourceSize = 0;
+  for (const Member& member : members) {
+    ArchiveEntryBytes bytes = EncodeArchiveEntry(member.Entry);
+    written = written && archive.Write(bytes.data(), bytes.size()) == bytes.size();
+    sourceSize += member.Entry.Size;
+  }
+  header_.SourceSize = static_cast<int32_t>(sourceSize);
+  ArchiveHeaderBytes bytes = EncodeArchiveHeader(header_);
+  written = written && WriteAt(archive, 0, bytes.data(), bytes.size());
+  return written ? 0 : kBfCannotWriteArchive;
+}
+
+int TBackupFile::ReadInfo(const std::string& archive) {
+  FileByteStream file(archive, FileByteStream::ReadShared);
+  if (file.IsOpen()) return ReadInfoFromStream(&file);
+  cancelled_ = false;
+  ReportFailure(kBfCannotReadFile);
+  return kBfCannotReadFile;
+}
+
+int TBackupFile::ReadInfoFromStream(ByteStream* stream) {
+  cancelled_ = false;
+  ArchiveDirectory directory;
+  int code = stream ? ReadDirectory(*stream, directory) : kBfCannotReadArchive;
+  if (code) ReportFailure(code);
+  return code;
+}
+
+int TBackupFile::ReadDirectory(ByteStream& archive, ArchiveDirectory& directory) {
+  int code = ReadArchiveDirectory(archive, Utf8ToCp1251(BackupTitle), directory);
+  header_ = directory.Header;
+  if (directory.HeaderValid)
+    info_ = TArchiveInfo{header_.CompressionLevel, header_.ArchiveSize, header_.SourceSize,
+                         header_.UserParam,        header_.Created,     header_.Ratio};
+  return code;
+}
+
+int TBackupFile::Restore(const std::string& archive, const std::string& destination, int index) {
+  FileByteStream file(archive, FileByteStream::ReadShared);
+  return RestoreFromStream(file.IsOpen() ? &file : nullptr, destination, index);
+}
+
+int TBackupFile::RestoreFromStream(ByteStream* archive, const std::string& destination, int index) {
+  cancelled_ = false;
+  info_ = TArchiveInfo{};
+  Fire(OnRestoreStart, this);
+  ArchiveDirectory directory;
+  int code = archive ? ReadDirectory(*archive, directory) : kBfCannotReadFile;
+  if (index < 0 || static_cast<size_t>(index) >= directory.Paths.size()) code = kBfCannotRestore;
+  if (code == 0) code = PrepareFolder(destination);
+  if (code == 0 && !MayOverwrite(destination, directory.Entries[static_cast<size_t>(index)]))
+    code = kBfCannotRestore;
+  if (code == 0) {
+    FileByteStream target(destination, FileByteStream::CreateOrTruncate);
+    code = target.IsOpen() ? RestoreMember(*archive, target, directory, index) : kBfCannotRestore;
+    if (code && target.IsOpen()) ::unlink(destination.c_str());
+  }
+  if (code) {
+    ReportFailure(code);
+    return code;
+  }
+  Progress("", 100, 100);
+  Fire(OnRestoreEnd, this);
+  return 0;
+}
+
+int TBackupFile::PrepareFolder(const std::string& destination) {
+  const std::string folder = FolderOf(destination);
+  if (ForceDirectory) CreateFolder(folder);
+  if (FolderExists(folder)) return 0;
+  TWarningReaction reaction = wrGiveUp;
+  Fire(OnWarning, this, folder, waDirectoryMissing, reaction);
+  if (reaction != wrCreateDirectory) return kBfNoDirectory;
+  CreateFolder(folder);
+  return FolderExists(folder) ? 0 : kBfNoDirectory;
+}
+
+bool TBackupFile::MayOverwrite(const std::string& destination, const TAttrRec& entry) {
+  std::error_code error;
+  if (!OnAskOverwrite || !std::filesystem::exists(destination, error)) return true;
+  bool overwrite = true;
+  OnAskOverwrite(this, destination, entry, overwrite);
+  return overwrite;
+}
+
+int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
+                               const ArchiveDirectory& directory, int index) {
+  const TAttrRec& entry = directory.Entries[static_cast<size_t>(index)];
+  const std::string& path = directory.Paths[static_cast<size_t>(index)];
+  if (!archive.Seek(entry.Offset)) return kBfInvalidArchive;
+  PieceInflater inflater;
+  std::vector<uint8_t> payload(kPieceSize), inflated(kPieceSize);
+  int64_t memberBytes = 0;
+  processed_ = 0;
+  while (memberBytes < entry.Size) {
+    PieceHeadBytes headBytes;
+    if (archive.Read(headBytes.data(), headBytes.size()) != headBytes.size()) return kBfInvalidArchive;
+    const PieceHead head = DecodePieceHead(headBytes);
+    // The writer never declares more than a piece; a larger length means a damaged archive.
+    const int64_t length = std::abs(int64_t{head.Length});
+    if (length > kPieceSize ||
+        archive.Read(payload.data(), static_cast<size_t>(length)) != static_cast<size_t>(length))
+      return kBfInvalidArchive;
+    const uint8_t* data = payload.data();
+    size_t count = static_cast<size_t>(length);
+    if (head.Kind != kPieceStored) {
+      std::optional<size_t> produced = inflater.Unpack(payload.data(), count, inflated.data());
+      if (!produced) return kBfCompressionError;
+      data = inflated.data();
+      count = *produced;
+    }
+    if (destination.Write(data, count) != count) return kBfCannotWriteFile;
+    memberBytes += static_cast<int64_t>(count);
+    processed_ += static_cast<int64_t>(count);
+    Progress(path, Percent(processed_, directory.SourceSum), Percent(memberBytes, entry.Size));
+    if (cancelled_) return kBfCancelled;
+  }
+  return 0;
+}
+
+void TBackupFile::Progress(const std::string& name, int totalPercent, int filePercent) {
+  if (pump_) pump_->Yield();
+  Fire(OnProgress, this, name, totalPercent, filePercent, cancelled_);
+  if (pump_) pump_->Yield();
+}
+
+void TBackupFile::ReportFailure(int code) {
+  Progress("", 0, 0);
+  if (code == kBfCancelled && OnCancel) {
+    OnCancel(this);
+  } else if (OnError) {
+    OnError(this, code, ErrorText(code));
+  } else if (ShowErrorDlg && ErrorBox) {
+    ErrorBox(ErrorText(code));
+  }
+}
+
+}  // namespace fw
