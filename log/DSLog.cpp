@@ -1,0 +1,285 @@
+#include "log/DSLog.h"
+
+#include <filesystem>
+
+#include "log/LogSort.h"
+#include "net/Text.h"
+
+namespace fw {
+
+std::string LogErrorText(int code) {
+  switch (code) {
+    case kLogOk:
+      return "OK";
+    case kLogErrAccessMode:
+      return "Error log access mode";
+    case kLogErrOpenRead:
+      return "Cannot open log to read";
+    case kLogErrCreate:
+      return "Cannot create log";
+    case kLogErrOpenWrite:
+      return "Cannot open log to write";
+    case kLogErrRead:
+      return "Read error";
+    case kLogErrWrite:
+      return "Write error";
+    case kLogErrNotLog:
+      return "Not log file";
+    default:
+      return "Error unknow";
+  }
+}
+
+TDSLog::TDSLog(Clock clock) : clock_(std::move(clock)), filter_(clock_(), [this] { FilterChanged(); }) {
+  DeriveFileName();
+}
+
+TDSLog::~TDSLog() {
+  CloseLog(true);
+}
+
+void TDSLog::SetFileName(const std::string&) {
+  Rename();
+}
+
+void TDSLog::SetOpen(bool value) {
+  if (value)
+    OpenLog();
+  else
+    CloseLog(false);
+}
+
+void TDSLog::SetOpenMode(TLogParam value) {
+  const bool wasOpen = open_;
+  if (wasOpen) CloseLog(false);
+  openMode_ = value;
+  if (wasOpen) OpenLog();
+}
+
+void TDSLog::SetMaxSize(int kilobytes) {
+  if (kilobytes > 0) maxSize_ = kilobytes;
+}
+
+void TDSLog::SetLogType(TLogType value) {
+  logType_ = value;
+  Rename();
+}
+
+void TDSLog::SetFiltered(bool value) {
+  filtered_ = value;
+  if (open_) OpenLog();
+}
+
+void TDSLog::FilterChanged() {
+  if (filtered_ && open_) OpenLog();
+}
+
+std::string TDSLog::DefaultFileName() const {
+  return DefaultLogFileName(logType_, clock_());
+}
+
+void TDSLog::DeriveFileName() {
+  std::string name = DefaultFileName();
+  Fire(OnFilenameQuery, this, logType_, name);
+  fileName_ = name;
+}
+
+void TDSLog::Rename() {
+  const bool wasOpen = open_;
+  if (wasOpen) CloseLog(false);
+  DeriveFileName();
+  if (wasOpen) OpenLog();
+}
+
+void TDSLog::OpenLog() {
+  if (open_) CloseLog(false);
+  DeriveFileName();
+  Fire(OnBeforeOpenLog, this);
+  const int code = OpenFile();
+  lastError_ = code;
+  open_ = code == kLogOk;
+  if (open_) Fire(OnOpenLog, this);
+  if (code != kLogOk) Fire(OnError, this, code, LogErrorText(code));
+}
+
+int TDSLog::OpenFile() {
+  std::error_code ec;
+  if (!std::filesystem::exists(fileName_, ec)) {
+    const TDateTime now = clock_();
+    const LogHeaderBytes fresh = EncodeHeader({now, now, 0});
+    FileHandle created = FileHandle::Create(fileName_, FileHandle::Creation::Exclusive);
+    if (!created.IsOpen() || !created.WriteAt(0, fresh.data(), fresh.size())) {
+      if (created.IsOpen()) std::filesystem::remove(fileName_, ec);
+      return kLogErrCreate;
+    }
+  }
+  file_ = FileHandle(fileName_, FileHandle::Access::ReadWrite);
+  if (!file_.IsOpen() || !file_.LockExclusive()) {
+    file_.Close();
+    return openMode_ == logRead ? kLogErrOpenRead : kLogErrOpenWrite;
+  }
+  if (!ReadHeader()) {
+    file_.Close();
+    return kLogErrNotLog;
+  }
+  if (openMode_ == logRead) {
+    items_.Load(file_, filter_.Test(filtered_, [this](const TLogRecord& rec, int64_t pos) {
+      bool accept = true;
+      Fire(OnFilter, this, rec, pos, accept);
+      return accept;
+    }));
+    SortItems();
+  } else {
+    writePos_ = file_.Size();
+  }
+  return kLogOk;
+}
+
+void TDSLog::CloseLog(bool destroying) {
+  if (open_) {
+    ReadHeader();
+    header_.CloseTime = clock_();
+    WriteHeader();
+    file_.Close();
+  }
+  open_ = false;
+  items_.Clear();
+  if (!destroying) Fire(OnCloseLog, this);
+}
+
+bool TDSLog::ReadHeader() {
+  LogHeaderBytes bytes{};
+  if (file_.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes)) return false;
+  header_ = DecodeHeader(bytes);
+  return true;
+}
+
+bool TDSLog::WriteHeader() {
+  const LogHeaderBytes bytes = EncodeHeader(header_);
+  return file_.WriteAt(0, bytes.data(), bytes.size());
+}
+
+void TDSLog::Report(int code) {
+  lastError_ = code;
+  Fire(OnError, this, code, LogErrorText(code));
+}
+
+void TDSLog::WriteSensor(TSensorInfo* record) {
+  if (!record || !open_) return;
+  if (openMode_ != logWrite) {
+    lastError_ = kLogErrAccessMode;
+    return;
+  }
+  const TDateTime now = clock_();
+  const std::string bytes = EncodeRecord(now, record->Correction, std::span(record->Rom).first(kLogRomWords),
+                                         record->Name, record->Data);
+  // A short write (a full disk) must not leave a torn record: the scan would stop there for good.
+  bool written = file_.WriteAt(writePos_, bytes.data(), bytes.size());
+  if (written) {
+    ReadHeader();
+    ++header_.RecordCount;
+    written = WriteHeader();
+    if (!written) {
+      --header_.RecordCount;
+      WriteHeader();
+    }
+  }
+  if (!written) {
+    file_.Truncate(writePos_);
+    Report(kLogErrWrite);
+    return;
+  }
+  writePos_ += static_cast<int64_t>(bytes.size());
+  LimitSize(now);
+  if (open_ && LogPeriodElapsed(logType_, header_.CreateTime, now)) Rename();
+  lastError_ = kLogOk;
+}
+
+void TDSLog::LimitSize(TDateTime now) {
+  if (file_.Size() <= int64_t{maxSize_} * 1024) return;
+  std::string transferFile = fileName_;
+  bool truncate = false;
+  Fire(OnMaxSize, this, transferFile, truncate);
+  if (!open_) return;
+  if (UpperCase(Trim(transferFile)) != UpperCase(Trim(fileName_)) && !TransferTo(Trim(transferFile))) return;
+  if (!truncate) return;
+  header_ = {now, now, 0};
+  if (!file_.Truncate(0) || !WriteHeader()) Report(kLogErrWrite);
+  writePos_ = kLogHeaderSize;
+}
+
+bool TDSLog::TransferTo(const std::string& transferFile) {
+  FileHandle copy = FileHandle::Create(transferFile, FileHandle::Creation::Replace);
+  std::vector<uint8_t> buffer(size_t{1} << 20);
+  const int64_t size = file_.Size();
+  bool copied = copy.IsOpen() && size >= 0;
+  for (int64_t pos = 0; copied && pos < size;) {
+    const size_t n = file_.ReadAt(pos, buffer.data(), buffer.size());
+    copied = n > 0 && copy.WriteAt(pos, buffer.data(), n);
+    pos += static_cast<int64_t>(n);
+  }
+  copy.Close();
+  if (!copied) {
+    // A torn copy would be archived as if it were the log; keeping the records is worth more than the limit.
+    std::error_code ec;
+    std::filesystem::remove(transferFile, ec);
+    Report(kLogErrWrite);
+    return false;
+  }
+  Fire(OnTransferFile, this, transferFile, header_.RecordCount);
+  return true;
+}
+
+bool TDSLog::IsLogFile(const std::string& path) {
+  FileHandle file(path, FileHandle::Access::Read);
+  LogHeaderBytes bytes{};
+  return file.IsOpen() && file.LockExclusive() &&
+         file.ReadAt(0, bytes.data(), bytes.size()) == bytes.size() && HasLogSignature(bytes);
+}
+
+void TDSLog::ClearLog() {
+  const bool wasOpen = open_;
+  if (wasOpen) CloseLog(false);
+  std::error_code ec;
+  std::filesystem::remove(fileName_, ec);
+  if (wasOpen) OpenLog();
+}
+
+void TDSLog::Sort(int kind, bool ascending) {
+  if (kind < kSortNewestFirst || kind > kSortCustom) return;
+  sortKind_ = kind;
+  sortAscending_ = ascending;
+  Fire(OnSortBegin, this);
+  SortItems();
+  Fire(OnSortEnd, this);
+}
+
+void TDSLog::SortItems() {
+  auto& entries = items_.Entries();
+  if (sortKind_ == kSortNewestFirst) {
+    SortByKeys(entries, BuiltInSortKeys(kSortDateTime, items_), false);
+  } else if (sortKind_ != kSortCustom) {
+    SortByKeys(entries, BuiltInSortKeys(sortKind_, items_), sortAscending_);
+  } else if (OnCustomSortKey) {
+    auto keys = ItemSortKeys(file_, items_, [this](const TLogItem& item) {
+      double key = 0;
+      OnCustomSortKey(this, item, sortAscending_, key);
+      return key;
+    });
+    SortByKeys(entries, std::move(keys), sortAscending_);
+  } else if (OnCustomSort) {
+    MergeSort(entries, [this](const LogItemEntry& a, const LogItemEntry& b) {
+      int result = 0;
+      OnCustomSort(this, items_.MakeItem(file_, a), items_.MakeItem(file_, b), sortAscending_, result);
+      return (sortAscending_ ? result : -result) < 0;
+    });
+  }
+}
+
+std::vector<int16_t> TDSLog::ReadData(int64_t pos, int32_t count) const {
+  std::vector<int16_t> data(static_cast<size_t>(std::clamp(count, 0, kLogMaxDataCount)));
+  if (open_) ReadItemData(file_, pos, data);
+  return data;
+}
+
+}  // namespace fw

@@ -1,0 +1,87 @@
+#pragma once
+// The records a scan kept. Each takes one 32-byte entry; its sensor (name, ROM, serial text) lives once in a
+// table shared by all the items of that sensor, and its data words stay in the file until asked for.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "log/FileHandle.h"
+#include "log/LogFilter.h"
+#include "net/TmexConst.h"
+
+namespace fw {
+
+struct LogItemEntry {
+  int64_t Position;  // file offset of the data words
+  double DateTime;
+  double Correction;
+  int32_t DataCount;
+  uint32_t Sensor;  // index into the sensor table
+};
+static_assert(sizeof(LogItemEntry) == 32);
+
+// One item as callers see it. The sensor record is shared and its Correction stays 0: the item's own
+// Correction goes with Data into every temperature.
+struct TLogItem {
+  const TSensorInfo* Sensor = nullptr;
+  int64_t Position = 0;
+  double Correction = 0;
+  int32_t DataCount = 0;
+  double DateTime = 0;
+  std::vector<int16_t> Data;  // read from the file on every access
+};
+
+// The distinct sensors (ROM words and name) met by a scan.
+class LogSensorTable {
+ public:
+  uint32_t IndexOf(const uint8_t* fixed);
+  size_t Count() const { return sensors_.size(); }
+  const TSensorInfo& Record(uint32_t index) const { return *sensors_[index].record; }
+  // The name as stored (Windows-1251), for orderings by the 8-bit characters.
+  std::string_view RawName(uint32_t index) const;
+  void Clear();
+  size_t MemoryBytes() const;
+
+ private:
+  struct Sensor {
+    std::string identity;  // SensorIdentity of the first record
+    std::unique_ptr<TSensorInfo> record;
+  };
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  std::vector<Sensor> sensors_;
+  std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> byIdentity_;
+  uint32_t last_ = 0;
+};
+
+class LogItemList {
+ public:
+  // Scans the file and appends the records `test` accepts, in file order.
+  void Load(const FileHandle& file, const LogRecordTest& test);
+  void Clear();
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  std::vector<LogItemEntry>& Entries() { return entries_; }
+  const std::vector<LogItemEntry>& Entries() const { return entries_; }
+  const LogSensorTable& Sensors() const { return sensors_; }
+  // The item with its data words read from the file; nullopt outside 0..Count-1.
+  std::optional<TLogItem> Item(const FileHandle& file, int index) const;
+  TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry) const;
+  // Memory held by the entries and the sensor table.
+  size_t MemoryBytes() const;
+
+ private:
+  std::vector<LogItemEntry> entries_;
+  LogSensorTable sensors_;
+};
+
+// Reads an item's data words; words beyond the end of the file keep their value.
+void ReadItemData(const FileHandle& file, int64_t position, std::vector<int16_t>& data);
+
+}  // namespace fw

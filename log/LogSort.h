@@ -1,0 +1,40 @@
+#pragma once
+// Orderings of the loaded items. Every kind is turned into one 64-bit key per item, read in one pass, so a
+// sort never goes back to the file per comparison; keys already in order are recognised and left alone.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "log/LogItems.h"
+
+namespace fw {
+
+inline constexpr int kSortNewestFirst = 0;  // kind 1, descending whatever the direction flag says
+inline constexpr int kSortDateTime = 1;     // values less than a millisecond apart are equal
+inline constexpr int kSortDate = 2;         // the whole day
+inline constexpr int kSortTime = 3;         // the time of day, to the millisecond
+inline constexpr int kSortSerial = 4;
+inline constexpr int kSortName = 5;  // by the 8-bit characters, a to z folded to upper case
+inline constexpr int kSortFamily = 6;
+inline constexpr int kSortCustom = 7;
+
+// An unsigned key that orders as the double does (NaNs gather at both ends).
+uint64_t OrderedKey(double value);
+
+// Keys of kinds 1 to 6 in entry order.
+std::vector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
+
+// Keys computed from each item with its data words; the entries are put in file order first, so the words
+// are read in one pass front to back.
+std::vector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
+                                   const std::function<double(const TLogItem&)>& key);
+
+// Puts the entries in the order of their keys (keys[i] belongs to entries[i]); not stable.
+void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, bool ascending);
+
+// A merge sort for comparisons from outside: whatever `less` answers, it stays inside the vector.
+void MergeSort(std::vector<LogItemEntry>& entries,
+               const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less);
+
+}  // namespace fw

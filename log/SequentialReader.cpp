@@ -1,0 +1,20 @@
+#include "log/SequentialReader.h"
+
+#include <algorithm>
+
+namespace fw {
+
+SequentialReader::SequentialReader(const FileHandle& file, size_t blockSize)
+    : file_(file), buffer_(blockSize), size_(file.Size()) {}
+
+const uint8_t* SequentialReader::At(int64_t position, size_t count, size_t& available) {
+  if (position < start_ || position + static_cast<int64_t>(count) > end_) {
+    if (count > buffer_.size()) buffer_.resize(count);
+    start_ = position;
+    end_ = position + static_cast<int64_t>(file_.ReadAt(position, buffer_.data(), buffer_.size()));
+  }
+  available = static_cast<size_t>(std::clamp<int64_t>(end_ - position, 0, static_cast<int64_t>(count)));
+  return buffer_.data() + (position - start_);
+}
+
+}  // namespace fw

@@ -1,0 +1,28 @@
+#pragma once
+// Reads a file front to back through one large buffer, for passes that visit many small pieces in order.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "log/FileHandle.h"
+
+namespace fw {
+
+class SequentialReader {
+ public:
+  explicit SequentialReader(const FileHandle& file, size_t blockSize = size_t{4} << 20);
+
+  // The bytes at `position`: `count` of them, or fewer where the file ends (`available` tells how many).
+  // Positions should not go backwards, or the block is read again.
+  const uint8_t* At(int64_t position, size_t count, size_t& available);
+  int64_t FileSize() const { return size_; }
+
+ private:
+  const FileHandle& file_;
+  std::vector<uint8_t> buffer_;
+  int64_t size_;
+  int64_t start_ = 0, end_ = 0;  // file offsets of the buffered bytes
+};
+
+}  // namespace fw
