@@ -1,0 +1,111 @@
+#include "devices/DeviceListFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "net/Text.h"
+
+namespace fw {
+namespace {
+
+// Field offsets inside a record.
+constexpr size_t kRomAt = 0;
+constexpr size_t kParamsAt = 16;
+constexpr size_t kNameAt = 60;
+constexpr size_t kEnabledAt = 91;
+constexpr size_t kCorrectionAt = 96;
+
+template <class T>
+void Put(std::span<uint8_t> out, size_t at, T value) {
+  auto bits = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
+  if constexpr (std::endian::native == std::endian::big) std::reverse(bits.begin(), bits.end());
+  std::memcpy(out.data() + at, bits.data(), sizeof(T));
+}
+
+template <class T>
+T Get(std::span<const uint8_t> in, size_t at) {
+  std::array<uint8_t, sizeof(T)> bits;
+  std::memcpy(bits.data(), in.data() + at, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) std::reverse(bits.begin(), bits.end());
+  return std::bit_cast<T>(bits);
+}
+
+}  // namespace
+
+std::array<uint8_t, kListRecordSize> EncodeListRecord(const DeviceListRecord& record) {
+  std::array<uint8_t, kListRecordSize> out{};
+  for (size_t i = 0; i < record.Rom.size(); ++i)
+    Put(out, kRomAt + 2 * i, record.Rom[i]);
+  for (size_t i = 0; i < record.Params.size(); ++i)
+    Put(out, kParamsAt + 4 * i, record.Params[i]);
+  // Every character becomes exactly one Windows-1251 byte, so cutting bytes cuts characters.
+  std::string name = Utf8ToCp1251(record.Name).substr(0, kListNameChars);
+  out[kNameAt] = static_cast<uint8_t>(name.size());
+  std::memcpy(out.data() + kNameAt + 1, name.data(), name.size());
+  out[kEnabledAt] = record.Enabled ? 1 : 0;
+  Put(out, kCorrectionAt, record.Correction);
+  return out;
+}
+
+std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes) {
+  DeviceListRecord record;
+  record.Correction = Get<double>(bytes, kCorrectionAt);
+  if (!std::isfinite(record.Correction)) return std::nullopt;
+  for (size_t i = 0; i < record.Rom.size(); ++i)
+    record.Rom[i] = Get<uint16_t>(bytes, kRomAt + 2 * i);
+  for (size_t i = 0; i < record.Params.size(); ++i)
+    record.Params[i] = Get<int32_t>(bytes, kParamsAt + 4 * i);
+  size_t length = std::min<size_t>(bytes[kNameAt], kListNameChars);
+  record.Name = Cp1251ToUtf8({reinterpret_cast<const char*>(bytes.data()) + kNameAt + 1, length});
+  record.Enabled = bytes[kEnabledAt] != 0;
+  return record;
+}
+
+std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> content;
+  uint8_t chunk[4096];
+  while (size_t got = std::fread(chunk, 1, sizeof chunk, file.get()))
+    content.insert(content.end(), chunk, chunk + got);
+  if (std::ferror(file.get())) return std::nullopt;  // a folder, or a read error
+  std::vector<DeviceListRecord> records;
+  // A shorter tail is no record.
+  for (size_t at = 0; at + kListRecordSize <= content.size(); at += kListRecordSize) {
+    std::span<const uint8_t, kListRecordSize> bytes(content.data() + at, kListRecordSize);
+    if (auto record = DecodeListRecord(bytes)) records.push_back(std::move(*record));
+  }
+  return records;
+}
+
+bool WriteDeviceList(const std::string& path, std::span<const DeviceListRecord> records) {
+  // Written beside the old list and moved over it, so a failed save keeps the previous file whole.
+  std::string temporary = path + ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    for (const auto& record : records) {
+      auto bytes = EncodeListRecord(record);
+      file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    file.close();
+    if (!file) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
+}
+
+}  // namespace fw

@@ -1,0 +1,35 @@
+#pragma once
+// The list files of the three device banks: records of 104 bytes, no header, little-endian, names in
+// Windows-1251 (length byte plus 30 bytes).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+inline constexpr size_t kListRecordSize = 104;
+inline constexpr size_t kListNameChars = 30;
+
+struct DeviceListRecord {
+  std::array<uint16_t, 8> Rom{};
+  std::array<int32_t, 11> Params{};
+  std::string Name;  // UTF-8
+  bool Enabled = false;
+  double Correction = 0.0;
+};
+
+// A name longer than 30 characters keeps its first 30; characters without a Windows-1251 form become '?'.
+std::array<uint8_t, kListRecordSize> EncodeListRecord(const DeviceListRecord& record);
+// nullopt for a damaged record (a correction that is not a number).
+std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes);
+
+// The whole records of a file, damaged ones left out; nullopt when the file cannot be read.
+std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path);
+// Creates or replaces the file; false when it cannot be written.
+bool WriteDeviceList(const std::string& path, std::span<const DeviceListRecord> records);
+
+}  // namespace fw
