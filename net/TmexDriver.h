@@ -12,11 +12,10 @@ namespace fw {
 // fresh one per operation; its contents are the driver's business.
 struct TMState {
   std::array<uint8_t, 8> rom{};  // the ROM found by the search or selected by TMRom
-  bool selected = false;
+  bool hasRom = false;
   int family = -1;          // family of a TMFamilySearchSetup, -1 for none
-  int lastDiscrepancy = 0;  // search position, bit index 1..64, 0 before the first device
+  int lastDiscrepancy = 0;  // search position, bit 1..64 where the last branch was taken, 0 for a new search
   bool lastDevice = false;
-  bool searching = false;
 };
 
 using TMRomWords = std::array<int16_t, 8>;

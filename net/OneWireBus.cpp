@@ -1,0 +1,24 @@
+#include "net/OneWireBus.h"
+
+namespace fw {
+
+uint8_t OneWireBus::TouchByte(uint8_t byte) {
+  uint8_t result = 0;
+  for (int i = 0; i < 8; ++i)
+    if (TouchBit((byte >> i) & 1)) result |= static_cast<uint8_t>(1u << i);
+  return result;
+}
+
+void OneWireBus::Block(std::span<uint8_t> bytes) {
+  for (uint8_t& byte : bytes)
+    byte = TouchByte(byte);
+}
+
+SearchTriplet OneWireBus::Triplet(bool wanted) {
+  SearchTriplet step{TouchBit(true), TouchBit(true), wanted};
+  if (step.idBit != step.complementBit) step.direction = step.idBit;
+  if (!(step.idBit && step.complementBit)) TouchBit(step.direction);
+  return step;
+}
+
+}  // namespace fw

@@ -1,0 +1,41 @@
+#pragma once
+// A 1-Wire bus as an adapter offers it: reset, time slots and the line's power level. The TMEX driver
+// layer speaks the device protocols on top of it; each adapter (the simulated network, DS2480B serial,
+// DS2490 USB) implements these few operations.
+
+#include <cstdint>
+#include <span>
+
+namespace fw {
+
+enum class ResetAnswer { None, Presence, AlarmPresence, Short };
+
+enum class PowerLevel { Normal, StrongPullUp };
+
+// One step of a ROM search: the bit the devices sent, its complement, and the direction written.
+struct SearchTriplet {
+  bool idBit;
+  bool complementBit;
+  bool direction;
+};
+
+class OneWireBus {
+ public:
+  virtual ~OneWireBus() = default;
+
+  virtual ResetAnswer Reset() = 0;
+  // One time slot: writing 1 is a read slot; returns the level sampled on the line.
+  virtual bool TouchBit(bool bit) = 0;
+  virtual void SetPowerLevel(PowerLevel level) = 0;
+
+  // Byte-wise and search operations; adapters with hardware support for them override these.
+  virtual uint8_t TouchByte(uint8_t byte);
+  // Sends every byte; each then holds the byte read back.
+  virtual void Block(std::span<uint8_t> bytes);
+  // Reads a bit and its complement and writes the direction: the wanted one where both values are
+  // present, otherwise the only one present. A bus where neither answered gives idBit and
+  // complementBit both set.
+  virtual SearchTriplet Triplet(bool wanted);
+};
+
+}  // namespace fw

@@ -1,0 +1,27 @@
+#pragma once
+// Port names (COM1, LPT1, USB1) and what each means on this machine: the [Ports] section of
+// Frostwarden.INI. "simulator:PATH" or plain "simulator" puts the simulated network on a port.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace fw {
+
+class PortMap {
+ public:
+  PortMap() = default;
+  // Names compare without regard to case.
+  explicit PortMap(const std::map<std::string, std::string>& entries);
+
+  // The map's value for the name, else the default (/dev/ttyS0..3 for COM1..4, usb:N for USBN), else empty.
+  std::string Resolve(const std::string& portName) const;
+
+ private:
+  std::map<std::string, std::string> entries_;  // keyed by the upper-cased name
+};
+
+// The name of a port: COM for the TMEX port types 1 and 5 (and any unknown one), LPT for 2, USB for 6.
+std::string PortNameFor(int16_t portType, int portNum);
+
+}  // namespace fw

@@ -1,0 +1,48 @@
+#include "net/PortOpener.h"
+
+#include <filesystem>
+
+#include "net/Text.h"
+#include "net/sim/SimNetworkFile.h"
+
+namespace fw {
+namespace {
+
+constexpr std::string_view kSimulator = "simulator";
+
+}  // namespace
+
+PortOpener::PortOpener(std::string stationFolder) : stationFolder_(std::move(stationFolder)) {}
+
+std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::string& problem) {
+  std::filesystem::path file = path;
+  if (file.is_relative() && !stationFolder_.empty()) file = std::filesystem::path(stationFolder_) / file;
+  std::string key = file.lexically_normal().string();
+  if (auto it = networks_.find(key); it != networks_.end()) return it->second;
+  SimNetworkLoad load = LoadSimNetwork(key);
+  if (!load.network) {
+    problem = load.error;
+    return nullptr;
+  }
+  return networks_[key] = load.network;
+}
+
+BusOpening PortOpener::Open(const std::string& portValue, int16_t /*portType*/) {
+  std::string value = Trim(portValue);
+  std::string path;
+  if (SameText(value, kSimulator)) {
+    if (stationFolder_.empty()) return {nullptr, "plain 'simulator' needs a station folder"};
+    path = (std::filesystem::path(stationFolder_) / "Data" / "simnet.ini").string();
+  } else if (value.size() > kSimulator.size() && value[kSimulator.size()] == ':' &&
+             SameText(value.substr(0, kSimulator.size()), kSimulator)) {
+    path = value.substr(kSimulator.size() + 1);
+  } else {
+    return {nullptr, "no adapter backend can open this device yet"};
+  }
+  std::string problem;
+  auto network = Network(path, problem);
+  if (!network) return {nullptr, problem};
+  return {std::make_unique<SimBus>(network), {}};
+}
+
+}  // namespace fw

@@ -1,0 +1,31 @@
+#pragma once
+// Opens what a [Ports] value names on this machine: "simulator:PATH", or plain "simulator" for
+// Data/simnet.ini of the station folder. Adapter backends for serial and USB devices join here; until
+// then such a device cannot be opened.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "net/BusOpener.h"
+#include "net/sim/SimNetwork.h"
+
+namespace fw {
+
+class PortOpener : public BusOpener {
+ public:
+  // Relative simulator paths are taken from the station folder.
+  explicit PortOpener(std::string stationFolder = {});
+
+  BusOpening Open(const std::string& portValue, int16_t portType) override;
+
+  // The simulated network of a description file, loaded at its first use and kept, so that its devices
+  // keep their outputs and EEPROM across sessions as real ones do. Null with the problem when it fails.
+  std::shared_ptr<SimNetwork> Network(const std::string& path, std::string& problem);
+
+ private:
+  std::string stationFolder_;
+  std::map<std::string, std::shared_ptr<SimNetwork>> networks_;
+};
+
+}  // namespace fw

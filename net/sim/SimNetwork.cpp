@@ -1,0 +1,40 @@
+#include "net/sim/SimNetwork.h"
+
+namespace fw {
+
+SimDevice& SimNetwork::Add(std::unique_ptr<SimDevice> device) {
+  device->Attach(environment_);
+  devices_.push_back(std::move(device));
+  return *devices_.back();
+}
+
+SimDevice* SimNetwork::Find(const std::string& name) const {
+  for (const auto& device : devices_)
+    if (device->Name() == name) return device.get();
+  return nullptr;
+}
+
+ResetAnswer SimNetwork::Reset() {
+  level = PowerLevel::Normal;
+  bool presence = false, alarm = false, shorted = false;
+  for (const auto& device : devices_) {
+    ResetAnswer answer = device->Reset();
+    shorted |= answer == ResetAnswer::Short;
+    alarm |= answer == ResetAnswer::AlarmPresence;
+    presence |= answer == ResetAnswer::Presence;
+  }
+  if (shorted || environment_.faults.shorted) return ResetAnswer::Short;
+  if (alarm) return ResetAnswer::AlarmPresence;
+  return presence ? ResetAnswer::Presence : ResetAnswer::None;
+}
+
+bool SimNetwork::Slot(bool masterBit) {
+  bool line = masterBit && !environment_.faults.shorted;
+  for (const auto& device : devices_)
+    line = device->Drive(masterBit) && line;
+  for (const auto& device : devices_)
+    device->Sample(line);
+  return line;
+}
+
+}  // namespace fw

@@ -1,0 +1,47 @@
+#pragma once
+// A simulated 1-Wire network: the virtual devices on one wired-AND line. Every device sees every reset
+// and every time slot; the line is low when the master or any device pulls it low.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/OneWireBus.h"
+#include "net/sim/SimDevice.h"
+#include "net/sim/SimEnvironment.h"
+
+namespace fw {
+
+class SimNetwork {
+ public:
+  SimEnvironment& Environment() { return environment_; }
+
+  SimDevice& Add(std::unique_ptr<SimDevice> device);
+  const std::vector<std::unique_ptr<SimDevice>>& Devices() const { return devices_; }
+  // The device of that name (case-sensitive), null when none.
+  SimDevice* Find(const std::string& name) const;
+
+  ResetAnswer Reset();
+  bool Slot(bool masterBit);
+  PowerLevel level = PowerLevel::Normal;
+
+ private:
+  SimEnvironment environment_;
+  std::vector<std::unique_ptr<SimDevice>> devices_;
+};
+
+// The simulated network as an adapter's bus. Buses share their network, so devices keep their state
+// (outputs, EEPROM) across sessions as real ones do.
+class SimBus : public OneWireBus {
+ public:
+  explicit SimBus(std::shared_ptr<SimNetwork> network) : network_(std::move(network)) {}
+
+  ResetAnswer Reset() override { return network_->Reset(); }
+  bool TouchBit(bool bit) override { return network_->Slot(bit); }
+  void SetPowerLevel(PowerLevel level) override { network_->level = level; }
+
+ private:
+  std::shared_ptr<SimNetwork> network_;
+};
+
+}  // namespace fw
