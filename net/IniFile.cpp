@@ -1,19 +1,14 @@
 #include "net/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <utility>
 
+#include "net/FileIo.h"
 #include "net/Format.h"
 #include "net/Text.h"
 
@@ -22,25 +17,6 @@ namespace {
 
 bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A fresh file beside `path`, created exclusively so that nothing else is overwritten.
-int CreateTemporary(const std::string& path, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -106,10 +82,7 @@ std::string FloatToIniText(double value) {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  sections_ = FromBytes(bytes).sections_;
+  if (auto bytes = ReadFileBytes(path_)) sections_ = FromBytes(*bytes).sections_;
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
@@ -153,18 +126,7 @@ std::string IniFile::ToBytes() const {
 }
 
 bool IniFile::Save() const {
-  if (path_.empty()) return false;
-  std::string temporary;
-  int fd = CreateTemporary(path_, temporary);
-  if (fd < 0) return false;
-  struct stat old {};
-  bool ok = WriteAll(fd, ToBytes());
-  if (ok && ::stat(path_.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path_.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return WriteFileAtomically(path_, ToBytes());
 }
 
 const IniFile::Line* IniFile::Find(std::string_view section, std::string_view key) const {

@@ -1,0 +1,129 @@
+#pragma once
+// The settings record of "Frostwarden.INI": one field per key, with the key's default; ReadSettings applies
+// each key's check, WriteSettings writes every key back and registers the autostart.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/core/Autorun.h"
+#include "app/core/StationFolder.h"
+#include "net/IniFile.h"
+#include "net/TmexConst.h"
+
+namespace fw {
+
+// Red in the low byte, green in the next, blue in the third.
+using TColor = int32_t;
+
+// Adapter types as the file numbers them.
+inline constexpr int kPortTypeDS9097E = 1;
+inline constexpr int kPortTypeDS1410E = 2;
+inline constexpr int kPortTypeDS9097U = 5;
+inline constexpr int kPortTypeDS1490 = 6;
+
+TDriver DriverOfPortType(int portType);
+// "COM1", "LPT2", "USB1": the adapter's port as the [Ports] section names it.
+std::string PortName(int portType, int portNum);
+
+// The sensor table's eight column widths, written to ObjLst when the section is missing.
+inline constexpr std::array<int, 8> kFirstStartColumnWidths{65, 190, 140, 140, 60, 55, 115, 95};
+inline constexpr int kDefaultColumnWidth = 100;
+
+struct StationSettings {
+  struct GeneralKeys {
+    int PortNum = 1;
+    int PortType = kPortTypeDS9097E;
+  } General;
+  struct MeasurementKeys {
+    double IntervalT = 2.0;  // seconds
+    TTempFormat TempFormat = tfCelsius;
+    bool OverDrive = true;
+    bool HighRes = true;
+    int TConvert = 750;  // milliseconds
+  } Measurement;
+  struct LogFileKeys {
+    bool AlwaysRb = false;
+    bool Archive = true;
+    bool NoWErr = false;
+    bool SaveLog = true;
+    bool MaxSizeChk1 = true;
+    int MaxSize1 = 1024;   // kilobytes
+    int NewNameGroup = 1;  // TLogType order: user file, daily, weekly, monthly, yearly
+    int CompMethod = 3;    // TCompressionLevel order: clFastest, clNone, clDefault, clMax
+  } LogFile;
+  struct SoundKeys {
+    std::string Error;  // empty: no sound
+    std::string AlarmH;
+    std::string AlarmL;
+    bool Loop = false;
+    bool Enabled = true;
+    bool Speaker = true;
+    bool Takt = false;
+  } Sound;
+  struct ChartKeys {
+    bool LeftAxisGrid = true;
+    bool BottomAxisGrid = true;
+    bool LeftAxisAuto = true;
+    bool LegendVisible = true;
+    double LeftAxisMax = 50.0;
+    double LeftAxisMin = -50.0;
+    int BottomAxisTicks = 35;
+    int BottomAxisMinor = 5;
+    TColor BGColor = 0xC0C0C0;
+    TColor FontColor = 0;
+    TColor GridColor = 0;
+  } Chart;
+  struct SplitterKeys {
+    int Top = 200;
+  } Splitter;
+  struct TableKeys {
+    TColor BGColor = 0xFFFFFF;
+    TColor FixColor = 0x808080;
+    TColor FontColor = 0;
+    TColor FixFontColor = 0;
+  } Table;
+  struct StatusKeys {
+    TColor BGColor = 0xC0C0C0;
+    TColor FontColor = 0;
+    TColor Progress = 0x800000;
+  } Status;
+  struct StartupKeys {
+    bool StartupWin = false;
+    bool StartupStart = false;
+    bool StartupMin = false;
+    bool MinToClose = false;
+    std::string Lang = "Русский";
+  } Startup;
+  // Check marks of the "Вид" menu: table, status bar, chart, toolbar.
+  std::array<bool, 4> View{true, true, true, true};
+  struct TrayIconKeys {
+    int Index = -1;  // the sensor the tray shows; -1 none
+  } TrayIcon;
+  // Section ObjLst: the sensor table's column widths.
+  std::array<int, kFirstStartColumnWidths.size()> ColumnWidths = kFirstStartColumnWidths;
+  // Section [Ports]: what each adapter port name means on this machine, in the order COM1..COM4,
+  // LPT1, LPT2, USB1..USB4.
+  std::vector<std::pair<std::string, std::string>> Ports = DefaultPorts();
+
+  static std::vector<std::pair<std::string, std::string>> DefaultPorts();
+  // The [Ports] value of the adapter's port ("/dev/ttyS0", "usb:1", "simulator:PATH"...).
+  std::string PortDevice() const;
+};
+
+// Reads every key with its check, in the order of the file's table; sound paths default to the station's
+// sounds. A missing ObjLst section is first written to `ini` with the first-start widths.
+StationSettings ReadSettings(IniFile& ini, const StationPaths& paths);
+// Writes every key into `ini`; the rest of the file stays.
+void WriteSettings(IniFile& ini, const StationSettings& settings);
+
+// The station's settings file. Reading creates it at the first start (with the ObjLst widths). Writing goes
+// into the file as it is on disk then, so that sections the windows wrote meanwhile (Filter, Thermo, the
+// placement) survive, and then sets the autostart by StartupWin. False when the file could not be written.
+StationSettings ReadSettings(const StationPaths& paths);
+bool WriteSettings(const StationPaths& paths, const StationSettings& settings,
+                   const AutostartEntry& autostart);
+
+}  // namespace fw
