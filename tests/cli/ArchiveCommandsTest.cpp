@@ -1,0 +1,127 @@
+// archive info|pack|restore through the built program.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/cli/CliRun.h"
+
+namespace fw {
+namespace {
+
+using test::RunCli;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+class ArchiveCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fw-cli-archive-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    Write("logs/a.log", std::string(50000, 'a'));
+    Write("logs/b c.log", "second member");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ArchiveCommandsTest, PacksListsAndRestores) {
+  auto packed =
+      RunCli({"archive", "pack", "--level", "max", "--user-param", "-5", Path("x.bf"), Path("logs/*.log")});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  EXPECT_THAT(packed.out, HasSubstr("source_size: 50013\n"));
+
+  auto info = RunCli({"archive", "info", Path("x.bf")});
+  ASSERT_EQ(info.status, 0) << info.err;
+  const std::string size = std::to_string(std::filesystem::file_size(Path("x.bf")));
+  EXPECT_THAT(info.out,
+              MatchesRegex("level: max\narchive_size: " + size +
+                           "\nsource_size: 50013\nratio: 0\\.[0-9]{4}\nuser_param: -5\n"
+                           "created: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\nmembers: 2\n"
+                           "member 0: .*/logs/a\\.log 50000 [0-9]+ [0-9]+\n"
+                           "member 1: .*/logs/b c\\.log 13 26 [0-9]+\n"));
+
+  auto restored = RunCli({"archive", "restore", Path("x.bf"), "1", Path("new/folder/b.log")});
+  ASSERT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(Read(Path("new/folder/b.log")), "second member");
+}
+
+TEST_F(ArchiveCommandsTest, RefusesToReplaceFiles) {
+  ASSERT_EQ(RunCli({"archive", "pack", Path("x.bf"), Path("logs/a.log")}).status, 0);
+  const std::string archive = Read(Path("x.bf"));
+  auto again = RunCli({"archive", "pack", Path("x.bf"), Path("logs/b c.log")});
+  EXPECT_NE(again.status, 0);
+  EXPECT_THAT(again.err, HasSubstr("already exists"));
+  EXPECT_EQ(Read(Path("x.bf")), archive);
+
+  Write("keep.log", "keep");
+  auto restore = RunCli({"archive", "restore", Path("x.bf"), "0", Path("keep.log")});
+  EXPECT_NE(restore.status, 0);
+  EXPECT_THAT(restore.err, HasSubstr("already exists"));
+  EXPECT_EQ(Read(Path("keep.log")), "keep");
+}
+
+TEST_F(ArchiveCommandsTest, ReportsCodesAndNeverChangesWhatItReads) {
+  ASSERT_EQ(RunCli({"archive", "pack", Path("x.bf"), Path("logs/*.log")}).status, 0);
+  std::string damaged = Read(Path("x.bf")) + "tail";
+  Write("damaged.bf", damaged);
+  struct stat before {};
+  ::stat(Path("damaged.bf").c_str(), &before);
+
+  const std::vector<std::vector<std::string>> runs = {
+      {"archive", "info", Path("damaged.bf")},
+      {"archive", "restore", Path("damaged.bf"), "0", Path("out.log")},
+  };
+  for (const auto& run : runs) {
+    auto result = RunCli(run);
+    EXPECT_NE(result.status, 0);
+    EXPECT_THAT(result.err, HasSubstr(run[1] == "info" ? "Invalid archive file (code 5)" : "(code 11)"));
+  }
+  auto foreign = RunCli({"archive", "info", "--title", "OTHER", Path("x.bf")});
+  EXPECT_THAT(foreign.err, HasSubstr("Invalid archive file (code 5)"));
+  auto nothing = RunCli({"archive", "pack", Path("y.bf"), Path("logs/*.none")});
+  EXPECT_THAT(nothing.err, HasSubstr("No Files in list (code 8)"));
+  EXPECT_FALSE(std::filesystem::exists(Path("y.bf")));
+
+  struct stat after {};
+  ::stat(Path("damaged.bf").c_str(), &after);
+  EXPECT_EQ(Read(Path("damaged.bf")), damaged);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_FALSE(std::filesystem::exists(Path("out.log")));
+}
+
+TEST_F(ArchiveCommandsTest, RejectsBadArguments) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"archive", "pack", "--level", "huge", Path("x.bf"), Path("logs/a.log")},
+      {"archive", "pack", "--user-param", "4294967296", Path("x.bf"), Path("logs/a.log")},
+      {"archive", "pack", Path("x.bf")},
+      {"archive", "restore", Path("x.bf"), "-1", Path("o.log")},
+      {"archive", "restore", Path("x.bf"), "one", Path("o.log")},
+      {"archive", "info"},
+  };
+  for (const auto& run : runs) {
+    auto result = RunCli(run);
+    EXPECT_EQ(result.status, 2) << run[2];
+    EXPECT_FALSE(result.err.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("x.bf")));
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,53 @@
+#pragma once
+// Runs the built frostwarden-cli (FW_CLI) with arguments and collects its exit status and output.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fw::test {
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string SlurpAndRemove(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::remove(path.c_str());
+  return text;
+}
+
+inline CliResult RunCli(const std::vector<std::string>& args) {
+  char outName[] = "/tmp/fw-cli-out-XXXXXX", errName[] = "/tmp/fw-cli-err-XXXXXX";
+  int out = ::mkstemp(outName), err = ::mkstemp(errName);
+  CliResult result;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(FW_CLI)};
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(FW_CLI, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+    result.status = WEXITSTATUS(status);
+  ::close(out);
+  ::close(err);
+  result.out = SlurpAndRemove(outName);
+  result.err = SlurpAndRemove(errName);
+  return result;
+}
+
+}  // namespace fw::test
