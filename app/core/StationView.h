@@ -4,8 +4,8 @@
 // shows, and answers the few questions that only the operator can answer.
 //
 // Sensors are named by their position in the temperature bank. The controller's per-sensor tables
-// (LastReading, ShownReading, AlarmStates) and the settings are readable through the core's station
-// object, which the window holds anyway.
+// (MonitorTables: LastReading, ShownReading, AlarmStates) and the settings are readable through the core's
+// Station object, which the window holds anyway.
 
 #include <cstdint>
 #include <string>
@@ -51,9 +51,10 @@ class StationView {
 
   // Sensor table.
   virtual void CreateObjLst() = 0;  // rebuild every row from the bank
-  // Rewrite row i when its LastReading differs from its ShownReading (and remember it as shown).
+  // Rewrite row i with its LastReading. The core calls it only when that differs from ShownReading, which
+  // it then updates.
   virtual void UpdateRow(int i) = 0;
-  // Forget what the rows show (ShownReading := -10000 for all), so the next UpdateRow always rewrites.
+  // The core has forgotten what the rows show (ShownReading := -10000), so every row is rewritten next.
   virtual void ResetShownReadings() = 0;
   virtual void RepaintOptionCells() = 0;  // the alarm, log and sound marks of every row
   virtual void RepaintStateColumn() = 0;

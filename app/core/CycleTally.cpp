@@ -1,0 +1,35 @@
+#include "app/core/CycleTally.h"
+
+namespace fw {
+
+namespace {
+
+// Announces a contribution unless a stronger one holds: nothing and "off" announce nothing, and an error
+// is never replaced.
+void Combine(int& combined, int contribution) {
+  if (combined != atError && contribution != atNormal && contribution != atOff) combined = contribution;
+}
+
+}  // namespace
+
+void CycleTally::Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundAllowed) {
+  if (state != atError && state != atOff) {
+    sum += value;
+    ++count;
+    if (value > maximum) maximum = value;
+    if (value < minimum) minimum = value;
+  }
+  const bool alarm = state == atHigh || state == atLow;
+  const bool alarmOption = sensor.Params[prm::Options] & optAlarm;
+  const bool silent = !soundAllowed || !sensor.Enabled || (alarm && !alarmOption);
+  Combine(soundKind, silent ? atNormal : state);
+  Combine(trayState, alarm && !alarmOption ? atNormal : state);
+}
+
+std::string CycleTally::StatisticsText(const StationTexts& texts, TTempFormat format) const {
+  const std::string mean = count > 0 ? FormatTemperature(format, 3, sum / count) : "-";
+  return texts.Message("Mes23", "Макс.t %s Мин.t %s Сред.t %s",
+                       {FormatTemperature(format, 3, maximum), FormatTemperature(format, 3, minimum), mean});
+}
+
+}  // namespace fw

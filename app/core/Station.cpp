@@ -1,0 +1,261 @@
+#include "app/core/Station.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/core/AlarmLinks.h"
+#include "net/Format.h"
+
+namespace fw {
+
+namespace fs = std::filesystem;
+
+Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlayer& player)
+    : host_(std::move(host)),
+      Pump(pump),
+      View(view),
+      Paths(host_.paths),
+      Session(*host_.driver),
+      TempLst(pump),
+      Port(pump, std::move(host_.registers)),
+      Sound(player, Port, Actions, Settings.Sound),
+      Tray(view, TempLst, Tables, Texts),
+      Outputs(SwLst, PortList, Port),
+      Log(
+          host_.paths, Settings.LogFile, Texts, pump,
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          host_.clock),
+      Monitor(*this) {
+  TempLst.Session = &Session;
+  SwLst.Session = &Session;
+  Session.SetSensorLog(&Log.Log);
+  Actions.OnChange = [this](TStationAction action, bool enabled) { View.SetActionEnabled(action, enabled); };
+  Session.OnBeforeInit = [this](TObject*) { SessionBeforeInit(); };
+  Session.OnInit = [this](TObject*) { SessionInit(); };
+  Session.OnError = [this](TObject*, TSensorInfo*, int32_t, const std::string& text) { SessionError(text); };
+  Session.OnDeInit = [this](TObject*) { SessionDeInit(); };
+  TempLst.OnBeginConvert = [this](TObject*) { Monitor.TempLstBeginConvert(); };
+  TempLst.OnEndConvert = [this](TObject*) { Monitor.TempLstEndConvert(); };
+  TempLst.OnBeginRead = [this](TObject*) { Monitor.TempLstBeginRead(); };
+  TempLst.OnTemperature = [this](TObject*, TSensorInfo* item, double value) {
+    Monitor.TempLstTemperature(item, value);
+  };
+  TempLst.OnProgress = [this](TObject*, int percent) { Monitor.TempLstProgress(percent); };
+  TempLst.OnEndRead = [this](TObject*) { Monitor.TempLstEndRead(); };
+}
+
+Station::~Station() {
+  Monitor.BeginClosing();
+  Session.OnError = nullptr;
+  Session.OnDeInit = nullptr;
+  Sound.Silence();
+}
+
+std::string Station::Now() const {
+  return FormatDateTime("dd-mmmm-yyyy hh:nn:ss", Clock());
+}
+std::string Station::ShortNow() const {
+  return FormatDateTime("dd.mm.yyyy hh:nn:ss", Clock());
+}
+std::string Station::ConvTimeText() const {
+  return std::to_string(TempLst.TimeConv) + "µS";
+}
+
+void Station::AddJournal(const std::string& event, const std::string& extra) {
+  Journal.Add(Now(), event, extra);
+}
+
+std::string Station::ListPath(const char* name) const {
+  return (Paths.Data() / name).string();
+}
+
+void Station::Open() {
+  StartupMainWindow();
+  Log.Create();
+  RelinkAlarmSwitches(TempLst, SwLst);
+  if (Settings.Startup.StartupStart) Monitor.StartActionExecute();
+}
+
+void Station::StartupMainWindow() {
+  Journal.LoadFromFile(Paths.Journal().string());
+  TempLst.LoadFromFile(ListPath("temp_lst.dat"));
+  SwLst.LoadFromFile(ListPath("Sw_lst.dat"));
+  PortList.LoadFromFile(ListPath("Port_lst.dat"));
+  ClearSensorLinks(TempLst);
+  Tables.Reserve(TempLst.Count());
+  Tables.ResetShown();
+  Settings = ReadSettings(Paths);
+  Session.SetPortNum(Settings.General.PortNum);
+  Session.SetPortType(DriverOfPortType(Settings.General.PortType));
+  Monitor.DoLed(kLedStopped);
+  Sound.Loop = Settings.Sound.Loop;
+  Tray.TraySensor = Settings.TrayIcon.Index;
+  CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
+  View.SetMainWindowVisible(!Settings.Startup.StartupMin);
+  View.ApplyColours();
+  TempLst.SetTempFormat(Settings.Measurement.TempFormat);
+  ApplyMeasurementSettings();
+  View.ApplyView();
+  AddJournal(Texts.Message("Mes6", "Запуск программы"));
+  Port.SetOpened(true);
+  Monitor.SetState(msNoNetwork);
+  StartSession();
+}
+
+void Station::ApplyMeasurementSettings() {
+  TempLst.HighResolution = Settings.Measurement.HighRes;
+  TempLst.SkipFamily = Settings.Measurement.OverDrive;
+  TempLst.TimeConv = static_cast<uint32_t>(Settings.Measurement.TConvert);
+}
+
+void Station::StartSession() {
+  Session.SetActive(true);
+}
+
+void Station::SessionBeforeInit() {
+  View.ShowSimplePanel(Texts.Message("Mes8", "Инициализация сети MicroLan"));
+  Pump.Yield();
+}
+
+void Station::SessionInit() {
+  Monitor.SetState(msStopped);
+  if (TempLst.Count() == 0) View.NoSensorWarning(Texts.Message("Mes11", "Датчики отсутствуют!"));
+  View.ShowPanels();
+  View.SetBusyCursor(true);
+  View.EnableMainWindow(false);
+  TempLst.ConvertAll();
+  TempLst.ReadAll();
+  View.CreateObjLst();
+  UpdateStatusTexts();
+  View.ShowTrayIcon();
+  Monitor.ChangeState();
+  View.EnableMainWindow(true);
+  View.SetBusyCursor(false);
+  View.RepaintStateColumn();
+}
+
+void Station::SessionError(const std::string& text) {
+  // A paused station has outputs on as well; it is stopped like a running one.
+  const TMonitorState state = Monitor.State();
+  if (state == msRunning || state == msPaused) Monitor.StopActionExecute();
+  Tray.SetPicture(kTrayError);
+  Tray.SetHint(text);
+  View.ShowTrayIcon();
+  View.ShowSimplePanel(text);
+  const std::string title = Texts.Message("Mes9", "Ошибка инициализации сети");
+  AddJournal(title, text);
+  Monitor.SetState(msNoNetwork);
+  Monitor.ChangeState();
+  bool retry = View.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message("Mes10", "Повторить?"));
+  View.RepaintStateColumn();
+  // A retry that fails again lands here once more; the outermost handler makes the next attempt, so a
+  // long outage does not pile up nested session starts.
+  if (sessionErrorDepth_ > 0) {
+    retryWanted_ = retry;
+    return;
+  }
+  ++sessionErrorDepth_;
+  while (retry) {
+    retryWanted_ = false;
+    Session.SetActive(true);
+    retry = retryWanted_;
+  }
+  --sessionErrorDepth_;
+}
+
+void Station::SessionDeInit() {
+  Monitor.SetState(msStopped);
+}
+
+void Station::UpdateStatusTexts() {
+  const std::string adapter = Session.AdapterName();
+  const std::string port = Session.PortName();
+  const int count = TempLst.Count();
+  View.SetPanelText(spAdapter, adapter);
+  View.SetPanelText(spPort, port);
+  View.SetPanelText(spSensorCount, Texts.Message("Mes14", "Датчиков %d", {int64_t{count}}));
+  View.SetPanelText(spConvTime, ConvTimeText());
+  if (count == 0) {
+    Tray.SetHint(Texts.Message("Mes16", "Драйвер %s Порт %s  Датчики неопределены", {adapter, port}));
+    Tray.SetPicture(kTrayNoSensors);
+  } else {
+    Tray.SetHint(Texts.Message("Mes15", "Драйвер %s Порт %s  Датчиков-%d", {adapter, port, int64_t{count}}));
+    Tray.SetPicture(kTrayReady);
+  }
+}
+
+void Station::OptionActionExecute() {
+  bool reconnect = false;
+  if (!View.ShowOptions(Monitor.State() != msRunning, reconnect)) return;
+  ApplyOptions(reconnect);
+}
+
+void Station::ApplyOptions(bool reconnect) {
+  if (reconnect) {
+    Monitor.StopActionExecute();
+    Session.SetActive(false);
+    Session.SetPortNum(Settings.General.PortNum);
+    Session.SetPortType(DriverOfPortType(Settings.General.PortType));
+    StartSession();
+  }
+  if (TempLst.GetTempFormat() != Settings.Measurement.TempFormat) {
+    View.ResetChartForUnit();
+    TempLst.SetTempFormat(Settings.Measurement.TempFormat);
+    View.CreateObjLst();
+  }
+  View.ApplyColours();
+  Log.ApplySettings();
+  if (Settings.Measurement.IntervalT == 0) Settings.Measurement.IntervalT = 1.0;
+  CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
+  ApplyMeasurementSettings();
+  Sound.Loop = Settings.Sound.Loop;
+  View.RepaintOptionCells();
+  AddJournal(Texts.Message("Mes17", "Настройки изменены"));
+}
+
+void Station::ManagerActionExecute() {
+  if (!Actions.Enabled(ManagerAction)) return;
+  Actions.SetEnabled(ManagerAction, false);
+  Actions.SetEnabled(OptionAction, false);
+  Actions.SetEnabled(StartAction, false);
+  View.ShowManager();
+  Tables.Reserve(TempLst.Count());
+  UpdateStatusTexts();
+  Monitor.ChangeState();
+}
+
+bool Station::Close(std::vector<std::string>* problems) {
+  if (CloseMode == cmHideToTray) return false;
+  if (closed_) return true;
+  closed_ = true;
+  auto problem = [problems](const std::string& what) {
+    if (problems) problems->push_back(what);
+  };
+  Monitor.BeginClosing();
+  Monitor.SetState(msStopped);
+  AddJournal(CloseMode == cmSessionEnd ? Texts.Message("Mes77", "Завершение сеанса Windows")
+                                       : Texts.Message("Mes7", "Завершение программы"));
+  std::error_code ec;
+  fs::create_directories(Paths.Data(), ec);
+  if (!Journal.SaveToFile(Paths.Journal().string())) problem(Paths.Journal().string());
+
+  for (int i = 0; i < TempLst.Count(); ++i) {
+    int32_t& series = TempLst.Items(i)->Params[prm::SeriesIndex];
+    if (series != kSeriesNone) series = kSeriesPending;
+  }
+  Monitor.ReleaseAllOutputs();
+  Sound.Silence();
+  Session.OnError = nullptr;
+  Session.SetActive(false);
+  fs::create_directories(Paths.Data(), ec);
+  const std::pair<TDeviceBank*, const char*> lists[] = {
+      {&TempLst, "temp_lst.dat"}, {&SwLst, "Sw_lst.dat"}, {&PortList, "Port_lst.dat"}};
+  for (const auto& [bank, name] : lists)
+    if (bank->SaveToFile(ListPath(name)) != 0) problem(ListPath(name));
+  Settings.TrayIcon.Index = Tray.TraySensor;
+  if (!WriteSettings(Paths, Settings, host_.autostart)) problem(Paths.Settings().string());
+  Monitor.SetState(msStopped);
+  return true;
+}
+
+}  // namespace fw

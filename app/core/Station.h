@@ -1,0 +1,110 @@
+#pragma once
+// The station as the main window owns it: the session, the three device banks, the port register access,
+// the settings, the journal, the sound and tray objects, the measurement log and the monitoring controller.
+// This file holds what surrounds the measuring cycle: start-up, the session's events with their retry,
+// applying the options and the close sequence. The window and the command-line tool drive the same object
+// through their StationView.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/AlarmOutputs.h"
+#include "app/core/EventUnit.h"
+#include "app/core/LogHost.h"
+#include "app/core/MonitorController.h"
+#include "app/core/MonitorTables.h"
+#include "app/core/Settings.h"
+#include "app/core/SoundObject.h"
+#include "app/core/StationActions.h"
+#include "app/core/StationTexts.h"
+#include "app/core/StationView.h"
+#include "app/core/TrayObject.h"
+#include "devices/DS1820.h"
+#include "devices/DS2405.h"
+#include "devices/PortUnit.h"
+#include "net/DSSession.h"
+#include "net/EventPump.h"
+
+namespace fw {
+
+enum TCloseMode : int { cmHideToTray = 0, cmExit = 1, cmSessionEnd = 2 };
+
+// What the surroundings hand to a station.
+struct StationHost {
+  StationPaths paths;
+  AutostartEntry autostart;
+  std::unique_ptr<TmexDriver> driver;
+  std::unique_ptr<PortRegisters> registers;  // null: the machine's own
+  TDSLog::Clock clock = Now;
+};
+
+class Station {
+ public:
+  Station(StationHost host, EventPump& pump, StationView& view, SoundPlayer& player);
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+  ~Station();
+
+ private:
+  StationHost host_;
+
+ public:
+  EventPump& Pump;
+  StationView& View;
+  const StationPaths& Paths;
+  StationSettings Settings;
+  StationTexts Texts;
+  EventLog Journal;
+  TDSSession Session;
+  TDS1820 TempLst;
+  TDS2405 SwLst;
+  TPort PortList;
+  TSmallPort Port;
+  StationActions Actions;
+  MonitorTables Tables;
+  TSoundObject Sound;
+  TTrayObject Tray;
+  AlarmOutputs Outputs;
+  LogHost Log;
+  MonitorController Monitor;
+  TCloseMode CloseMode = cmExit;
+
+  // Program start up to the message loop: the main window's start-up with the session start, the log
+  // opened for writing, the alarm switches re-linked, and Start when the settings ask for it.
+  void Open();
+  // A session start; a failure asks the view whether to retry, and each retry is made here, in turn.
+  void StartSession();
+  // The options dialog, then the new settings applied in order.
+  void OptionActionExecute();
+  void ApplyOptions(bool reconnect);
+  void ManagerActionExecute();
+  void UpdateStatusTexts();
+  // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and
+  // the files that could not be saved are named in `problems`.
+  bool Close(std::vector<std::string>* problems = nullptr);
+
+  // A journal entry dated now.
+  void AddJournal(const std::string& event, const std::string& extra = {});
+  std::string Now() const;       // dd-mmmm-yyyy hh:nn:ss, the journal's date text
+  std::string ShortNow() const;  // the status bar's date and time
+  TDateTime Clock() const { return host_.clock(); }
+  std::string ConvTimeText() const;  // "750µS"
+
+  // Handlers of the session's events.
+  void SessionBeforeInit();
+  void SessionInit();
+  void SessionError(const std::string& text);
+  void SessionDeInit();
+
+ private:
+  void StartupMainWindow();
+  void ApplyMeasurementSettings();
+  std::string ListPath(const char* name) const;
+
+  int sessionErrorDepth_ = 0;
+  bool retryWanted_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,15 @@
+#include "app/core/StationTexts.h"
+
+namespace fw {
+
+std::string StationTexts::Message(std::string_view key, std::string_view fallback) const {
+  return lookup ? lookup("Messages", key, fallback) : std::string(fallback);
+}
+
+std::string StationTexts::Message(std::string_view key, std::string_view fallback,
+                                  std::initializer_list<FormatArg> args) const {
+  if (auto text = Format(Message(key, fallback), args)) return *text;
+  return Format(fallback, args).value_or(std::string(fallback));
+}
+
+}  // namespace fw

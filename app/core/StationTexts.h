@@ -1,0 +1,29 @@
+#pragma once
+// The operator texts the core composes: the message catalogue's translation of a key when there is one,
+// else the built-in text. A translation whose placeholders do not fit the arguments gives way to the
+// built-in text too, so a bad language file can never break a status line.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "net/Format.h"
+
+namespace fw {
+
+class StationTexts {
+ public:
+  using Lookup =
+      std::function<std::string(std::string_view section, std::string_view key, std::string_view fallback)>;
+
+  // The catalogue; empty means the built-in texts.
+  Lookup lookup;
+
+  // Section "Messages".
+  std::string Message(std::string_view key, std::string_view fallback) const;
+  std::string Message(std::string_view key, std::string_view fallback,
+                      std::initializer_list<FormatArg> args) const;
+};
+
+}  // namespace fw
