@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log/FileHandle.h"
+#include "log/LogExport.h"
 #include "log/LogFilter.h"
 #include "log/LogFormat.h"
 #include "log/LogItems.h"
@@ -92,6 +93,7 @@ class TDSLog : public TObject, public SensorLogLink {
   // Data words at a file offset, for filter and sort handlers.
   std::vector<int16_t> ReadData(int64_t pos, int32_t count) const;
   const LogItemList& ItemList() const { return items_; }
+  TLogExport& LogExport() { return logExport_; }
 
   TFileNameQueryEvent OnFilenameQuery;
   TNotifyEvent OnBeforeOpenLog;
@@ -105,6 +107,15 @@ class TDSLog : public TObject, public SensorLogLink {
   TCustomSortKeyEvent OnCustomSortKey;
   TNotifyEvent OnSortBegin;
   TNotifyEvent OnSortEnd;
+  // Export events; the content events come from the log, the others from its LogExport.
+  TNotifyEvent OnExportStart;
+  TExportColumnEvent OnExportHeader;
+  TExportColumnEvent OnExportColumn;
+  TExportItemEvent OnExportItem;
+  TProgressEvent OnExportProgress;
+  TNotifyEvent OnExportComplete;
+  TErrorEvent OnExportError;
+  TNotifyEvent OnExportEnd;
 
  private:
   void OpenLog();
@@ -138,6 +149,7 @@ class TDSLog : public TObject, public SensorLogLink {
   int sortKind_ = 0;
   bool sortAscending_ = false;
   TLogFilter filter_;
+  TLogExport logExport_{*this};
 };
 
 }  // namespace fw

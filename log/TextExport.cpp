@@ -1,0 +1,112 @@
+#include "log/TextExport.h"
+
+#include "log/ExportTarget.h"
+#include "log/MarkupText.h"
+#include "net/Text.h"
+
+namespace fw {
+
+namespace {
+
+// Lines into the target in Windows-1251, through a buffer, so a million items never sit in memory at once.
+class LineWriter {
+ public:
+  explicit LineWriter(const std::string& fileName) : target_(fileName) { buffer_.reserve(kFlushSize); }
+
+  void Line(std::string_view utf8) {
+    buffer_ += Utf8ToCp1251(utf8);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+  bool Finish() {
+    Flush();
+    return ok_ && target_.Commit();
+  }
+  bool IsOpen() const { return target_.IsOpen(); }
+
+ private:
+  static constexpr size_t kFlushSize = size_t{1} << 20;
+  void Flush() {
+    ok_ = ok_ && target_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  ExportTarget target_;
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+std::string Joined(const std::vector<std::string>& pieces, std::string_view separator) {
+  std::string line;
+  for (const std::string& piece : pieces) {
+    line += piece;
+    line += separator;
+  }
+  return line;
+}
+
+}  // namespace
+
+bool WriteTextExport(ExportSource& source, const std::string& fileName, std::string_view separator) {
+  if (!source.HasItems()) return false;
+  LineWriter out(fileName);
+  if (!out.IsOpen()) return false;
+  RunExportStep([&] {
+    if (const TExportArray header = source.Header())
+      for (const std::string& line : *header)
+        out.Line(line);
+  });
+  RunExportStep([&] {
+    if (const TExportArray columns = source.Columns()) out.Line(Joined(*columns, separator));
+  });
+  RunExportStep([&] {
+    const ExportRange range = source.Range();
+    for (int k = 0; k < range.Count; ++k) {
+      source.Progress(k);
+      out.Line(Joined(source.Cells(range.First + k), separator));
+    }
+  });
+  return out.Finish();
+}
+
+bool WriteHtmlExport(ExportSource& source, const std::string& fileName) {
+  if (!source.HasItems()) return false;
+  LineWriter out(fileName);
+  if (!out.IsOpen()) return false;
+  std::vector<std::string> header;
+  out.Line("<html><head><a name=0 a>");
+  // Without it browsers guess the code page and show the Cyrillic as garbage.
+  out.Line(R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1251">)");
+  RunExportStep([&] {
+    header = source.Header().value_or(std::vector<std::string>{});
+    for (size_t i = 0; i + 1 < header.size(); ++i)
+      out.Line(header[i]);
+  });
+  out.Line("</head><body><br><hr>");
+  out.Line("<table WIDTH=100% border=1> ");
+  out.Line("<tr>");
+  RunExportStep([&] {
+    if (const TExportArray columns = source.Columns())
+      for (const std::string& caption : *columns)
+        out.Line("<td ><tt>" + MarkupEscape(caption) + "</tt></td>");
+  });
+  RunExportStep([&] {
+    const ExportRange range = source.Range();
+    for (int k = 0; k < range.Count; ++k) {
+      out.Line("<tr>");
+      const std::vector<std::string> cells = source.Cells(range.First + k);
+      source.Progress(k);
+      for (const std::string& cell : cells)
+        out.Line("<td> <tt>" + MarkupEscape(cell) + "</tt></td >");
+      out.Line("</tr>");
+    }
+  });
+  out.Line("</table>");
+  out.Line("</B></a></p>");
+  out.Line("<hr>");
+  if (!header.empty()) out.Line(header.back());
+  out.Line("</body></html>");
+  return out.Finish();
+}
+
+}  // namespace fw

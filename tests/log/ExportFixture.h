@@ -1,0 +1,103 @@
+#pragma once
+// Shared by the export tests: a scratch folder, a log file of readings opened for reading, and export
+// handlers that hand out plain texts, so the writers are checked apart from the station's content.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "log/DSLog.h"
+#include "log/LogSort.h"
+#include "net/DateTime.h"
+#include "net/Text.h"
+
+namespace fw::test {
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fw-export-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    log.SetOpen(false);
+    std::filesystem::remove_all(folder);
+  }
+
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+  // A log of `names.size()` readings, one a minute from 1 May 2024 10:00, opened for reading in file order.
+  void OpenLog(const std::vector<std::string>& names) {
+    const std::string path = Path("readings.log");
+    std::ofstream out(path, std::ios::binary);
+    const LogHeaderBytes header = EncodeHeader({Start(), Start(), static_cast<int32_t>(names.size())});
+    out.write(reinterpret_cast<const char*>(header.data()), header.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      const uint16_t rom[kLogRomWords] = {0x28, static_cast<uint16_t>(i + 1), 0, 0, 0, 0, 0, 0};
+      const std::vector<int16_t> data = {
+          static_cast<int16_t>(i * 16), 0, 30, 5, 0x7F, 0, 0, 0, 0, 0, 0, 0, 1};
+      out << EncodeRecord(Start() + static_cast<double>(i) / 1440, 0, rom, names[i], data);
+    }
+    out.close();
+    log.OnFilenameQuery = [path](TObject*, TLogType, std::string& name) { name = path; };
+    log.SetOpenMode(logRead);
+    log.SetOpen(true);
+    log.Sort(kSortDateTime, true);
+    ASSERT_EQ(log.Count(), static_cast<int>(names.size()));
+  }
+  void OpenLog(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+      names.push_back("Датчик " + std::to_string(i + 1));
+    OpenLog(names);
+  }
+
+  // Header, captions and cells as plain texts: three header lines, two captions, two cells per item.
+  void UsePlainTexts() {
+    log.OnExportHeader = [](TObject*, TExportArray& lines) { lines = {{"Заголовок", "Период", "Конец"}}; };
+    log.OnExportColumn = [](TObject*, TExportArray& lines) { lines = {{"Время", "Датчик"}}; };
+    log.OnExportItem = [](TObject*, const TLogItem& item, TExportArray& cells) {
+      cells = {{FormatDateTime("hh:nn", item.DateTime), item.Sensor->Name}};
+    };
+  }
+
+  bool Export(TLogExportType type, const std::string& fileName) {
+    log.LogExport().ExportType = type;
+    log.LogExport().FileName = fileName;
+    return log.LogExport().Execute();
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // The file's CR LF lines, decoded from Windows-1251.
+  static std::vector<std::string> ReadLines(const std::string& path) {
+    const std::string text = ReadFile(path);
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    for (size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
+      lines.push_back(Cp1251ToUtf8(text.substr(begin, end - begin)));
+    EXPECT_EQ(begin, text.size()) << "the last line lacks its CR LF";
+    return lines;
+  }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  static TDateTime Start() { return EncodeDateTime({2024, 5, 1, 10, 0, 0, 0}); }
+
+  std::filesystem::path folder;
+  TDSLog log{Start};
+};
+
+}  // namespace fw::test
