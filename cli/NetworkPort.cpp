@@ -1,0 +1,98 @@
+#include "cli/NetworkPort.h"
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+
+#include "app/core/StationFolder.h"
+#include "net/IniFile.h"
+#include "net/PortOpener.h"
+#include "net/Text.h"
+
+namespace fw::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<TDriver> AdapterNamed(const std::string& name) {
+  const std::pair<const char*, TDriver> adapters[] = {
+      {"DS9097E", drvDS9097E}, {"DS1410E", drvDS1410E}, {"DS9097U", drvDS9097U}, {"DS1490", drvDS1490}};
+  for (const auto& [text, type] : adapters)
+    if (SameText(name, text)) return type;
+  return std::nullopt;
+}
+
+// The adapter a port name suggests when --adapter does not say: the active serial adapter on COM.
+TDriver DefaultAdapter(const std::string& kind) {
+  return kind == "LPT" ? drvDS1410E : kind == "USB" ? drvDS1490 : drvDS9097U;
+}
+
+std::map<std::string, std::string> PortsSection(const fs::path& stationFolder) {
+  IniFile ini((stationFolder / "Frostwarden.INI").string());
+  std::map<std::string, std::string> ports;
+  for (const std::string& key : ini.Keys("Ports"))
+    ports[key] = ini.ReadString("Ports", key, "");
+  return ports;
+}
+
+// A relative simulator path given on the command line means the current folder, not the station folder.
+std::string FromCurrentFolder(const std::string& value) {
+  constexpr std::string_view prefix = "simulator:";
+  if (value.size() <= prefix.size() || !SameText(value.substr(0, prefix.size()), prefix)) return value;
+  fs::path path = value.substr(prefix.size());
+  return std::string(prefix) +
+         (path.is_relative() ? fs::absolute(path).lexically_normal().string() : path.string());
+}
+
+}  // namespace
+
+NetworkPort::NetworkPort(PortMap ports, const std::string& stationFolder, TDriver type, int num)
+    : driver_(std::move(ports), std::make_unique<PortOpener>(stationFolder)), session_(driver_) {
+  session_.SetPortType(type);
+  session_.SetPortNum(num);
+}
+
+std::unique_ptr<NetworkPort> NetworkPort::FromArgs(const Args& args, std::string& problem) {
+  fs::path home = args.Has("home") ? fs::path(*args.Option("home"))
+                                   : ChooseStationFolder(StationEnvironment::OfProcess());
+  std::string port = Trim(args.Option("port", "COM1"));
+  std::optional<TDriver> adapter;
+  if (auto name = args.Option("adapter")) {
+    adapter = AdapterNamed(*name);
+    if (!adapter) {
+      problem = "unknown adapter '" + *name + "' (DS9097E, DS9097U, DS1410E or DS1490)";
+      return nullptr;
+    }
+  }
+
+  std::string kind = UpperCase(port.substr(0, 3));
+  int number = -1;
+  bool isName =
+      (kind == "COM" || kind == "LPT" || kind == "USB") && port.size() > 3 &&
+      std::from_chars(port.data() + 3, port.data() + port.size(), number).ptr == port.data() + port.size();
+  if (!isName) {  // a [Ports] value: put it on COM1 of a map of its own
+    PortMap direct(std::map<std::string, std::string>{{"COM1", FromCurrentFolder(port)}});
+    return std::unique_ptr<NetworkPort>(
+        new NetworkPort(direct, home.string(), adapter.value_or(drvDS9097U), 1));
+  }
+  if (number < 0 || number > 4) {
+    problem = "port " + port + ": the port number must be 0 to 4";
+    return nullptr;
+  }
+  return std::unique_ptr<NetworkPort>(new NetworkPort(PortMap(PortsSection(home)), home.string(),
+                                                      adapter.value_or(DefaultAdapter(kind)), number));
+}
+
+bool NetworkPort::Open(std::string& problem) {
+  session_.OnError = [&problem](TObject*, TSensorInfo*, int32_t err, const std::string& text) {
+    problem = text + " (" + std::to_string(err) + ")";
+  };
+  session_.SetActive(true);
+  session_.OnError = nullptr;
+  if (session_.GetActive()) return true;
+  problem = session_.PortName() + " (" + session_.AdapterName() + "): " + problem;
+  if (!driver_.OpenProblem().empty()) problem += "\n  " + driver_.OpenProblem();
+  return false;
+}
+
+}  // namespace fw::cli
