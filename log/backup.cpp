@@ -13,6 +13,7 @@
 #include "log/CommaText.h"
 #include "log/FileMask.h"
 #include "log/PieceCodec.h"
+#include "log/PieceLookahead.h"
 #include "net/Text.h"
 
 namespace fw {
@@ -129,13 +130,19 @@ int TBackupFile::Pack(const std::vector<std::string>& masks, ByteStream& archive
 
   processed_ = 0;
   std::unique_ptr<PieceDeflater> deflater;
-  if (CompressionLevel != clNone) deflater = std::make_unique<PieceDeflater>(ZlibLevel(CompressionLevel));
+  std::unique_ptr<PieceLookahead> lookahead;
+  if (CompressionLevel != clNone) {
+    deflater = std::make_unique<PieceDeflater>(ZlibLevel(CompressionLevel));
+    if (PieceLookahead::Available())
+      lookahead = std::make_unique<PieceLookahead>(ZlibLevel(CompressionLevel));
+  }
   for (Member& member : members)
-    if (int code = PackMember(member, archive, deflater.get())) return code;
+    if (int code = PackMember(member, archive, deflater.get(), lookahead.get())) return code;
   return Finish(members, title, list, archive);
 }
 
-int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater) {
+int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater,
+                            PieceLookahead* lookahead) {
   TAttrRec& entry = member.Entry;
   if (member.FullSize > kLargestOffset) return kBfCannotReadFile;
   FileByteStream source(member.Path, FileByteStream::ReadShared);
@@ -153,7 +160,14 @@ int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* 
     if (count == 0) break;  // the file shrank: the member ends here
     PieceHead head{static_cast<int32_t>(count), kPieceStored};
     if (deflater) {
-      std::optional<PieceHead> deflated = deflater->Pack(piece.data(), count, packed.data());
+      std::optional<PieceHead> deflated =
+          lookahead ? lookahead->Take(piece.data(), count, packed.data()) : std::nullopt;
+      if (!deflated) {
+        if (lookahead)
+          lookahead->Start(source,
+                           static_cast<size_t>(std::min<int64_t>(kPieceSize, entry.Size - done - count)));
+        deflated = deflater->Pack(piece.data(), count, packed.data());
+      }
       if (!deflated) {
         code = kBfCompressionError;
         break;

@@ -19,6 +19,7 @@
 namespace fw {
 
 class PieceDeflater;
+class PieceLookahead;
 
 enum TCompressionLevel : int { clFastest = 0, clNone = 1, clDefault = 2, clMax = 3 };
 enum TWarningAction : int { waDirectoryMissing = 2 };
@@ -91,7 +92,8 @@ class TBackupFile : public TObject {
 
   std::vector<Member> Collect(const std::vector<std::string>& masks);
   int Pack(const std::vector<std::string>& masks, ByteStream& archive);
-  int PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater);
+  // The deflater is null for clNone; the lookahead, when given, compresses every other piece on another core.
+  int PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater, PieceLookahead* lookahead);
   int Finish(const std::vector<Member>& members, const std::string& title, const std::string& list,
              ByteStream& archive);
   int ReadDirectory(ByteStream& archive, ArchiveDirectory& directory);

@@ -64,6 +64,15 @@ std::vector<TestPiece> PiecesOf(const Bytes& archive, int member) {
   return pieces;
 }
 
+// A piece as zlib's own one-call compression makes it: the same window and memory level.
+Bytes Deflate(const Bytes& source, size_t from, size_t count, int level) {
+  Bytes out(compressBound(count));
+  uLongf length = out.size();
+  EXPECT_EQ(compress2(out.data(), &length, source.data() + from, count, level), Z_OK);
+  out.resize(length);
+  return out;
+}
+
 Bytes Inflate(const Bytes& payload) {
   Bytes out(16384);
   uLongf length = out.size();
@@ -156,6 +165,7 @@ struct PieceCase {
   size_t size;
   bool random;
   TCompressionLevel level;
+  int zlibLevel;
   std::vector<std::pair<uint8_t, size_t>> pieces;  // kind and the source bytes it stands for
 };
 
@@ -172,6 +182,9 @@ TEST_P(PieceBoundaryTest, CutsPiecesAndRestoresThem) {
     EXPECT_EQ(pieces[i].kind, c.pieces[i].first) << "piece " << i;
     size_t standsFor = pieces[i].kind ? Inflate(pieces[i].payload).size() : pieces[i].payload.size();
     EXPECT_EQ(standsFor, c.pieces[i].second) << "piece " << i;
+    if (pieces[i].kind) {
+      EXPECT_EQ(pieces[i].payload, Deflate(source, 16384 * i, standsFor, c.zlibLevel)) << i;
+    }
     packed += pieces[i].payload.size() + 5;
   }
   float ratio;
@@ -186,14 +199,21 @@ TEST_P(PieceBoundaryTest, CutsPiecesAndRestoresThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PieceBoundaryTest,
-    ::testing::Values(PieceCase{"OnePiece", 16384, false, clFastest, {{1, 16384}}},
-                      PieceCase{"OneByteMore", 16385, false, clMax, {{1, 16384}, {1, 1}}},
-                      PieceCase{"SmallFile", 10, false, clDefault, {{1, 10}}},
-                      // A full piece of such data does not fit; the short last one stays deflated.
-                      PieceCase{"IncompressibleFull", 16384, true, clMax, {{0, 16384}}},
-                      PieceCase{"IncompressibleTail", 16385, true, clDefault, {{0, 16384}, {1, 1}}},
-                      PieceCase{"IncompressibleShort", 300, true, clFastest, {{1, 300}}},
-                      PieceCase{"NoneStoresRaw", 20000, false, clNone, {{0, 16384}, {0, 3616}}}),
+    ::testing::Values(
+        PieceCase{"OnePiece", 16384, false, clFastest, 1, {{1, 16384}}},
+        PieceCase{"OneByteMore", 16385, false, clMax, 9, {{1, 16384}, {1, 1}}},
+        PieceCase{"SmallFile", 10, false, clDefault, -1, {{1, 10}}},
+        PieceCase{"ManyPieces",
+                  100000,
+                  false,
+                  clDefault,
+                  -1,
+                  {{1, 16384}, {1, 16384}, {1, 16384}, {1, 16384}, {1, 16384}, {1, 16384}, {1, 1696}}},
+        // A full piece of such data does not fit; the short last one stays deflated.
+        PieceCase{"IncompressibleFull", 16384, true, clMax, 9, {{0, 16384}}},
+        PieceCase{"IncompressibleTail", 16385, true, clDefault, -1, {{0, 16384}, {1, 1}}},
+        PieceCase{"IncompressibleShort", 300, true, clFastest, 1, {{1, 300}}},
+        PieceCase{"NoneStoresRaw", 20000, false, clNone, 0, {{0, 16384}, {0, 3616}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BackupFileTest, ReadInfoFillsTheSummary) {
