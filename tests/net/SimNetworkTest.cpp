@@ -388,5 +388,47 @@ TEST_F(SimNetworkTest, NetworkWideShortAndAbsence) {
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0xFF);
 }
 
+TEST_F(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
+  Thermometer(0x28, 1, 20.0);
+  ASSERT_EQ(driver.TMTouchReset(handle), 1);
+  driver.TMTouchByte(handle, 0xCC);
+  EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 2), 1);
+  EXPECT_EQ(network->level, PowerLevel::Normal);
+  driver.TMTouchByte(handle, 0x44);
+  EXPECT_EQ(network->level, PowerLevel::StrongPullUp);
+  EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 0, 0), 0);
+  EXPECT_EQ(network->level, PowerLevel::Normal);
+  EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 0), 1);
+  EXPECT_EQ(network->level, PowerLevel::StrongPullUp);
+  driver.TMTouchReset(handle);  // a reset ends it
+  EXPECT_EQ(network->level, PowerLevel::Normal);
+  EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 2, 0), -3);  // no programming pulse here
+}
+
+TEST_F(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
+  Thermometer(0x10, 1, 20.0);
+  Thermometer(0x28, 2, 20.0);
+  Switch(3);
+  for (const RomBytes& rom : Search()) {
+    TMState state = Select(rom);
+    uint8_t spec[kFamilySpecBytes];
+    std::fill(std::begin(spec), std::end(spec), 0xEE);
+    EXPECT_EQ(driver.TMGetFamilySpec(handle, state, spec), 1);
+    EXPECT_TRUE(std::all_of(spec, spec + TSensorInfo::FeatureBytes, [](uint8_t b) { return b == 0; }));
+    std::string text(reinterpret_cast<const char*>(spec) + TSensorInfo::FeatureBytes);
+    EXPECT_EQ(text, TmexBusDriver::FamilyDescription(rom[0]));
+    EXPECT_EQ(text.rfind(rom[0] == 0x10   ? "DS1820/DS18S20 "
+                         : rom[0] == 0x28 ? "DS18B20 "
+                                          : "DS2405 ",
+                         0),
+              0u);
+  }
+  TMState unknown = Select(MakeRom(0x22, 1));
+  uint8_t spec[kFamilySpecBytes];
+  EXPECT_EQ(driver.TMGetFamilySpec(handle, unknown, spec), 0);
+  EXPECT_TRUE(std::all_of(std::begin(spec), std::end(spec), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(driver.TMGetFamilySpec(handle + 1, unknown, spec), -200);
+}
+
 }  // namespace
 }  // namespace fw
