@@ -30,7 +30,7 @@ ResetAnswer SimDevice::Reset() {
   return alarmingPresence ? ResetAnswer::AlarmPresence : ResetAnswer::Presence;
 }
 
-bool SimDevice::Drive(bool /*masterBit*/) {
+bool SimDevice::Drive() {
   SimFaults faults = Faults();
   if (faults.absent) return true;
   if (faults.shorted) return false;

@@ -51,7 +51,7 @@ class SimDevice {
   // The bus side: the reset with its presence window, then per time slot first what the device puts on
   // the line (false pulls it low), then the level the line had.
   ResetAnswer Reset();
-  bool Drive(bool masterBit);
+  bool Drive();
   void Sample(bool line);
 
  protected:

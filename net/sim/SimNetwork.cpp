@@ -31,7 +31,7 @@ ResetAnswer SimNetwork::Reset() {
 bool SimNetwork::Slot(bool masterBit) {
   bool line = masterBit && !environment_.faults.shorted;
   for (const auto& device : devices_)
-    line = device->Drive(masterBit) && line;
+    line = device->Drive() && line;
   for (const auto& device : devices_)
     device->Sample(line);
   return line;

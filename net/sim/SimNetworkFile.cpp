@@ -96,21 +96,31 @@ struct Key {
 };
 using KeyTable = std::map<std::string, Key>;
 
-template <class T>
-Key FlagKey(T& target, bool when = true) {
-  return {"yes or no", [&target, when](const std::string& v) {
-            auto flag = Flag(v);
-            if (flag) target = (*flag == when);
-            return flag.has_value();
+// A key whose value a parser turns into the target's value, or rejects with nullopt.
+template <class T, class Parser>
+Key ParsedKey(const char* accepts, T& target, Parser parse) {
+  return {accepts, [&target, parse](const std::string& text) {
+            auto value = parse(text);
+            if (value) target = *value;
+            return value.has_value();
           }};
 }
 
+template <class T>
+Key RangeKey(const char* accepts, T& target, T low, T high) {
+  return ParsedKey(accepts, target, [low, high](const std::string& text) { return Parse(text, low, high); });
+}
+
+// A flag, or with when = false its negation ("presence = no" sets noPresence).
+Key FlagKey(bool& target, bool when = true) {
+  return ParsedKey("yes or no", target, [when](const std::string& text) {
+    auto flag = Flag(text);
+    return flag ? std::optional<bool>(*flag == when) : std::nullopt;
+  });
+}
+
 void AddFaultKeys(KeyTable& keys, SimFaults& faults) {
-  keys["CRC_ERROR"] = {"a probability from 0 to 1", [&faults](const std::string& v) {
-                         auto p = Parse(v, 0.0, 1.0);
-                         if (p) faults.crcErrorRate = *p;
-                         return p.has_value();
-                       }};
+  keys["CRC_ERROR"] = RangeKey("a probability from 0 to 1", faults.crcErrorRate, 0.0, 1.0);
   keys["STUCK"] = FlagKey(faults.stuck);
   keys["ABSENT"] = FlagKey(faults.absent);
   keys["PRESENCE"] = FlagKey(faults.noPresence, false);
@@ -147,36 +157,20 @@ std::optional<ParseError> AddDevice(SimNetwork& network, Section section) {
   bool parasite = false, output = false, inputHigh = true, alarmingPresence = false;
   SimFaults faults;
   KeyTable keys;
-  keys["SERIAL"] = {"up to 12 hexadecimal digits",
-                    [&serial](const std::string& v) { return (serial = Hex(v, 12)).has_value(); }};
+  keys["SERIAL"] =
+      ParsedKey("up to 12 hexadecimal digits", serial, [](const std::string& text) { return Hex(text, 12); });
   keys["ALARM_PRESENCE"] = FlagKey(alarmingPresence);
   AddFaultKeys(keys, faults);
   if (*family == 0x05) {
     keys["OUTPUT"] = FlagKey(output);
     keys["INPUT"] = FlagKey(inputHigh);
   } else {
-    keys["TEMPERATURE"] = {"a number or constant, ramp, sine or walk with its numbers",
-                           [&profile](const std::string& v) {
-                             auto p = Profile(v);
-                             if (p) profile = *p;
-                             return p.has_value();
-                           }};
-    auto limit = [](long& target) {
-      return Key{"a whole number from -128 to 127", [&target](const std::string& v) {
-                   auto n = Parse(v, -128L, 127L);
-                   if (n) target = *n;
-                   return n.has_value();
-                 }};
-    };
-    keys["TH"] = limit(th);
-    keys["TL"] = limit(tl);
+    keys["TEMPERATURE"] =
+        ParsedKey("a number or constant, ramp, sine or walk with its numbers", profile, Profile);
+    keys["TH"] = RangeKey("a whole number from -128 to 127", th, -128L, 127L);
+    keys["TL"] = RangeKey("a whole number from -128 to 127", tl, -128L, 127L);
     keys["PARASITE"] = FlagKey(parasite);
-    if (*family == 0x28)
-      keys["RESOLUTION"] = {"9, 10, 11 or 12", [&resolution](const std::string& v) {
-                              auto n = Parse(v, 9L, 12L);
-                              if (n) resolution = *n;
-                              return n.has_value();
-                            }};
+    if (*family == 0x28) keys["RESOLUTION"] = RangeKey("9, 10, 11 or 12", resolution, 9L, 12L);
   }
   if (auto error = Apply(keys, section)) return error;
   if (!serial) return ParseError{section.line, "[" + section.name + "] has no serial"};
@@ -202,15 +196,14 @@ std::optional<ParseError> AddDevice(SimNetwork& network, Section section) {
 }
 
 std::optional<ParseError> SetUpNetwork(SimNetwork& network, const Section& section) {
-  SimEnvironment& environment = network.Environment();
+  std::optional<long> seed;
   KeyTable keys;
-  keys["SEED"] = {"a whole number from 0 to 4294967295", [&environment](const std::string& v) {
-                    auto n = Parse(v, 0L, 4294967295L);
-                    if (n) environment.Seed(static_cast<unsigned>(*n));
-                    return n.has_value();
-                  }};
-  AddFaultKeys(keys, environment.faults);
-  return Apply(keys, section);
+  keys["SEED"] = ParsedKey("a whole number from 0 to 4294967295", seed,
+                           [](const std::string& text) { return Parse(text, 0L, 4294967295L); });
+  AddFaultKeys(keys, network.Environment().faults);
+  auto error = Apply(keys, section);
+  if (seed) network.Environment().Seed(static_cast<unsigned>(*seed));
+  return error;
 }
 
 std::variant<std::vector<Section>, ParseError> Sections(std::string_view text) {
