@@ -29,7 +29,7 @@ int CheckHeader(ByteStream& archive, std::string_view title, ArchiveDirectory& d
   ArchiveHeaderBytes bytes;
   if (!ReadAt(archive, 0, bytes.data(), bytes.size())) return kBfInvalidArchive;
   TArchiveHeader& header = directory.Header = DecodeArchiveHeader(bytes);
-  if (header.Signature != kArchiveSignature || header.ArchiveSize != length) return kBfInvalidArchive;
+  if (header.Signature != kArchiveSignature || header.Summary.ArchiveSize != length) return kBfInvalidArchive;
   if (header.TableOffset < 0 || header.TableOffset > length) return kBfInvalidArchive;
   ReadEntries(archive, directory);
 

@@ -44,12 +44,12 @@ ArchiveHeaderBytes EncodeArchiveHeader(const TArchiveHeader& header) {
   PutInt(&bytes[12], header.ListOffset);
   PutInt(&bytes[16], header.TableOffset);
   PutInt(&bytes[20], header.DataOffset);
-  PutInt(&bytes[24], header.CompressionLevel);
-  PutInt(&bytes[28], header.ArchiveSize);
-  PutInt(&bytes[32], header.SourceSize);
-  PutInt(&bytes[36], header.UserParam);
-  Put64(&bytes[40], std::bit_cast<uint64_t>(header.Created));
-  Put32(&bytes[48], std::bit_cast<uint32_t>(header.Ratio));
+  PutInt(&bytes[24], header.Summary.CompressionLevel);
+  PutInt(&bytes[28], header.Summary.ArchiveSize);
+  PutInt(&bytes[32], header.Summary.SourceSize);
+  PutInt(&bytes[36], header.Summary.UserParam);
+  Put64(&bytes[40], std::bit_cast<uint64_t>(header.Summary.Created));
+  Put32(&bytes[48], std::bit_cast<uint32_t>(header.Summary.Ratio));
   return bytes;
 }
 
@@ -61,12 +61,12 @@ TArchiveHeader DecodeArchiveHeader(const ArchiveHeaderBytes& bytes) {
   header.ListOffset = GetInt(&bytes[12]);
   header.TableOffset = GetInt(&bytes[16]);
   header.DataOffset = GetInt(&bytes[20]);
-  header.CompressionLevel = GetInt(&bytes[24]);
-  header.ArchiveSize = GetInt(&bytes[28]);
-  header.SourceSize = GetInt(&bytes[32]);
-  header.UserParam = GetInt(&bytes[36]);
-  header.Created = std::bit_cast<double>(Get64(&bytes[40]));
-  header.Ratio = std::bit_cast<float>(Get32(&bytes[48]));
+  header.Summary.CompressionLevel = GetInt(&bytes[24]);
+  header.Summary.ArchiveSize = GetInt(&bytes[28]);
+  header.Summary.SourceSize = GetInt(&bytes[32]);
+  header.Summary.UserParam = GetInt(&bytes[36]);
+  header.Summary.Created = std::bit_cast<double>(Get64(&bytes[40]));
+  header.Summary.Ratio = std::bit_cast<float>(Get32(&bytes[48]));
   return header;
 }
 

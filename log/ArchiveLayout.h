@@ -26,18 +26,23 @@ struct TAttrRec {
   int32_t Offset = 0;      // of the first piece, from the start of the archive
 };
 
+// The summary every header read fills: the header's fields from offset 24 on.
+struct TArchiveInfo {
+  int32_t CompressionLevel = 0;  // ordinal of the level the archive was packed with
+  int32_t ArchiveSize = 0;
+  int32_t SourceSize = 0;
+  int32_t UserParam = 0;
+  double Created = 0;  // days since 30 December 1899, local time
+  float Ratio = 0;     // packed bytes over source bytes
+};
+
 struct TArchiveHeader {
   std::array<uint8_t, 6> Signature{};
   int32_t TitleLength = 0;
   int32_t ListOffset = 0;
   int32_t TableOffset = 0;
   int32_t DataOffset = 0;
-  int32_t CompressionLevel = 0;
-  int32_t ArchiveSize = 0;
-  int32_t SourceSize = 0;
-  int32_t UserParam = 0;
-  double Created = 0;
-  float Ratio = 0;
+  TArchiveInfo Summary;
 };
 
 using ArchiveHeaderBytes = std::array<uint8_t, kArchiveHeaderSize>;

@@ -117,15 +117,15 @@ int TBackupFile::Pack(const std::vector<std::string>& masks, ByteStream& archive
   const int64_t dataOffset = tableOffset + kArchiveEntrySize * static_cast<int64_t>(members.size());
   if (dataOffset > kLargestOffset) return kBfCannotWriteArchive;
 
-  const int32_t userParam = header_.UserParam;
+  const int32_t userParam = header_.Summary.UserParam;
   header_ = TArchiveHeader{};
   header_.Signature = kArchiveSignature;
   header_.TitleLength = static_cast<int32_t>(title.size());
   header_.ListOffset = static_cast<int32_t>(listOffset);
   header_.TableOffset = static_cast<int32_t>(tableOffset);
   header_.DataOffset = static_cast<int32_t>(dataOffset);
-  header_.CompressionLevel = CompressionLevel;
-  header_.UserParam = userParam;
+  header_.Summary.CompressionLevel = CompressionLevel;
+  header_.Summary.UserParam = userParam;
   if (!archive.SetSize(dataOffset) || !archive.Seek(dataOffset)) return kBfCannotWriteArchive;
 
   processed_ = 0;
@@ -199,9 +199,10 @@ int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* 
 
 int TBackupFile::Finish(const std::vector<Member>& members, const std::string& title, const std::string& list,
                         ByteStream& archive) {
-  header_.Ratio = sourceSum_ < 1 ? 0.0f : static_cast<float>(static_cast<double>(packedSum_) / sourceSum_);
-  header_.ArchiveSize = static_cast<int32_t>(archive.Size());
-  header_.Created = Now();
+  header_.Summary.Ratio =
+      sourceSum_ < 1 ? 0.0f : static_cast<float>(static_cast<double>(packedSum_) / sourceSum_);
+  header_.Summary.ArchiveSize = static_cast<int32_t>(archive.Size());
+  header_.Summary.Created = Now();
   bool written = WriteAt(archive, kArchiveHeaderSize, title.data(), title.size()) &&
                  WriteAt(archive, header_.ListOffset, list.data(), list.size()) &&
                  archive.Seek(header_.TableOffset);
@@ -211,7 +212,7 @@ int TBackupFile::Finish(const std::vector<Member>& members, const std::string& t
     written = written && archive.Write(bytes.data(), bytes.size()) == bytes.size();
     sourceSize += member.Entry.Size;
   }
-  header_.SourceSize = static_cast<int32_t>(sourceSize);
+  header_.Summary.SourceSize = static_cast<int32_t>(sourceSize);
   ArchiveHeaderBytes bytes = EncodeArchiveHeader(header_);
   written = written && WriteAt(archive, 0, bytes.data(), bytes.size());
   return written ? 0 : kBfCannotWriteArchive;
@@ -236,9 +237,7 @@ int TBackupFile::ReadInfoFromStream(ByteStream* stream) {
 int TBackupFile::ReadDirectory(ByteStream& archive, ArchiveDirectory& directory) {
   int code = ReadArchiveDirectory(archive, Utf8ToCp1251(BackupTitle), directory);
   header_ = directory.Header;
-  if (directory.HeaderValid)
-    info_ = TArchiveInfo{header_.CompressionLevel, header_.ArchiveSize, header_.SourceSize,
-                         header_.UserParam,        header_.Created,     header_.Ratio};
+  if (directory.HeaderValid) info_ = header_.Summary;
   return code;
 }
 

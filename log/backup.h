@@ -25,15 +25,6 @@ enum TCompressionLevel : int { clFastest = 0, clNone = 1, clDefault = 2, clMax =
 enum TWarningAction : int { waDirectoryMissing = 2 };
 enum TWarningReaction : int { wrGiveUp = 0, wrCreateDirectory = 2 };
 
-struct TArchiveInfo {
-  int CompressionLevel = 0;
-  int32_t ArchiveSize = 0;
-  int32_t SourceSize = 0;
-  int32_t UserParam = 0;
-  TDateTime Created = 0;
-  float Ratio = 0;
-};
-
 class TBackupFile : public TObject {
  public:
   // Not the sensor bank's progress event: this one names the file and can cancel.
@@ -62,8 +53,8 @@ class TBackupFile : public TObject {
   TAskOverwriteEvent OnAskOverwrite;
 
   // Written: what the next backup stores. Read: what the header written or read last holds.
-  int32_t UserParam() const { return header_.UserParam; }
-  void SetUserParam(int32_t value) { header_.UserParam = value; }
+  int32_t UserParam() const { return header_.Summary.UserParam; }
+  void SetUserParam(int32_t value) { header_.Summary.UserParam = value; }
 
   // Each returns 0 or an error code (BackupErrors.h).
   int Backup(const std::vector<std::string>& masks, const std::string& archive);
@@ -77,10 +68,10 @@ class TBackupFile : public TObject {
   void Cancel() { cancelled_ = true; }
 
   static std::string ErrorText(int code) { return BackupErrorText(code); }
-  int32_t ArchiveSize() const { return header_.ArchiveSize; }
-  int32_t SourceSize() const { return header_.SourceSize; }
-  float Ratio() const { return header_.Ratio; }
-  TDateTime Created() const { return header_.Created; }
+  int32_t ArchiveSize() const { return header_.Summary.ArchiveSize; }
+  int32_t SourceSize() const { return header_.Summary.SourceSize; }
+  float Ratio() const { return header_.Summary.Ratio; }
+  TDateTime Created() const { return header_.Summary.Created; }
   const TArchiveInfo& Info() const { return info_; }
 
  private:

@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tests/cli/CliRun.h"
+#include "tests/log/ArchiveFixture.h"
 
 namespace fw {
 namespace {
@@ -17,28 +16,13 @@ using test::RunCli;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
-class ArchiveCommandsTest : public ::testing::Test {
+class ArchiveCommandsTest : public test::ArchiveFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fw-cli-archive-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    Write("logs/a.log", std::string(50000, 'a'));
-    Write("logs/b c.log", "second member");
+    ArchiveFolder::SetUp();
+    WriteText("logs/a.log", std::string(50000, 'a'));
+    WriteText("logs/b c.log", "second member");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-
-  std::string dir_;
 };
 
 TEST_F(ArchiveCommandsTest, PacksListsAndRestores) {
@@ -59,28 +43,28 @@ TEST_F(ArchiveCommandsTest, PacksListsAndRestores) {
 
   auto restored = RunCli({"archive", "restore", Path("x.bf"), "1", Path("new/folder/b.log")});
   ASSERT_EQ(restored.status, 0) << restored.err;
-  EXPECT_EQ(Read(Path("new/folder/b.log")), "second member");
+  EXPECT_EQ(ReadText(Path("new/folder/b.log")), "second member");
 }
 
 TEST_F(ArchiveCommandsTest, RefusesToReplaceFiles) {
   ASSERT_EQ(RunCli({"archive", "pack", Path("x.bf"), Path("logs/a.log")}).status, 0);
-  const std::string archive = Read(Path("x.bf"));
+  const std::string archive = ReadText(Path("x.bf"));
   auto again = RunCli({"archive", "pack", Path("x.bf"), Path("logs/b c.log")});
   EXPECT_NE(again.status, 0);
   EXPECT_THAT(again.err, HasSubstr("already exists"));
-  EXPECT_EQ(Read(Path("x.bf")), archive);
+  EXPECT_EQ(ReadText(Path("x.bf")), archive);
 
-  Write("keep.log", "keep");
+  WriteText("keep.log", "keep");
   auto restore = RunCli({"archive", "restore", Path("x.bf"), "0", Path("keep.log")});
   EXPECT_NE(restore.status, 0);
   EXPECT_THAT(restore.err, HasSubstr("already exists"));
-  EXPECT_EQ(Read(Path("keep.log")), "keep");
+  EXPECT_EQ(ReadText(Path("keep.log")), "keep");
 }
 
 TEST_F(ArchiveCommandsTest, ReportsCodesAndNeverChangesWhatItReads) {
   ASSERT_EQ(RunCli({"archive", "pack", Path("x.bf"), Path("logs/*.log")}).status, 0);
-  std::string damaged = Read(Path("x.bf")) + "tail";
-  Write("damaged.bf", damaged);
+  std::string damaged = ReadText(Path("x.bf")) + "tail";
+  WriteText("damaged.bf", damaged);
   struct stat before {};
   ::stat(Path("damaged.bf").c_str(), &before);
 
@@ -101,7 +85,7 @@ TEST_F(ArchiveCommandsTest, ReportsCodesAndNeverChangesWhatItReads) {
 
   struct stat after {};
   ::stat(Path("damaged.bf").c_str(), &after);
-  EXPECT_EQ(Read(Path("damaged.bf")), damaged);
+  EXPECT_EQ(ReadText(Path("damaged.bf")), damaged);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_FALSE(std::filesystem::exists(Path("out.log")));
 }

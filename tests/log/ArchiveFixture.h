@@ -98,7 +98,7 @@ inline Bytes BuildArchive(const std::string& title, const std::vector<TestMember
 class ArchiveFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fw-archive-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "fw-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
@@ -112,6 +112,15 @@ class ArchiveFolder : public ::testing::Test {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
+  }
+
+  std::string WriteText(const std::string& name, const std::string& text) const {
+    return WriteFile(name, Bytes(text.begin(), text.end()));
+  }
+
+  static std::string ReadText(const std::string& path) {
+    Bytes bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
   }
 
   static Bytes ReadFile(const std::string& path) {
