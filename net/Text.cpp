@@ -129,20 +129,38 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(b, e - b));
 }
 
-std::string UpperCase(std::string_view text) {
+namespace {
+
+char32_t UpperOf(char32_t cp) {
+  if (cp >= 'a' && cp <= 'z') return cp - 32;
+  if (cp >= 0x430 && cp <= 0x44F) return cp - 0x20;  // а..я
+  if (cp >= 0x450 && cp <= 0x45F) return cp - 0x50;  // ѐ..џ
+  return cp;
+}
+
+char32_t LowerOf(char32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp + 32;
+  if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;  // А..Я
+  if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;  // Ѐ..Џ
+  return cp;
+}
+
+std::string MapCodePoints(std::string_view text, char32_t (*map)(char32_t)) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    char32_t cp = NextCodePoint(text, i);
-    if (cp >= 'a' && cp <= 'z')
-      cp -= 32;
-    else if (cp >= 0x430 && cp <= 0x44F)
-      cp -= 0x20;  // а..я
-    else if (cp >= 0x450 && cp <= 0x45F)
-      cp -= 0x50;  // ѐ..џ
-    AppendUtf8(out, cp);
-  }
+  for (size_t i = 0; i < text.size();)
+    AppendUtf8(out, map(NextCodePoint(text, i)));
   return out;
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  return MapCodePoints(text, UpperOf);
+}
+
+std::string LowerCase(std::string_view text) {
+  return MapCodePoints(text, LowerOf);
 }
 
 bool SameText(std::string_view a, std::string_view b) {

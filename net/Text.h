@@ -12,8 +12,9 @@ std::string Utf8ToCp1251(std::string_view text, bool* lossless = nullptr);
 
 // Surrounding blanks and control characters, as the station's trim removes them.
 std::string Trim(std::string_view text);
-// Upper case for Latin and Cyrillic letters; other characters pass unchanged.
+// Upper or lower case for Latin and Cyrillic letters; other characters pass unchanged.
 std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 // Number of characters (code points) in UTF-8 text.
 size_t Utf8Length(std::string_view text);

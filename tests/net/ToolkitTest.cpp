@@ -20,9 +20,10 @@ TEST(Cp1251, RoundTripAndReplacement) {
   EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");       // a torn UTF-8 sequence
 }
 
-TEST(TextRules, TrimAndUpperCase) {
+TEST(TextRules, TrimAndCase) {
   EXPECT_EQ(Trim("  \tab c \r\n"), "ab c");
   EXPECT_EQ(UpperCase("Датчик ёж abc"), "ДАТЧИК ЁЖ ABC");
+  EXPECT_EQ(LowerCase("ЛОГ-ФАЙЛ Ёж ЯZ 1"), "лог-файл ёж яz 1");
   EXPECT_TRUE(SameText("english", "ENGLISH"));
   EXPECT_EQ(Utf8Left("Датчик", 3), "Дат");
 }
