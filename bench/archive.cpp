@@ -1,9 +1,11 @@
 // Packing and restoring a 100 MB measurement log, side by side with gzip -9 and gzip -dc on the same file.
 //   bench_archive [--benchmark_repetitions=3]    (FW_BENCH_DIR chooses the scratch folder, default /tmp)
-// At the end it prints the ratios the station promises: pack at clMax <= 1.05 x gzip -9, restore
-// <= 0.5 x gzip -dc.
+// At the end it prints the ratios of wall time the station promises (pack at clMax <= 1.05 x gzip -9, and
+// <= 0.6 x on two cores; restore <= 0.5 x gzip -dc), and the same ratios of CPU time, which a busy machine
+// disturbs less.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -73,20 +75,44 @@ void MakeLog() {
   }
 }
 
-std::map<std::string, double> seconds;  // the mean wall time of each benchmark
+struct Spent {
+  double wall = 0, cpu = 0;  // mean seconds per run; cpu counts this process and the programs it ran
+};
+std::map<std::string, Spent> spent;
+
+double CpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  return total;
+}
 
 template <class Work>
 void Timed(benchmark::State& state, const char* name, Work work) {
-  double total = 0;
+  Spent total;
   for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     if (!work()) state.SkipWithError(name);
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     state.SetIterationTime(elapsed);
-    total += elapsed;
+    total.wall += elapsed;
+    total.cpu += CpuSeconds() - cpu;
   }
-  seconds[name] = total / static_cast<double>(state.iterations());
+  const double runs = static_cast<double>(state.iterations());
+  spent[name] = Spent{total.wall / runs, total.cpu / runs};
+  state.counters["cpu_s"] = total.cpu / runs;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLogBytes));
+}
+
+void Compare(const char* ours, const char* theirs, const char* goal) {
+  if (!spent.count(ours) || !spent.count(theirs)) return;
+  std::printf("%s / %s: wall %.3f, cpu %.3f (goal: wall %s)\n", ours, theirs,
+              spent[ours].wall / spent[theirs].wall, spent[ours].cpu / spent[theirs].cpu, goal);
 }
 
 fw::TBackupFile Archiver(fw::TCompressionLevel level = fw::clFastest) {
@@ -129,10 +155,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (seconds.count("pack") && seconds.count("gzip -9"))
-    std::printf("pack at clMax / gzip -9: %.3f (goal <= 1.05)\n", seconds["pack"] / seconds["gzip -9"]);
-  if (seconds.count("restore") && seconds.count("gzip -dc"))
-    std::printf("restore / gzip -dc: %.3f (goal <= 0.50)\n", seconds["restore"] / seconds["gzip -dc"]);
+  Compare("pack", "gzip -9", "<= 1.05, two cores <= 0.6");
+  Compare("restore", "gzip -dc", "<= 0.5");
   std::filesystem::remove_all(Folder());
   return 0;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Seekable byte streams for the archive: a file held by descriptor, or bytes in memory.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "log/FileHandle.h"
 
 namespace fw {
 
@@ -25,23 +28,19 @@ class FileByteStream : public ByteStream {
   enum Mode { ReadShared, CreateOrTruncate };
   // Check IsOpen(): a file that cannot be opened leaves the stream closed, and every call then fails.
   FileByteStream(const std::string& path, Mode mode);
-  ~FileByteStream() override;
-  FileByteStream(const FileByteStream&) = delete;
-  FileByteStream& operator=(const FileByteStream&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
-  // Writes go straight to the descriptor; false when closing reports lost data.
-  bool Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close() { file_.Close(); }
 
   size_t Read(void* buffer, size_t count) override;
   size_t Write(const void* buffer, size_t count) override;
   bool Seek(int64_t position) override;
   int64_t Position() const override { return position_; }
-  int64_t Size() const override;
-  bool SetSize(int64_t size) override;
+  int64_t Size() const override { return std::max<int64_t>(file_.Size(), 0); }
+  bool SetSize(int64_t size) override { return size >= 0 && file_.Truncate(size); }
 
  private:
-  int fd_ = -1;
+  FileHandle file_;
   int64_t position_ = 0;
 };
 
