@@ -5,7 +5,10 @@
 namespace fw {
 
 SequentialReader::SequentialReader(const FileHandle& file, size_t blockSize)
-    : file_(file), buffer_(blockSize), size_(file.Size()) {}
+    : file_(file), size_(file.Size()) {
+  // A small file needs no more than itself.
+  buffer_.resize(static_cast<size_t>(std::clamp<int64_t>(size_, 0, static_cast<int64_t>(blockSize))));
+}
 
 const uint8_t* SequentialReader::At(int64_t position, size_t count, size_t& available) {
   if (position < start_ || position + static_cast<int64_t>(count) > end_) {

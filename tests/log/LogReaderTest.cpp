@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LogFixture.h"
+#include "log/LogSort.h"
+#include "log/ReadingRules.h"
+#include "net/Text.h"
+
+namespace fw::test {
+namespace {
+
+class LogReader : public LogTest {
+ protected:
+  // Opens `path` for reading and returns the items' times in list order.
+  std::vector<double> Times(TDSLog& log) {
+    std::vector<double> times;
+    for (int i = 0; i < log.Count(); ++i)
+      times.push_back(log.Items(i)->DateTime);
+    return times;
+  }
+  std::unique_ptr<TDSLog> OpenForReading(const std::string& path) {
+    userFile = path;
+    auto log = MakeLog();
+    log->SetOpenMode(logRead);
+    log->SetOpen(true);
+    return log;
+  }
+  static std::vector<TestRecord> Series(int count) {
+    std::vector<TestRecord> records(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+      records[static_cast<size_t>(i)].when = 40000 + i / 10.0;
+    return records;
+  }
+};
+
+TEST_F(LogReader, LoadsNewestFirstWithSharedSensorsAndDataOnAccess) {
+  auto records = Series(3);
+  records[1].rom = {0x10, 9, 9, 9, 9, 9, 9, 0x33};
+  records[1].cp1251Name = Utf8ToCp1251("Подвал");
+  records[1].correction = 0.5;
+  records[2].data = B20Data(-5.5);
+  auto log = OpenForReading(WriteLog("three.log", records));
+  ASSERT_EQ(log->Count(), 3);
+  EXPECT_EQ(Times(*log), (std::vector<double>{40000.2, 40000.1, 40000.0}));
+  const TLogItem newest = *log->Items(0);
+  EXPECT_EQ(newest.Sensor->Name, "T1");
+  EXPECT_EQ(newest.Sensor->SerialText, "9A06050403020128");
+  EXPECT_EQ(newest.Sensor, log->Items(2)->Sensor);  // one record per sensor
+  EXPECT_EQ(newest.Position, 40 + 2 * 111 + 85);
+  EXPECT_EQ(newest.Data, B20Data(-5.5));
+  EXPECT_EQ(ItemTemperature(newest), -5.5);
+  const TLogItem middle = *log->Items(1);
+  EXPECT_EQ(middle.Sensor->Name, "Подвал");
+  EXPECT_EQ(Family(*middle.Sensor), 0x10);
+  EXPECT_EQ(middle.Correction, 0.5);
+  EXPECT_EQ(middle.Sensor->Correction, 0);
+  EXPECT_FALSE(log->Items(3));
+  EXPECT_FALSE(log->Items(-1));
+  EXPECT_EQ(log->ItemList().MemoryBytes() / 3 < 1000, true);
+}
+
+struct StopCase {
+  const char* what;
+  std::function<void(std::string& bytes)> damage;  // applied to a file of three records
+  int items;
+};
+
+TEST_F(LogReader, ScanStopsAtTheFirstDamage) {
+  const size_t third = 40 + 2 * 111;
+  const StopCase cases[] = {
+      {"clean end", [](std::string&) {}, 3},
+      {"header only", [](std::string& b) { b.resize(40); }, 0},
+      {"cut inside the fixed part", [&](std::string& b) { b.resize(third + 50); }, 2},
+      {"fixed part ends at the end", [&](std::string& b) { b.resize(third + 80); }, 2},
+      {"no data marker", [&](std::string& b) { b.resize(third + 84); }, 2},
+      {"bad record marker", [&](std::string& b) { b[third + 1] = 'F'; }, 2},
+      {"bad data marker", [&](std::string& b) { b[third + 81] = 'D'; }, 2},
+      {"negative DataCount", [&](std::string& b) { PutLE<int32_t>(b, third + 72, -1); }, 2},
+      {"DataCount above 32767", [&](std::string& b) { PutLE<int32_t>(b, third + 72, 32768); }, 2},
+      {"data words cut off", [&](std::string& b) { b.resize(third + 90); }, 3},
+      {"data running past the end", [&](std::string& b) { PutLE<int32_t>(b, 40 + 72, 1000); }, 1},
+      {"garbage after the last record", [](std::string& b) { b += "trailing bytes that are no record"; }, 3},
+  };
+  for (const StopCase& c : cases) {
+    std::string bytes = ReadFile(WriteLog("scan.log", Series(3)));
+    c.damage(bytes);
+    WriteFile(Path("scan.log"), bytes);
+    auto log = OpenForReading(Path("scan.log"));
+    EXPECT_TRUE(log->GetOpen()) << c.what;
+    EXPECT_EQ(log->Count(), c.items) << c.what;
+    if (c.items == 3 && bytes.size() < 40 + 3 * 111) {
+      // the words that exist are read, the rest stay zero
+      const TLogItem last = *log->Items(0);
+      EXPECT_EQ(last.Data.size(), 13u);
+      EXPECT_EQ(last.Data[2], 30);
+      EXPECT_EQ(last.Data[3], 0);
+    }
+  }
+}
+
+TEST_F(LogReader, FilterTestsRunInOrderAndStopAtTheFirstRejection) {
+  auto records = Series(6);
+  const TDateTime day = EncodeDate(2005, 7, 22);
+  records[0].when = day + EncodeTime(8, 0, 0);
+  records[1].when = day + EncodeTime(17, 0, 0) + 0.5 / 86400000;  // within the millisecond
+  records[2].when = day + EncodeTime(17, 0, 1);
+  records[3].when = day + EncodeTime(7, 59, 59);
+  records[4].when = day + 1 + EncodeTime(12, 0, 0);  // the next day
+  records[5].when = day + EncodeTime(12, 0, 0);
+  records[5].cp1251Name = "OTHER";
+  const std::string path = WriteLog("filter.log", records);
+  userFile = path;
+  auto log = MakeLog();
+  std::vector<int64_t> userSaw;
+  log->OnFilter = [&](TObject*, const TLogRecord& rec, int64_t pos, bool& accept) {
+    userSaw.push_back(pos);
+    EXPECT_TRUE(accept);
+    accept = rec.DateTime != records[0].when;
+  };
+  log->Filter().LogDateTime().SetMinDate(day + 0.9);  // whole days only
+  log->Filter().LogDateTime().SetMaxDate(day + 0.1);
+  log->Filter().LogDateTime().SetMinTime(2 + EncodeTime(8, 0, 0));  // fractions only
+  log->Filter().LogDateTime().SetMaxTime(5 + EncodeTime(17, 0, 0));
+  log->Filter().SetSensorName("  t1 ");
+  log->Filter().SetOption(lfoDate | lfoTime | lfoSensorName);
+  log->SetFiltered(true);
+  log->SetOpenMode(logRead);
+  log->SetOpen(true);
+  EXPECT_EQ(log->Count(), 2);  // 08:00:00 and 17:00:00.0005 of that day, named T1
+  EXPECT_TRUE(userSaw.empty());
+
+  log->Filter().SetOption(lfoDate | lfoTime | lfoSensorName | lfoUser);  // reloads
+  EXPECT_EQ(log->Count(), 1);
+  EXPECT_EQ(userSaw, (std::vector<int64_t>{40 + 85, 40 + 111 + 85}));  // only what passed the others
+
+  log->Filter().SetSensorName("OTHER");  // no notification, no reload
+  EXPECT_EQ(log->Count(), 1);
+  log->Filter().SetOption(lfoSensorName);
+  EXPECT_EQ(log->Count(), 1);
+  log->Filter().SetSensorID("9a06050403020128");
+  EXPECT_EQ(log->Filter().GetSensorID(), "9A06050403020128");
+  log->Filter().SetSensorID("9A060504030201281");  // 17 characters: ignored
+  log->Filter().SetOption(lfoSensorID | lfoFamily);
+  EXPECT_EQ(log->Count(), 0);  // family 0 wanted
+  log->Filter().SetFamily(0x28);
+  EXPECT_EQ(log->Count(), 6);
+  log->Filter().SetOption(0);
+  EXPECT_EQ(log->Count(), 6);
+  log->SetFiltered(false);
+  log->Filter().SetOption(lfoUser);
+  EXPECT_EQ(log->Count(), 6);  // not filtered: the user test is not asked
+}
+
+TEST_F(LogReader, TimeWindowWithoutWrapAcceptsNothing) {
+  auto log = OpenForReading(WriteLog("wrap.log", Series(10)));
+  log->Filter().LogDateTime().SetMinTime(EncodeTime(22, 0, 0));
+  log->Filter().LogDateTime().SetMaxTime(EncodeTime(6, 0, 0));
+  log->Filter().SetOption(lfoTime);
+  log->SetFiltered(true);
+  EXPECT_EQ(log->Count(), 0);
+}
+
+TEST_F(LogReader, EachSortKind) {
+  std::vector<TestRecord> records(5);
+  const TDateTime day = 40000;
+  const struct {
+    double when;
+    uint16_t family;
+    const char* serialTail;
+    const char* name;
+    double celsius;
+  } rows[] = {
+      {day + 2 + 0.75, 0x28, "\x10", "beta", 21},
+      {day + 0 + 0.25, 0x10, "\x30", "Alpha", 19},
+      {day + 1 + 0.50, 0x28, "\x20", "\xC4\xE0\xF2", 25},  // "Дат": after Latin letters
+      {day + 1 + 0.50 + 0.4 / 86400000, 0x22, "\x05", "ALPHA", -1300},
+      {day + 3 + 0.10, 0x28, "\x40", "gamma", 0},
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    records[i].when = rows[i].when;
+    records[i].rom = {rows[i].family, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(rows[i].serialTail[0])};
+    records[i].cp1251Name = rows[i].name;
+    records[i].data = rows[i].celsius > -1000 ? B20Data(rows[i].celsius) : B20Data(0, -300);
+  }
+  auto log = OpenForReading(WriteLog("sort.log", records));
+  int begins = 0, ends = 0;
+  log->OnSortBegin = [&](TObject*) { ++begins; };
+  log->OnSortEnd = [&](TObject*) { ++ends; };
+  EXPECT_EQ(begins, 0);  // the load's own sort is silent
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < log->Count(); ++i)
+      names.push_back(Utf8ToCp1251(log->Items(i)->Sensor->Name));
+    return names;
+  };
+  using V = std::vector<std::string>;
+  // ALPHA and Дат are less than a millisecond apart: equal, in either order.
+  auto newestFirst = [&] {
+    V names = order();
+    std::sort(names.begin() + 2, names.begin() + 4);
+    return names;
+  };
+  EXPECT_EQ(newestFirst(), (V{"gamma", "beta", "ALPHA", "\xC4\xE0\xF2", "Alpha"}));  // kind 0 at load
+  log->Sort(kSortNewestFirst, true);                                                 // direction ignored
+  EXPECT_EQ(newestFirst(), (V{"gamma", "beta", "ALPHA", "\xC4\xE0\xF2", "Alpha"}));
+  log->Sort(kSortDateTime, true);  // the two within a millisecond are equal
+  auto dt = order();
+  EXPECT_EQ(dt.front(), "Alpha");
+  EXPECT_EQ(V(dt.begin() + 3, dt.end()), (V{"beta", "gamma"}));
+  log->Sort(kSortDate, false);
+  EXPECT_EQ(order().front(), "gamma");
+  EXPECT_EQ(order().back(), "Alpha");
+  log->Sort(kSortTime, true);
+  EXPECT_EQ(order().front(), "gamma");  // 0.10 of a day
+  EXPECT_EQ(order().back(), "beta");    // 0.75
+  log->Sort(kSortSerial, true);
+  EXPECT_EQ(order(), (V{"ALPHA", "beta", "\xC4\xE0\xF2", "Alpha", "gamma"}));
+  log->Sort(kSortName, true);
+  auto byName = order();
+  EXPECT_EQ(V(byName.begin() + 2, byName.end()), (V{"beta", "gamma", "\xC4\xE0\xF2"}));
+  log->Sort(kSortFamily, false);
+  EXPECT_EQ(order().back(), "Alpha");  // 0x10
+  EXPECT_EQ(order()[3], "ALPHA");      // 0x22
+
+  log->OnCustomSort = [](TObject*, const TLogItem& a, const TLogItem& b, bool ascending, int& result) {
+    const double ta = TemperatureSortKey(a, ascending), tb = TemperatureSortKey(b, ascending);
+    result = ta > tb ? 1 : ta < tb ? -1 : 0;
+  };
+  // Alpha is a DS1820 (-104 C from these words), ALPHA an error reading: last in both directions.
+  log->Sort(kSortCustom, true);
+  EXPECT_EQ(order(), (V{"Alpha", "gamma", "beta", "\xC4\xE0\xF2", "ALPHA"}));
+  log->Sort(kSortCustom, false);
+  EXPECT_EQ(order(), (V{"\xC4\xE0\xF2", "beta", "gamma", "Alpha", "ALPHA"}));
+  log->OnCustomSort = nullptr;
+  log->OnCustomSortKey = [](TObject*, const TLogItem& item, bool ascending, double& key) {
+    key = TemperatureSortKey(item, ascending);
+  };
+  log->Sort(kSortCustom, true);
+  EXPECT_EQ(order(), (V{"Alpha", "gamma", "beta", "\xC4\xE0\xF2", "ALPHA"}));
+  log->Sort(kSortCustom, false);
+  EXPECT_EQ(order(), (V{"\xC4\xE0\xF2", "beta", "gamma", "Alpha", "ALPHA"}));
+  EXPECT_EQ(begins, 11);
+  EXPECT_EQ(ends, 11);
+
+  log->SetOpen(true);  // a reload keeps the chosen order
+  EXPECT_EQ(log->SortKind(), kSortCustom);
+  EXPECT_EQ(order(), (V{"\xC4\xE0\xF2", "beta", "gamma", "Alpha", "ALPHA"}));
+  log->Sort(99, true);
+  EXPECT_EQ(log->SortKind(), kSortCustom);
+}
+
+TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
+  std::vector<LogItemEntry> entries;
+  std::vector<uint64_t> keys;
+  uint64_t x = 12345;
+  for (uint32_t i = 0; i < 5000; ++i) {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    keys.push_back(x >> (i % 3 == 0 ? 60 : 20));  // many ties among wide keys
+    entries.push_back({static_cast<int64_t>(keys.back()), 0, 0, 0, i});
+  }
+  for (bool ascending : {true, false}) {
+    auto sorted = entries;
+    SortByKeys(sorted, keys, ascending);
+    auto want = entries;
+    std::stable_sort(want.begin(), want.end(), [&](const LogItemEntry& a, const LogItemEntry& b) {
+      return ascending ? a.Position < b.Position : a.Position > b.Position;
+    });
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(sorted[i].Position, want[i].Position);
+  }
+  auto reversed = entries;
+  std::vector<uint64_t> rising(reversed.size());
+  for (size_t i = 0; i < rising.size(); ++i)
+    rising[i] = i;
+  SortByKeys(reversed, rising, false);
+  EXPECT_EQ(reversed.front().Sensor, 4999u);
+  EXPECT_EQ(OrderedKey(-1.5) < OrderedKey(-0.0), true);
+  EXPECT_EQ(OrderedKey(-0.0), OrderedKey(0.0));
+  EXPECT_EQ(OrderedKey(2.0) < OrderedKey(1e300), true);
+}
+
+TEST_F(LogReader, ReadOnlyPassLeavesTheFileAlone) {
+  const std::string path = WriteLog("ro.log", Series(4));
+  const std::string before = ReadFile(path);
+  FileHandle file(path, FileHandle::Access::Read);
+  LogItemList items;
+  items.Load(file, {});
+  EXPECT_EQ(items.Count(), 4);
+  EXPECT_EQ(items.Item(file, 3)->DateTime, 40000.3);
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+}  // namespace
+}  // namespace fw::test
