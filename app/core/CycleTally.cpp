@@ -12,7 +12,7 @@ void Combine(int& combined, int contribution) {
 
 }  // namespace
 
-void CycleTally::Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundAllowed) {
+void CycleTally::Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundEnabled) {
   if (state != atError && state != atOff) {
     sum += value;
     ++count;
@@ -20,8 +20,9 @@ void CycleTally::Add(const TSensorInfo& sensor, TAlarmType state, double value, 
     if (value < minimum) minimum = value;
   }
   const bool alarm = state == atHigh || state == atLow;
-  const bool alarmOption = sensor.Params[prm::Options] & optAlarm;
-  const bool silent = !soundAllowed || !sensor.Enabled || (alarm && !alarmOption);
+  const int32_t options = sensor.Params[prm::Options];
+  const bool alarmOption = options & optAlarm;
+  const bool silent = !soundEnabled || !(options & optSound) || !sensor.Enabled || (alarm && !alarmOption);
   Combine(soundKind, silent ? atNormal : state);
   Combine(trayState, alarm && !alarmOption ? atNormal : state);
 }

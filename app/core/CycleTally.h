@@ -19,8 +19,8 @@ struct CycleTally {
   double sum = 0.0;
   int count = 0;
 
-  // One sensor's reading. `soundAllowed`: the sound settings and the sensor's sound option allow sound.
-  void Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundAllowed);
+  // One sensor's reading; `soundEnabled` is the station's sound setting.
+  void Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundEnabled);
   // Mes23 with the maximum, the minimum and the mean; without a qualifying reading the mean is "-".
   std::string StatisticsText(const StationTexts& texts, TTempFormat format) const;
 };

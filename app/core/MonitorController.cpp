@@ -234,7 +234,7 @@ void MonitorController::TempLstEndRead() {
         s_.View.ShowThermo(i, state, value);
     }
     s_.Outputs.SetAlarmOutputs(*sensor, state);
-    tally.Add(*sensor, state, value, soundOn && (options & optSound));
+    tally.Add(*sensor, state, value, soundOn);
     // Commands ran in this yield: a Stop has released the outputs and must stay the last word.
     s_.Pump.Yield();
     if (!Current(generation)) return;

@@ -125,6 +125,9 @@ void Station::SessionInit() {
   View.EnableMainWindow(false);
   TempLst.ConvertAll();
   TempLst.ReadAll();
+  // Outputs that a failed network kept from being released are released now that it answers again.
+  if (outputsUncertain_) Monitor.ReleaseAllOutputs();
+  outputsUncertain_ = false;
   View.CreateObjLst();
   UpdateStatusTexts();
   View.ShowTrayIcon();
@@ -138,6 +141,7 @@ void Station::SessionError(const std::string& text) {
   // A paused station has outputs on as well; it is stopped like a running one.
   const TMonitorState state = Monitor.State();
   if (state == msRunning || state == msPaused) Monitor.StopActionExecute();
+  outputsUncertain_ = true;
   Tray.SetPicture(kTrayError);
   Tray.SetHint(text);
   View.ShowTrayIcon();

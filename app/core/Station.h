@@ -104,6 +104,7 @@ class Station {
 
   int sessionErrorDepth_ = 0;
   bool retryWanted_ = false;
+  bool outputsUncertain_ = false;  // a session error came between the outputs and their release
   bool closed_ = false;
 };
 

@@ -1,0 +1,225 @@
+#pragma once
+// A station on a simulated network, driven through a recording view with a fake clock: the ground for the
+// end-to-end tests of the core.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/SensorSearch.h"
+#include "app/core/Station.h"
+#include "devices/PortRegistersSimulated.h"
+#include "net/TmexBusDriver.h"
+#include "net/sim/SimNetworkOpener.h"
+#include "net/sim/SimSwitch.h"
+#include "net/sim/SimThermometer.h"
+#include "tests/app/TempFolder.h"
+
+namespace fw {
+
+class RecordingView : public StationView {
+ public:
+  void CreateObjLst() override { ++tableBuilds; }
+  void UpdateRow(int i) override { rowsWritten.push_back(i); }
+  void ResetShownReadings() override {}
+  void RepaintOptionCells() override {}
+  void RepaintStateColumn() override {}
+  bool ChartVisible() const override { return true; }
+  void PrepareChart() override { ++chartsPrepared; }
+  void ClearChart() override {
+    ++chartsCleared;
+    chartPoints.clear();
+  }
+  void SetChartTitle() override { ++titlesDated; }
+  void AddChartPoint(int sensor, TAlarmType state, double value) override {
+    chartPoints.push_back({sensor, state, value});
+  }
+  void ResetChartForUnit() override {}
+  void ApplyColours() override {}
+  void ApplyView() override {}
+  int ThermoSensor() const override { return thermoSensor; }
+  void ShowReading(TAlarmType, double) override {}
+  void ShowThermo(int sensor, TAlarmType, double) override { thermoSensor = sensor; }
+  void HideThermo() override { thermoSensor = -1; }
+  void SetTrayPicture(int picture) override { trayPicture = picture; }
+  void ShowTrayDigits(double value, int32_t colour) override {
+    trayPicture = kTrayDigits;
+    trayDigits = value;
+    trayColour = colour;
+  }
+  void SetTrayHint(const std::string& hint) override { trayHint = hint; }
+  void ShowTrayIcon() override {}
+  void SetPanelText(TStatusPanel panel, const std::string& text) override { panels[panel] = text; }
+  void ShowReadGauge(bool, const std::string&) override {}
+  void SetReadGauge(int) override {}
+  void ShowSimplePanel(const std::string& text) override { simplePanel = text; }
+  void ShowPanels() override { simplePanel.clear(); }
+  void SetLed(int picture) override { led = picture; }
+  bool MainWindowVisible() const override { return true; }
+  void SetMainWindowVisible(bool) override {}
+  void EnableMainWindow(bool) override {}
+  void SetBusyCursor(bool) override {}
+  void SetActionEnabled(TStationAction, bool) override {}
+  void NoSensorWarning(const std::string& text) override { warnings.push_back(text); }
+  bool AskRetry(const std::string& text) override {
+    retryQuestions.push_back(text);
+    if (beforeRetry) beforeRetry();
+    if (retryAnswers.empty()) return false;
+    const bool answer = retryAnswers.front();
+    retryAnswers.pop_front();
+    return answer;
+  }
+  bool ShowOptions(bool, bool& reconnect) override {
+    reconnect = optionsReconnect;
+    return optionsAnswer;
+  }
+  void ShowManager() override {}
+
+  struct Point {
+    int sensor;
+    TAlarmType state;
+    double value;
+  };
+  int tableBuilds = 0, chartsPrepared = 0, chartsCleared = 0, titlesDated = 0;
+  std::vector<int> rowsWritten;
+  std::vector<Point> chartPoints;
+  int thermoSensor = -1;
+  int trayPicture = -100;
+  double trayDigits = 0;
+  int32_t trayColour = 0;
+  std::string trayHint;
+  std::map<int, std::string> panels;
+  std::string simplePanel;
+  int led = -1;
+  std::vector<std::string> warnings;
+  std::vector<std::string> retryQuestions;
+  std::deque<bool> retryAnswers;
+  std::function<void()> beforeRetry;
+  bool optionsAnswer = false;
+  bool optionsReconnect = false;
+};
+
+class RecordingPlayer : public SoundPlayer {
+ public:
+  void Play(const std::string& file, bool loop) override { played.push_back({file, loop}); }
+  void Stop() override { ++stops; }
+  std::vector<std::pair<std::string, bool>> played;
+  int stops = 0;
+};
+
+class StationTest : public ::testing::Test {
+ protected:
+  static constexpr double kStartDay = 46000.0;  // 2025-12-09
+
+  StationTest() {
+    paths = {folder.path / "station", folder.path / "share"};
+    std::filesystem::create_directories(paths.Data());
+    network->Environment().SetClock([this] { return Today(); });
+  }
+
+  TDateTime Today() { return kStartDay + 0.5 + double(pump.TickCount()) / 86400000.0; }
+
+  SimThermometer& Thermometer(const std::string& name, uint64_t serial, double celsius, int th = 30,
+                              int tl = 10, uint8_t family = 0x28) {
+    auto device = std::make_unique<SimThermometer>(name, MakeRom(family, serial),
+                                                   TemperatureProfile::Constant{celsius}, th, tl);
+    return static_cast<SimThermometer&>(network->Add(std::move(device)));
+  }
+  SimSwitch& Switch(const std::string& name, uint64_t serial, bool on = false) {
+    return static_cast<SimSwitch&>(
+        network->Add(std::make_unique<SimSwitch>(name, MakeRom(0x05, serial), on)));
+  }
+  static void SetCelsius(SimThermometer& device, double celsius) {
+    device.profile = TemperatureProfile::Constant{celsius};
+  }
+
+  std::unique_ptr<TmexDriver> Driver() {
+    return std::make_unique<TmexBusDriver>(PortMap{}, std::make_unique<SimNetworkOpener>(network));
+  }
+
+  // Searches the network into the station's list files, lets the test link and adjust them, and writes
+  // the settings (a 2 s interval, Celsius, sensor by sensor conversion).
+  void Prepare(const std::function<void(TDS1820&, TDS2405&, TPort&)>& configure = {},
+               const std::function<void(StationSettings&)>& adjust = {}) {
+    auto driver = Driver();
+    TDSSession session(*driver);
+    TDS1820 sensors(pump);
+    TDS2405 switches;
+    TPort ports;
+    ports.Reset();
+    sensors.Session = &session;
+    switches.Session = &session;
+    session.SetActive(true);
+    ASSERT_TRUE(session.GetActive());
+    SearchNetwork(sensors, switches);
+    if (configure) configure(sensors, switches, ports);
+    sensors.SaveToFile((paths.Data() / "temp_lst.dat").string());
+    switches.SaveToFile((paths.Data() / "Sw_lst.dat").string());
+    ports.SaveToFile((paths.Data() / "Port_lst.dat").string());
+    StationSettings settings;
+    settings.Measurement.OverDrive = false;
+    settings.LogFile.NewNameGroup = 0;  // one user file
+    if (adjust) adjust(settings);
+    ASSERT_TRUE(WriteSettings(paths, settings, Autostart()));
+  }
+
+  AutostartEntry Autostart() const { return {folder.path / "autostart", folder.path / "frostwarden"}; }
+
+  Station& OpenStation() {
+    auto registerFile = std::make_unique<SimulatedRegisters>();
+    registers = registerFile.get();
+    StationHost host{paths, Autostart(), Driver(), std::move(registerFile), [this] { return Today(); }};
+    station = std::make_unique<Station>(std::move(host), pump, view, player);
+    station->Open();
+    return *station;
+  }
+
+  // Monitors until `cycles` cycles have ended; `afterCycle(n)` runs at the end of cycle n (1-based).
+  void Monitor(int cycles, const std::function<void(int)>& afterCycle = {}) {
+    int done = 0;
+    station->Monitor.OnCycleEnd = [&] {
+      ++done;
+      if (afterCycle) afterCycle(done);
+      if (done >= cycles) station->Monitor.StopActionExecute();
+    };
+    station->Monitor.StartActionExecute();
+    station->Monitor.OnCycleEnd = nullptr;
+  }
+
+  uint32_t Register(uint32_t address) const { return registers->ReadLong(address); }
+
+  // The bank's record of a simulated device.
+  static TSensorInfo* Record(const TDeviceBank& bank, const SimDevice& device) {
+    for (int i = 0; i < bank.Count(); ++i) {
+      TSensorInfo* record = bank.Items(i);
+      if (std::equal(device.Rom().begin(), device.Rom().end(), record->Rom.begin())) return record;
+    }
+    return nullptr;
+  }
+  static int Position(const TDeviceBank& bank, const SimDevice& device) {
+    return bank.IndexOf(Record(bank, device));
+  }
+  bool Journaled(const std::string& event, const std::string& extra = {}) const {
+    for (size_t i = 0; i < station->Journal.Count(); ++i) {
+      const EventEntry* entry = station->Journal.Items(i);
+      if (entry->Event == event && (extra.empty() || entry->Extra == extra)) return true;
+    }
+    return false;
+  }
+
+  TempFolder folder;
+  StationPaths paths;
+  std::shared_ptr<SimNetwork> network = std::make_shared<SimNetwork>();
+  FakeClockPump pump;
+  RecordingView view;
+  RecordingPlayer player;
+  SimulatedRegisters* registers = nullptr;
+  std::unique_ptr<Station> station;
+};
+
+}  // namespace fw
