@@ -1,6 +1,7 @@
 #include "devices/BusAccess.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fw {
 
@@ -15,6 +16,12 @@ int16_t SelectRom(TDSSession* session, TMState& state, const TSensorInfo& record
                  [](uint16_t word) { return static_cast<int16_t>(word); });
   int16_t result = session->DriverCalls().TMRom(session->Handle(), state, rom);
   return result < 0 ? static_cast<int16_t>(kErrGeneral) : result;
+}
+
+void ReadFamilySpec(TDSSession& session, TMState& state, TSensorInfo& record) {
+  uint8_t spec[kFamilySpecBytes]{};
+  session.DriverCalls().TMGetFamilySpec(session.Handle(), state, spec);
+  std::copy(std::begin(spec), std::end(spec), record.FamilySpec.begin());
 }
 
 void WalkSearch(TDSSession& session, TMState& state, const std::function<bool()>& cancelled,

@@ -19,6 +19,9 @@ int16_t CheckSession(TDSSession* session);
 // reports a failure.
 int16_t SelectRom(TDSSession* session, TMState& state, const TSensorInfo& record);
 
+// Fills the record's FamilySpec with the driver's text for the device in the state.
+void ReadFamilySpec(TDSSession& session, TMState& state, TSensorInfo& record);
+
 // Walks the devices that TMNext finds after a family search setup. `cancelled` is asked before each
 // device; `found` gets its fetched ROM, or null when fetching failed, and says whether to go on.
 void WalkSearch(TDSSession& session, TMState& state, const std::function<bool()>& cancelled,

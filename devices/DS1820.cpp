@@ -179,15 +179,9 @@ int TDS1820::EmulatedSearch() {
 TSensorInfo* TDS1820::AddFound(TMState& state, const RomWords& rom) {
   TSensorInfo* record = Add(rom);
   if (!record) return nullptr;
-  RefreshFamilySpec(state, *record);
+  ReadFamilySpec(*Session, state, *record);
   Fire(OnAddSensor, this, record);
   return record;
-}
-
-void TDS1820::RefreshFamilySpec(TMState& state, TSensorInfo& record) {
-  uint8_t spec[kFamilySpecBytes]{};
-  Session->DriverCalls().TMGetFamilySpec(Session->Handle(), state, spec);
-  std::memcpy(record.FamilySpec.data(), spec, sizeof spec);
 }
 
 int16_t TDS1820::TouchReset() {
@@ -321,7 +315,7 @@ int TDS1820::ReadScratchpad(TSensorInfo* target) {
   }
   TMState state;
   int r = SelectRom(Session, state, *target);
-  if (Session) RefreshFamilySpec(state, *target);
+  if (Session) ReadFamilySpec(*Session, state, *target);
   if (r == 1)
     TouchByte(cmd::RecallE2);
   else

@@ -92,7 +92,6 @@ class TDS1820 : public TDeviceBank {
   int ProcessScratchpad(TSensorInfo& record, const Scratchpad& scratch);
   int16_t TouchReset();
   int16_t TouchByte(uint8_t byte);
-  void RefreshFamilySpec(TMState& state, TSensorInfo& record);
   void ReportError(TSensorInfo* record, int code);
   void ReportNetworkShorted();
   // Both false when a handler destroyed the bank meanwhile; the caller must then leave at once.

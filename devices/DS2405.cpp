@@ -1,7 +1,5 @@
 #include "devices/DS2405.h"
 
-#include <cstring>
-
 #include "net/Format.h"
 
 namespace fw {
@@ -43,7 +41,7 @@ int TDS2405::Search(int& Total) {
           romFailed = !rom;
           if (rom && ((*rom)[0] & 0x7F) == kFamilyDS2405) {
             ++Total;
-            if (AddFound(*rom)) ++n;
+            if (AddFound(state, *rom)) ++n;
           }
           return !romFailed;
         });
@@ -57,13 +55,10 @@ int TDS2405::Search(int& Total) {
   return n;
 }
 
-TSensorInfo* TDS2405::AddFound(const RomWords& rom) {
+TSensorInfo* TDS2405::AddFound(TMState& state, const RomWords& rom) {
   TSensorInfo* record = Add(rom);
   if (!record) return nullptr;
-  TMState state;
-  uint8_t spec[kFamilySpecBytes]{};
-  Session->DriverCalls().TMGetFamilySpec(Session->Handle(), state, spec);
-  std::memcpy(record->FamilySpec.data(), spec, sizeof spec);
+  ReadFamilySpec(*Session, state, *record);
   Fire(OnAddSensor, this, record);
   return record;
 }
@@ -87,9 +82,7 @@ void TDS2405::ReadSwitch(TSensorInfo* record) {
   if (data[kSwitchStatus] == 1) {
     data[kSwitchLevel] = driver.TMTouchByte(handle, 0xFF) != 0 ? 1 : 0;
     data[kSwitchState] = driver.TMStrongAlarmAccess(handle, state) == 1 ? 1 : 0;
-    uint8_t spec[kFamilySpecBytes]{};
-    driver.TMGetFamilySpec(handle, state, spec);
-    std::memcpy(record->FamilySpec.data(), spec, sizeof spec);
+    ReadFamilySpec(*Session, state, *record);
   } else {
     data[kSwitchStatus] = kErrSensorNotFound;
   }

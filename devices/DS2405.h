@@ -44,7 +44,7 @@ class TDS2405 : public TDeviceBank {
   void AddListed(const DeviceListRecord& record) override;
 
  private:
-  TSensorInfo* AddFound(const RomWords& rom);
+  TSensorInfo* AddFound(TMState& state, const RomWords& rom);
   int ReadWord(int i, int word);
   void ReportError(TSensorInfo* record, int code);
 

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <system_error>
 
+#include "net/FileIo.h"
 #include "net/Text.h"
 
 namespace fw {
@@ -69,43 +65,26 @@ std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListR
 }
 
 std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> content;
-  uint8_t chunk[4096];
-  while (size_t got = std::fread(chunk, 1, sizeof chunk, file.get()))
-    content.insert(content.end(), chunk, chunk + got);
-  if (std::ferror(file.get())) return std::nullopt;  // a folder, or a read error
+  auto content = ReadFileBytes(path);
+  if (!content) return std::nullopt;
   std::vector<DeviceListRecord> records;
   // A shorter tail is no record.
-  for (size_t at = 0; at + kListRecordSize <= content.size(); at += kListRecordSize) {
-    std::span<const uint8_t, kListRecordSize> bytes(content.data() + at, kListRecordSize);
+  for (size_t at = 0; at + kListRecordSize <= content->size(); at += kListRecordSize) {
+    std::span<const uint8_t, kListRecordSize> bytes(reinterpret_cast<const uint8_t*>(content->data()) + at,
+                                                    kListRecordSize);
     if (auto record = DecodeListRecord(bytes)) records.push_back(std::move(*record));
   }
   return records;
 }
 
 bool WriteDeviceList(const std::string& path, std::span<const DeviceListRecord> records) {
-  // Written beside the old list and moved over it, so a failed save keeps the previous file whole.
-  std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    for (const auto& record : records) {
-      auto bytes = EncodeListRecord(record);
-      file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
+  std::string content;
+  content.reserve(records.size() * kListRecordSize);
+  for (const auto& record : records) {
+    auto bytes = EncodeListRecord(record);
+    content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
-  return false;
+  return WriteFileAtomically(path, content);
 }
 
 }  // namespace fw

@@ -29,7 +29,7 @@ std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListR
 
 // The whole records of a file, damaged ones left out; nullopt when the file cannot be read.
 std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path);
-// Creates or replaces the file; false when it cannot be written.
+// Replaces the file as a whole (a failed save keeps the old one); false when it cannot be written.
 bool WriteDeviceList(const std::string& path, std::span<const DeviceListRecord> records);
 
 }  // namespace fw

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 namespace fw {
 namespace {
@@ -34,10 +34,13 @@ int CreateTemporary(const std::string& path, std::string& name) {
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char chunk[65536];
+  while (size_t got = std::fread(chunk, 1, sizeof chunk, file.get()))
+    bytes.append(chunk, got);
+  if (std::ferror(file.get())) return std::nullopt;  // a folder, or a failing disk
   return bytes;
 }
 
