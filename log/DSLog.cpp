@@ -278,7 +278,8 @@ void TDSLog::SortItems() {
 
 std::vector<int16_t> TDSLog::ReadData(int64_t pos, int32_t count) const {
   std::vector<int16_t> data(static_cast<size_t>(std::clamp(count, 0, kLogMaxDataCount)));
-  if (open_) ReadItemData(file_, pos, data);
+  // The file, not open_: filter handlers read the words while the scan is still opening the log.
+  if (file_.IsOpen()) ReadItemData(file_, pos, data);
   return data;
 }
 

@@ -2,8 +2,13 @@
 
 namespace fw {
 
+std::string StationTexts::Text(std::string_view section, std::string_view key,
+                               std::string_view fallback) const {
+  return lookup ? lookup(section, key, fallback) : std::string(fallback);
+}
+
 std::string StationTexts::Message(std::string_view key, std::string_view fallback) const {
-  return lookup ? lookup("Messages", key, fallback) : std::string(fallback);
+  return Text("Messages", key, fallback);
 }
 
 std::string StationTexts::Message(std::string_view key, std::string_view fallback,

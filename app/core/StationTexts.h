@@ -20,6 +20,8 @@ class StationTexts {
   // The catalogue; empty means the built-in texts.
   Lookup lookup;
 
+  // Any section, such as a window's ("TLogObjForm").
+  std::string Text(std::string_view section, std::string_view key, std::string_view fallback) const;
   // Section "Messages".
   std::string Message(std::string_view key, std::string_view fallback) const;
   std::string Message(std::string_view key, std::string_view fallback,

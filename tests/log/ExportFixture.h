@@ -32,24 +32,54 @@ class ExportTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (folder / name).string(); }
 
-  // A log of `names.size()` readings, one a minute from 1 May 2024 10:00, opened for reading in file order.
-  void OpenLog(const std::vector<std::string>& names) {
+  struct Reading {
+    std::string name;
+    std::vector<int16_t> data;  // DS18B20 words: temperature bytes, TH, TL, ..., status at index 12
+    double correction = 0;
+  };
+  // Celsius as DS18B20 words with the limits TH and TL and a status word.
+  static std::vector<int16_t> B20(double celsius, int8_t high = 30, int8_t low = 5, int16_t status = 1) {
+    const int raw = static_cast<int>(celsius * 16);
+    return {static_cast<int16_t>(raw & 0xFF),
+            static_cast<int16_t>((raw >> 8) & 0xFF),
+            high,
+            low,
+            0x7F,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            status};
+  }
+
+  // A log of the readings, one a minute from 1 May 2024 10:00 (sensor i has serial number i + 1), opened for
+  // reading in file order.
+  void OpenLog(const std::vector<Reading>& readings) {
     const std::string path = Path("readings.log");
     std::ofstream out(path, std::ios::binary);
-    const LogHeaderBytes header = EncodeHeader({Start(), Start(), static_cast<int32_t>(names.size())});
+    const LogHeaderBytes header = EncodeHeader({Start(), Start() + 1, static_cast<int32_t>(readings.size())});
     out.write(reinterpret_cast<const char*>(header.data()), header.size());
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < readings.size(); ++i) {
       const uint16_t rom[kLogRomWords] = {0x28, static_cast<uint16_t>(i + 1), 0, 0, 0, 0, 0, 0};
-      const std::vector<int16_t> data = {
-          static_cast<int16_t>(i * 16), 0, 30, 5, 0x7F, 0, 0, 0, 0, 0, 0, 0, 1};
-      out << EncodeRecord(Start() + static_cast<double>(i) / 1440, 0, rom, names[i], data);
+      const Reading& r = readings[i];
+      out << EncodeRecord(Start() + static_cast<double>(i) / 1440, r.correction, rom, r.name, r.data);
     }
     out.close();
     log.OnFilenameQuery = [path](TObject*, TLogType, std::string& name) { name = path; };
     log.SetOpenMode(logRead);
     log.SetOpen(true);
     log.Sort(kSortDateTime, true);
-    ASSERT_EQ(log.Count(), static_cast<int>(names.size()));
+    ASSERT_EQ(log.Count(), static_cast<int>(readings.size()));
+  }
+  // Sensor i reads i degrees.
+  void OpenLog(const std::vector<std::string>& names) {
+    std::vector<Reading> readings;
+    for (size_t i = 0; i < names.size(); ++i)
+      readings.push_back({names[i], B20(static_cast<double>(i))});
+    OpenLog(readings);
   }
   void OpenLog(int count) {
     std::vector<std::string> names;

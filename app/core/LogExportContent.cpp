@@ -1,0 +1,187 @@
+#include "app/core/LogExportContent.h"
+
+#include "log/MarkupText.h"
+#include "net/DateTime.h"
+#include "net/Format.h"
+#include "net/Text.h"
+
+namespace fw {
+
+namespace {
+
+// The list's columns in order; the language files translate them by these keys.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kColumnCaptions{{
+    {"LogView.Column0.Caption", "Дата"},
+    {"LogView.Column1.Caption", "Время"},
+    {"LogView.Column2.Caption", "Датчик"},
+    {"LogView.Column3.Caption", "Серийный номер"},
+    {"LogView.Column4.Caption", "Температура"},
+    {"LogView.Column5.Caption", "Макс.t "},
+    {"LogView.Column6.Caption", "Мин.t"},
+}};
+
+}  // namespace
+
+TLogFilterOption ViewerFilterFlags::LogOption() const {
+  TLogFilterOption option = 0;
+  if (Option[0] || Option[1] || Option[2]) option |= lfoUser;
+  if (Option[3]) option |= lfoDate;
+  if (Option[4]) option |= lfoTime;
+  if (Option[5]) option |= lfoSensorName;
+  return option;
+}
+
+bool ViewerFilterFlags::Filtered() const {
+  for (bool flag : Option)
+    if (flag) return true;
+  return false;
+}
+
+ReadingFilterFlags ViewerFilterFlags::Reading() const {
+  return {Option[0], Option[1], Option[2]};
+}
+
+void ViewerFilterFlags::ApplyTo(TDSLog& log) const {
+  log.OnFilter = [&log, reading = Reading()](TObject*, const TLogRecord& rec, int64_t pos, bool& accept) {
+    accept = AcceptReading(reading, rec.Family(), log.ReadData(pos, rec.DataCount), rec.Correction, accept);
+  };
+  log.Filter().SetOption(LogOption());
+  log.SetFiltered(Filtered());
+}
+
+double DisplayTemperature(const TLogItem& item, TTempFormat scale) {
+  const double celsius = ItemTemperature(item);
+  return celsius <= -kReadingOffset ? celsius : ConvertTemperature(tfCelsius, scale, celsius);
+}
+
+LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale) {
+  LogStatistics statistics;
+  double sum = 0;
+  int valid = 0;
+  for (int i = 0; i < log.Count(); ++i) {
+    const double t = DisplayTemperature(*log.Items(i), scale);
+    if (t <= -kReadingOffset) continue;
+    statistics.MaxTemp = std::max(statistics.MaxTemp, t);
+    statistics.MinTemp = std::min(statistics.MinTemp, t);
+    sum += t;
+    ++valid;
+  }
+  if (valid > 0) statistics.AvgTemp = sum / valid;
+  return statistics;
+}
+
+std::vector<std::string> LogColumnCaptions(const StationTexts& texts) {
+  std::vector<std::string> captions;
+  for (const auto& [key, fallback] : kColumnCaptions)
+    captions.push_back(texts.Text("TLogObjForm", key, fallback));
+  return captions;
+}
+
+LogExportContent::LogExportContent(TDSLog& log, const StationTexts& texts, TTempFormat scale,
+                                   ViewerFilterFlags flags, LogStatistics statistics)
+    : log_(log), texts_(texts), scale_(scale), flags_(flags), statistics_(statistics) {}
+
+void LogExportContent::Attach() {
+  log_.OnExportHeader = [this](TObject*, TExportArray& lines) {
+    lines = Header(log_.LogExport().ExportType);
+  };
+  log_.OnExportColumn = [this](TObject*, TExportArray& lines) {
+    lines = Columns(log_.LogExport().ExportType);
+  };
+  log_.OnExportItem = [this](TObject*, const TLogItem& item, TExportArray& cells) {
+    cells = Cells(log_.LogExport().ExportType, item);
+  };
+}
+
+std::string LogExportContent::Title() const {
+  return "FROSTWARDEN1.1 (" + LowerCase(texts_.Text("TLogObjForm", "Caption", "Лог-файл")) + ")";
+}
+
+// The filter's date (and time) when the filter takes them, else the log's own time.
+std::string LogExportContent::PeriodEnd(double filterDate, double filterTime, double logTime) const {
+  const bool byDate = flags_.Option[3] && log_.GetFiltered();
+  const bool byTime = flags_.Option[4] && log_.GetFiltered();
+  return FormatDateTime("dd mmmm yyyy", byDate ? filterDate : logTime) + " " +
+         (byTime ? FormatDateTime("hh:nn:ss", filterTime) : std::string());
+}
+
+std::string LogExportContent::Period() const {
+  const TLogDateTime& window = log_.Filter().LogDateTime();
+  return texts_.Message("Mes70", "C") + " " +
+         PeriodEnd(window.GetMinDate(), window.GetMinTime(), log_.CreateTime()) + " " +
+         texts_.Message("Mes71", "по") + " " +
+         PeriodEnd(window.GetMaxDate(), window.GetMaxTime(), log_.CloseTime());
+}
+
+std::string LogExportContent::Statistic(std::string_view key, std::string_view fallback, double value) const {
+  return texts_.Message(key, fallback) + " " + LowerCase(texts_.Message("Mes29", "температура")) + ": " +
+         FormatTemperature(scale_, 3, value);
+}
+
+std::string LogExportContent::Maximum() const {
+  return Statistic("Mes74", "Максимальная", statistics_.MaxTemp);
+}
+
+std::string LogExportContent::Minimum() const {
+  return Statistic("Mes75", "Минимальная", statistics_.MinTemp);
+}
+
+std::string LogExportContent::Average() const {
+  return Statistic("Mes76", "Средняя", statistics_.AvgTemp);
+}
+
+std::string LogExportContent::CountLine() const {
+  return texts_.Message("Mes72", "Кол-во записей") + "-" + std::to_string(log_.Count());
+}
+
+TExportArray LogExportContent::Header(TLogExportType type) const {
+  switch (type) {
+    case etTxt: {
+      std::string captions;
+      for (const std::string& caption : LogColumnCaptions(texts_))
+        captions += caption + " ";
+      return {{Title(), Period(), " ", Maximum(), Minimum(), Average(), CountLine(), " ", captions, " "}};
+    }
+    case etCSV:
+      return std::nullopt;
+    case etHTML:  // markup around texts that come from outside
+      return {{"<p align=center> <B>" + MarkupEscape(Title()) + "</B>",
+               "<br> <B>" + MarkupEscape(Period()) + "</B>", "<br>", "<br>" + MarkupEscape(Maximum()),
+               "<br>" + MarkupEscape(Minimum()), "<br>" + MarkupEscape(Average()),
+               "<br>" + MarkupEscape(CountLine()),
+               "<p align=center><a href=#0>" + MarkupEscape(texts_.Message("Mes73", "Начало")) + "</a>"}};
+    case etXLS:
+      return {{"Инфо", "Данные", Title(), Period(), Maximum(), Minimum(), Average(), CountLine()}};
+    case etDOC:
+      return {{Title(), Period(), Maximum(), Minimum(), Average(), CountLine(), " ", "Данные"}};
+  }
+  return std::nullopt;
+}
+
+TExportArray LogExportContent::Columns(TLogExportType type) const {
+  if (type == etTxt) return std::nullopt;
+  return LogColumnCaptions(texts_);
+}
+
+std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
+  const double t = DisplayTemperature(item, scale_);
+  std::string temperature = FormatTemperature(scale_, 3, t);
+  const double correction = ConvertSigned(tfCelsius, scale_, item.Correction);
+  if (correction != 0)
+    temperature +=
+        Format(" (%2.2f %s)", {correction, std::string("\u00B0") + UnitLetter(scale_)}).value_or("");
+  const auto [high, low] = LimitsInUnit(item.Data, scale_);
+  std::vector<std::string> cells = {FormatDateTime("dd.mm.yyyy", item.DateTime),
+                                    FormatDateTime("hh:nn:ss", item.DateTime),
+                                    item.Sensor->Name,
+                                    item.Sensor->SerialText,
+                                    temperature,
+                                    FormatTemperature(scale_, 0, high),
+                                    FormatTemperature(scale_, 0, low)};
+  const char* terminator = type == etTxt ? "\t" : " ";
+  for (std::string& cell : cells)
+    cell += terminator;
+  return cells;
+}
+
+}  // namespace fw

@@ -1,0 +1,77 @@
+#pragma once
+// What the station writes into a log export: title, period, statistics, the header lines of each form, the
+// column captions and the seven cells of an item. The log viewer and frostwarden-cli both answer the log's
+// export events from here, so they write the same files. Also the viewer's reading of an item (its
+// temperature in the display scale), the statistics over the shown items and the eleven filter flags.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/core/StationTexts.h"
+#include "log/DSLog.h"
+#include "log/ReadingRules.h"
+#include "net/TmexConst.h"
+
+namespace fw {
+
+// The viewer's filter flags Option0..Option10: 0 ignore errors, 1 high alarm, 2 low alarm, 3 date, 4 time,
+// 5 sensor name; the others are kept but filter nothing.
+struct ViewerFilterFlags {
+  std::array<bool, 11> Option{};
+
+  TLogFilterOption LogOption() const;
+  bool Filtered() const;  // any flag set
+  ReadingFilterFlags Reading() const;
+  // Sets the log's Option and Filtered from the flags and answers OnFilter with the error and alarm tests;
+  // the dates, times and sensor name of the log's filter stay the caller's.
+  void ApplyTo(TDSLog& log) const;
+};
+
+// Maximum, minimum and average of the valid readings in the display scale; -10000, 10000 and 0 when no
+// reading is valid.
+struct LogStatistics {
+  double MaxTemp = -10000;
+  double MinTemp = 10000;
+  double AvgTemp = 0;
+};
+
+// The item's temperature in the display scale; an error value (-1000 or less) stays as it is.
+double DisplayTemperature(const TLogItem& item, TTempFormat scale);
+LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale);
+
+// The captions of the viewer's list columns, translated where the language has them.
+std::vector<std::string> LogColumnCaptions(const StationTexts& texts);
+
+class LogExportContent {
+ public:
+  LogExportContent(TDSLog& log, const StationTexts& texts, TTempFormat scale, ViewerFilterFlags flags,
+                   LogStatistics statistics);
+
+  // Answers the log's OnExportHeader, OnExportColumn and OnExportItem for its LogExport's type.
+  void Attach();
+
+  std::string Title() const;
+  std::string Period() const;
+  std::string Maximum() const;
+  std::string Minimum() const;
+  std::string Average() const;
+  std::string CountLine() const;
+
+  TExportArray Header(TLogExportType type) const;
+  TExportArray Columns(TLogExportType type) const;
+  // Seven cells, each ended by a tab for plain text and by a space for the other forms.
+  std::vector<std::string> Cells(TLogExportType type, const TLogItem& item) const;
+
+ private:
+  std::string Statistic(std::string_view key, std::string_view fallback, double value) const;
+  std::string PeriodEnd(double filterDate, double filterTime, double logTime) const;
+
+  TDSLog& log_;
+  const StationTexts& texts_;
+  TTempFormat scale_;
+  ViewerFilterFlags flags_;
+  LogStatistics statistics_;
+};
+
+}  // namespace fw
