@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the station on the built-in simulated network.
+# Installs what is missing, builds, creates a demo station on the built-in simulated network and watches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,4 +7,6 @@ bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_BUILD_TESTS=OFF >/dev/null
 cmake --build build --parallel "$(nproc)"
 
-./build/cli/frostwarden-cli read --port "simulator:resources/demo/simnet.ini"
+station="${DEMO_STATION:-build/demo-station}"
+[ -e "$station/Frostwarden.INI" ] || ./build/cli/frostwarden-cli demo "$station"
+./build/cli/frostwarden-cli monitor --home "$station" --cycles "${DEMO_CYCLES:-5}"

@@ -1,0 +1,134 @@
+// frostwarden-cli monitor: the station's own measuring cycle without a window, until SIGINT or SIGTERM or
+// a number of cycles, then the station's full close sequence.
+
+#include <charconv>
+#include <csignal>
+#include <iostream>
+
+#include "app/core/ClockChangeWatch.h"
+#include "app/core/StationHardware.h"
+#include "cli/Command.h"
+#include "cli/HeadlessView.h"
+
+namespace fw::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void Interrupt(int) {
+  interrupted = 1;
+}
+
+// Sleeps in short steps, so that a signal or a change of the system clock is noticed at once.
+class SignalPump : public EventPump {
+ public:
+  void Yield() override {
+    if (interrupted && OnInterrupt) std::exchange(OnInterrupt, nullptr)();
+    if (clock_.Changed() && OnClockChange) OnClockChange();
+  }
+  void Wait(uint32_t ms) override {
+    const uint64_t end = plain_.TickCount() + ms;
+    for (uint64_t now; (now = plain_.TickCount()) < end && !interrupted;) {
+      plain_.Wait(static_cast<uint32_t>(std::min<uint64_t>(end - now, 50)));
+      Yield();
+    }
+    Yield();
+  }
+  uint64_t TickCount() override { return plain_.TickCount(); }
+
+  std::function<void()> OnInterrupt;
+  std::function<void()> OnClockChange;
+
+ private:
+  PlainEventPump plain_;
+  ClockChangeWatch clock_;
+};
+
+std::optional<int> Count(const Args& args, const std::string& name, int fallback) {
+  const std::string text = args.Option(name, std::to_string(fallback));
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+void PrintCycle(Station& station) {
+  std::string line = FormatDateTime("hh:nn:ss", Now());
+  const TTempFormat format = station.TempLst.GetTempFormat();
+  for (int i = 0; i < station.TempLst.Count(); ++i)
+    line += "\t" + station.TempLst.Items(i)->Name + ": " +
+            FormatTemperature(format, 3, station.Tables.LastReading[i]);
+  std::cout << line << std::endl;
+}
+
+int Monitor(const std::vector<std::string>& words) {
+  Args args(words, {});
+  if (!args.Error().empty()) return Fail(args.Error(), 2);
+  const std::optional<int> cycles = Count(args, "cycles", 0);
+  const std::optional<int> retry = Count(args, "retry", 10);
+  if (!cycles || !retry) return Fail("--cycles and --retry take a whole number of 0 or more", 2);
+
+  StationPaths paths;
+  try {
+    paths = args.Has("home") ? StationPaths{*args.Option("home"), StationEnvironment::OfProcess().share}
+                             : LocateStation();
+  } catch (const std::exception& error) {
+    return Fail(std::string("cannot use the station folder: ") + error.what());
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(paths.home, ec)) return Fail("no station folder " + paths.home.string());
+
+  std::signal(SIGINT, Interrupt);
+  std::signal(SIGTERM, Interrupt);
+  SignalPump pump;
+  HeadlessView view;
+  SilentPlayer player;
+  Station station(MachineHost(paths), pump, view, player);
+  bool quit = false;
+  auto stop = [&] {
+    quit = true;
+    station.Monitor.StopActionExecute();
+  };
+  pump.OnInterrupt = stop;
+  pump.OnClockChange = [&] { station.Log.ClockChanged(); };
+  int done = 0;
+  station.Monitor.OnCycleEnd = [&] {
+    PrintCycle(station);
+    if (*cycles > 0 && ++done >= *cycles) stop();
+  };
+
+  int status = 0;
+  station.Open();
+  while (!quit && !interrupted) {
+    const TMonitorState state = station.Monitor.State();
+    if (state == msNoNetwork) {
+      if (*retry == 0) {
+        status = 2;
+        break;
+      }
+      pump.Wait(static_cast<uint32_t>(*retry) * 1000);
+      if (!interrupted) station.StartSession();
+    } else if (station.TempLst.Count() == 0) {
+      status = Fail("the station knows no sensor; search the network first");
+      break;
+    } else if (state == msRunning) {
+      break;  // a sequence ended without stopping: nothing more to run
+    } else {
+      station.Monitor.StartActionExecute();
+    }
+  }
+  station.CloseMode = cmExit;
+  std::vector<std::string> problems;
+  station.Close(&problems);
+  for (const std::string& file : problems)
+    status = Fail("could not save " + file);
+  return status;
+}
+
+const CommandRegistration registration(
+    "monitor", "[--cycles N] [--retry SECONDS] [--home DIR]", Monitor);
+
+}  // namespace
+
+}  // namespace fw::cli

@@ -1,0 +1,113 @@
+// frostwarden-cli demo and monitor through the built program.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/EventUnit.h"
+#include "net/IniFile.h"
+#include "tests/cli/CliRun.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunCli;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+class MonitorCommandTest : public ::testing::Test {
+ protected:
+  MonitorCommandTest() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() / ("fw-cli-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    home = folder / "station";
+  }
+  ~MonitorCommandTest() override { fs::remove_all(folder); }
+
+  // The demo station with a short interval, so that cycles follow each other quickly.
+  void CreateDemo() {
+    auto demo = RunCli({"demo", home.string()});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    IniFile ini((home / "Frostwarden.INI").string());
+    ini.WriteFloat("Measurement", "IntervalT", 0.05);
+    ini.WriteInteger("Measurement", "TConvert", 10);
+    ASSERT_TRUE(ini.Save());
+  }
+
+  fs::path folder, home;
+};
+
+TEST_F(MonitorCommandTest, DemoStationMonitorsAndLeavesWhatTheToolReads) {
+  CreateDemo();
+  for (const char* list : {"temp_lst.dat", "Sw_lst.dat", "Port_lst.dat"})
+    EXPECT_GT(fs::file_size(home / "Data" / list), 0u) << list;
+
+  auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "3"});
+  ASSERT_EQ(monitor.status, 0) << monitor.err;
+  EXPECT_THAT(monitor.out, MatchesRegex("([0-9]{2}:[0-9]{2}:[0-9]{2}(\t[^\t\n]+: [^\t\n]+)+\n){3}"));
+  EXPECT_THAT(monitor.out, HasSubstr("\tServer room: "));
+
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(home / "LOG"))
+    if (entry.path().extension() == ".log") logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_THAT(logs[0].filename().string(), MatchesRegex("Day_[0-9]{2}_[0-9]{2}_[0-9]{4}\\.log"));
+  auto dump = RunCli({"log", "dump", "--csv", logs[0].string()});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_THAT(dump.out, HasSubstr("Freezer"));
+
+  EventLog journal;
+  ASSERT_TRUE(journal.LoadFromFile((home / "Data" / "event.dat").string()));
+  ASSERT_GE(journal.Count(), 4u);
+  EXPECT_EQ(journal.Items(0)->Event, "Завершение программы");
+  EXPECT_EQ(journal.Items(1)->Event, "Наблюдение остановлено");
+  EXPECT_EQ(journal.Items(journal.Count() - 1)->Event, "Запуск программы");
+  EXPECT_TRUE(IniFile((home / "Frostwarden.INI").string()).ValueExists("Measurement", "IntervalT"));
+}
+
+TEST_F(MonitorCommandTest, FailedSessionStartWithoutRetryExitsWithStatusTwo) {
+  CreateDemo();
+  IniFile ini((home / "Frostwarden.INI").string());
+  ini.WriteString("Ports", "COM1", "simulator:" + (folder / "missing.ini").string());
+  ASSERT_TRUE(ini.Save());
+  auto monitor = RunCli({"monitor", "--home", home.string(), "--retry", "0"});
+  EXPECT_EQ(monitor.status, 2);
+  EXPECT_THAT(monitor.err, HasSubstr("Ошибка инициализации сети"));
+  EXPECT_TRUE(monitor.out.empty());
+}
+
+TEST_F(MonitorCommandTest, UnwritableDataFolderIsNamed) {
+  CreateDemo();
+  fs::remove_all(home / "Data");
+  std::ofstream(home / "Data") << "a file where the folder was";
+  auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "1", "--retry", "0"});
+  EXPECT_NE(monitor.status, 0);
+  EXPECT_THAT(monitor.err, HasSubstr("could not save " + (home / "Data" / "event.dat").string()));
+}
+
+TEST_F(MonitorCommandTest, BadInputGetsClearMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  CreateDemo();
+  for (const Case& c : std::vector<Case>{
+           {{"monitor", "--home", (folder / "none").string()}, "no station folder"},
+           {{"monitor", "--home", home.string(), "--cycles", "x"}, "whole number"},
+           {{"demo", home.string()}, "already holds a station"},
+           {{"demo"}, "needs the folder"},
+       }) {
+    auto run = RunCli(c.args);
+    EXPECT_NE(run.status, 0) << c.args[0];
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
+}
+
+}  // namespace
+}  // namespace fw
