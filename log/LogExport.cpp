@@ -57,7 +57,8 @@ int TLogExport::ProgressPercent(int k, int n) {
 
 bool TLogExport::Execute() {
   Fire(log_.OnExportStart, this);
-  const bool written = RunWriter();
+  LogEventSource source(*this, log_);
+  const bool written = WriteExport(source, ExportType, FileName);
   if (written)
     Fire(log_.OnExportComplete, this);
   else
@@ -66,19 +67,18 @@ bool TLogExport::Execute() {
   return written;
 }
 
-bool TLogExport::RunWriter() {
-  LogEventSource source(*this, log_);
-  switch (ExportType) {
+bool WriteExport(ExportSource& source, TLogExportType type, const std::string& fileName) {
+  switch (type) {
     case etTxt:
-      return WriteTextExport(source, FileName, " ");
+      return WriteTextExport(source, fileName, " ");
     case etCSV:
-      return WriteTextExport(source, FileName, ";");
+      return WriteTextExport(source, fileName, ";");
     case etHTML:
-      return WriteHtmlExport(source, FileName);
+      return WriteHtmlExport(source, fileName);
     case etXLS:
-      return WriteWorkbook(source, FileName);
+      return WriteWorkbook(source, fileName);
     case etDOC:
-      return WriteDocument(source, FileName);
+      return WriteDocument(source, fileName);
   }
   return false;
 }

@@ -19,6 +19,9 @@ enum TLogExportType : int { etTxt, etCSV, etHTML, etXLS, etDOC };
 using TExportColumnEvent = std::function<void(TObject* Sender, TExportArray& ExpArray)>;
 using TExportItemEvent = std::function<void(TObject* Sender, const TLogItem& Item, TExportArray& ExpArray)>;
 
+// The writer of a form: plain text with separator " ", delimited text with ";", HTML, workbook, document.
+bool WriteExport(ExportSource& source, TLogExportType type, const std::string& fileName);
+
 class TLogExport : public TObject {
  public:
   explicit TLogExport(TDSLog& log) : log_(log) {}
@@ -36,8 +39,6 @@ class TLogExport : public TObject {
   static int ProgressPercent(int k, int n);
 
  private:
-  bool RunWriter();
-
   TDSLog& log_;
 };
 

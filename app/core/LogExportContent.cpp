@@ -54,12 +54,13 @@ double DisplayTemperature(const TLogItem& item, TTempFormat scale) {
   return celsius <= -kReadingOffset ? celsius : ConvertTemperature(tfCelsius, scale, celsius);
 }
 
-LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale) {
+LogStatistics ComputeStatistics(int count, const LogItemAt& item, TTempFormat scale) {
   LogStatistics statistics;
   double sum = 0;
   int valid = 0;
-  for (int i = 0; i < log.Count(); ++i) {
-    const double t = DisplayTemperature(*log.Items(i), scale);
+  for (int i = 0; i < count; ++i) {
+    const std::optional<TLogItem> shown = item(i);
+    const double t = shown ? DisplayTemperature(*shown, scale) : -kReadingOffset;
     if (t <= -kReadingOffset) continue;
     statistics.MaxTemp = std::max(statistics.MaxTemp, t);
     statistics.MinTemp = std::min(statistics.MinTemp, t);
@@ -70,6 +71,25 @@ LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale) {
   return statistics;
 }
 
+LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale) {
+  return ComputeStatistics(
+      log.Count(), [&log](int i) { return log.Items(i); }, scale);
+}
+
+ExportedLog ExportedLog::Of(TDSLog& log, const ViewerFilterFlags& flags) {
+  ExportedLog exported{log.Count(), log.CreateTime(), log.CloseTime()};
+  const TLogDateTime& window = log.Filter().LogDateTime();
+  if (flags.Option[3] && log.GetFiltered()) {
+    exported.MinDate = window.GetMinDate();
+    exported.MaxDate = window.GetMaxDate();
+  }
+  if (flags.Option[4] && log.GetFiltered()) {
+    exported.MinTime = window.GetMinTime();
+    exported.MaxTime = window.GetMaxTime();
+  }
+  return exported;
+}
+
 std::vector<std::string> LogColumnCaptions(const StationTexts& texts) {
   std::vector<std::string> captions;
   for (const auto& [key, fallback] : kColumnCaptions)
@@ -77,19 +97,20 @@ std::vector<std::string> LogColumnCaptions(const StationTexts& texts) {
   return captions;
 }
 
-LogExportContent::LogExportContent(TDSLog& log, const StationTexts& texts, TTempFormat scale,
-                                   ViewerFilterFlags flags, LogStatistics statistics)
-    : log_(log), texts_(texts), scale_(scale), flags_(flags), statistics_(statistics) {}
+LogExportContent::LogExportContent(ExportedLog log, const StationTexts& texts, TTempFormat scale,
+                                   LogStatistics statistics)
+    : log_(log), texts_(texts), scale_(scale), statistics_(statistics) {}
 
-void LogExportContent::Attach() {
-  log_.OnExportHeader = [this](TObject*, TExportArray& lines) {
-    lines = Header(log_.LogExport().ExportType);
+void LogExportContent::Attach(TDSLog& log) const {
+  const TLogExport& exporter = log.LogExport();
+  log.OnExportHeader = [this, &exporter](TObject*, TExportArray& lines) {
+    lines = Header(exporter.ExportType);
   };
-  log_.OnExportColumn = [this](TObject*, TExportArray& lines) {
-    lines = Columns(log_.LogExport().ExportType);
+  log.OnExportColumn = [this, &exporter](TObject*, TExportArray& lines) {
+    lines = Columns(exporter.ExportType);
   };
-  log_.OnExportItem = [this](TObject*, const TLogItem& item, TExportArray& cells) {
-    cells = Cells(log_.LogExport().ExportType, item);
+  log.OnExportItem = [this, &exporter](TObject*, const TLogItem& item, TExportArray& cells) {
+    cells = Cells(exporter.ExportType, item);
   };
 }
 
@@ -97,20 +118,13 @@ std::string LogExportContent::Title() const {
   return "FROSTWARDEN1.1 (" + LowerCase(texts_.Text("TLogObjForm", "Caption", "Лог-файл")) + ")";
 }
 
-// The filter's date (and time) when the filter takes them, else the log's own time.
-std::string LogExportContent::PeriodEnd(double filterDate, double filterTime, double logTime) const {
-  const bool byDate = flags_.Option[3] && log_.GetFiltered();
-  const bool byTime = flags_.Option[4] && log_.GetFiltered();
-  return FormatDateTime("dd mmmm yyyy", byDate ? filterDate : logTime) + " " +
-         (byTime ? FormatDateTime("hh:nn:ss", filterTime) : std::string());
-}
-
 std::string LogExportContent::Period() const {
-  const TLogDateTime& window = log_.Filter().LogDateTime();
-  return texts_.Message("Mes70", "C") + " " +
-         PeriodEnd(window.GetMinDate(), window.GetMinTime(), log_.CreateTime()) + " " +
-         texts_.Message("Mes71", "по") + " " +
-         PeriodEnd(window.GetMaxDate(), window.GetMaxTime(), log_.CloseTime());
+  auto end = [](std::optional<double> date, std::optional<double> time, double logTime) {
+    return FormatDateTime("dd mmmm yyyy", date.value_or(logTime)) + " " +
+           (time ? FormatDateTime("hh:nn:ss", *time) : std::string());
+  };
+  return texts_.Message("Mes70", "C") + " " + end(log_.MinDate, log_.MinTime, log_.CreateTime) + " " +
+         texts_.Message("Mes71", "по") + " " + end(log_.MaxDate, log_.MaxTime, log_.CloseTime);
 }
 
 std::string LogExportContent::Statistic(std::string_view key, std::string_view fallback, double value) const {
@@ -131,7 +145,7 @@ std::string LogExportContent::Average() const {
 }
 
 std::string LogExportContent::CountLine() const {
-  return texts_.Message("Mes72", "Кол-во записей") + "-" + std::to_string(log_.Count());
+  return texts_.Message("Mes72", "Кол-во записей") + "-" + std::to_string(log_.Count);
 }
 
 TExportArray LogExportContent::Header(TLogExportType type) const {

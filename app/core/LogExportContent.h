@@ -5,6 +5,8 @@
 // temperature in the display scale), the statistics over the shown items and the eleven filter flags.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,18 +40,32 @@ struct LogStatistics {
 
 // The item's temperature in the display scale; an error value (-1000 or less) stays as it is.
 double DisplayTemperature(const TLogItem& item, TTempFormat scale);
+// Over the items 0..count-1 that `item` hands out.
+using LogItemAt = std::function<std::optional<TLogItem>(int index)>;
+LogStatistics ComputeStatistics(int count, const LogItemAt& item, TTempFormat scale);
 LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale);
+
+// What an export tells of its log: the number of items, the log's times and the ends of the filter window
+// that applied (none where the log's own time stands).
+struct ExportedLog {
+  int Count = 0;
+  double CreateTime = 0;
+  double CloseTime = 0;
+  std::optional<double> MinDate, MaxDate, MinTime, MaxTime;
+
+  // The viewer's log: the date ends with Option3, the time ends with Option4, both only while filtered.
+  static ExportedLog Of(TDSLog& log, const ViewerFilterFlags& flags);
+};
 
 // The captions of the viewer's list columns, translated where the language has them.
 std::vector<std::string> LogColumnCaptions(const StationTexts& texts);
 
 class LogExportContent {
  public:
-  LogExportContent(TDSLog& log, const StationTexts& texts, TTempFormat scale, ViewerFilterFlags flags,
-                   LogStatistics statistics);
+  LogExportContent(ExportedLog log, const StationTexts& texts, TTempFormat scale, LogStatistics statistics);
 
   // Answers the log's OnExportHeader, OnExportColumn and OnExportItem for its LogExport's type.
-  void Attach();
+  void Attach(TDSLog& log) const;
 
   std::string Title() const;
   std::string Period() const;
@@ -65,12 +81,10 @@ class LogExportContent {
 
  private:
   std::string Statistic(std::string_view key, std::string_view fallback, double value) const;
-  std::string PeriodEnd(double filterDate, double filterTime, double logTime) const;
 
-  TDSLog& log_;
+  ExportedLog log_;
   const StationTexts& texts_;
   TTempFormat scale_;
-  ViewerFilterFlags flags_;
   LogStatistics statistics_;
 };
 

@@ -15,7 +15,7 @@ class LogExportContentTest : public ExportTest {
     SetDecimalSeparator('.');
   }
   LogExportContent Content(TTempFormat scale = tfCelsius, ViewerFilterFlags flags = {}) {
-    return LogExportContent(log, texts, scale, flags, ComputeStatistics(log, scale));
+    return LogExportContent(ExportedLog::Of(log, flags), texts, scale, ComputeStatistics(log, scale));
   }
   // 21.5, an error reading (status -300), -5.25 with a correction of 1.5 and its low limit at 0.
   void OpenThreeReadings() {
@@ -164,8 +164,8 @@ TEST_F(LogExportContentTest, AlarmFlagsFilterTheLog) {
 // The station's files: delimited text of two items is three lines; plain text opens with ten header lines.
 TEST_F(LogExportContentTest, StationExportsHaveTheirLines) {
   OpenLog(2);
-  LogExportContent content = Content();
-  content.Attach();
+  const LogExportContent content = Content();
+  content.Attach(log);
   ASSERT_TRUE(Export(etCSV, Path("out.csv")));
   const Lines csv = ReadLines(Path("out.csv"));
   ASSERT_EQ(csv.size(), 3u);
