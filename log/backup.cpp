@@ -12,8 +12,8 @@
 
 #include "log/CommaText.h"
 #include "log/FileMask.h"
+#include "log/PieceAhead.h"
 #include "log/PieceCodec.h"
-#include "log/PieceLookahead.h"
 #include "net/Text.h"
 
 namespace fw {
@@ -57,6 +57,43 @@ bool FolderExists(const std::string& folder) {
 void CreateFolder(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+}
+
+// Reads `ahead` bytes past the stream's position and leaves the position where it was.
+size_t Peek(ByteStream& stream, int64_t ahead, uint8_t* buffer, size_t count) {
+  const int64_t position = stream.Position();
+  const size_t got = stream.Seek(position + ahead) ? stream.Read(buffer, count) : 0;
+  stream.Seek(position);
+  return got;
+}
+
+std::unique_ptr<PieceAhead<PieceHead>> DeflateAhead(int level) {
+  if (!PieceAhead<PieceHead>::Available()) return nullptr;
+  auto deflater = std::make_shared<PieceDeflater>(level);
+  return std::make_unique<PieceAhead<PieceHead>>(
+      [deflater](const uint8_t* input, size_t count, uint8_t* output) {
+        return deflater->Pack(input, count, output);
+      });
+}
+
+std::unique_ptr<PieceAhead<size_t>> InflateAhead() {
+  if (!PieceAhead<size_t>::Available()) return nullptr;
+  auto inflater = std::make_shared<PieceInflater>();
+  return std::make_unique<PieceAhead<size_t>>(
+      [inflater](const uint8_t* input, size_t count, uint8_t* output) {
+        return inflater->Unpack(input, count, output);
+      });
+}
+
+// Hands the deflated piece that follows at the archive's position to the second core.
+void StartNextPiece(ByteStream& archive, PieceAhead<size_t>& ahead, std::vector<uint8_t>& spare) {
+  PieceHeadBytes bytes;
+  if (Peek(archive, 0, bytes.data(), bytes.size()) != bytes.size()) return;
+  const PieceHead head = DecodePieceHead(bytes);
+  const int64_t length = std::abs(int64_t{head.Length});
+  if (head.Kind == kPieceStored || length > kPieceSize) return;
+  if (Peek(archive, kPieceHeadSize, spare.data(), static_cast<size_t>(length)) == static_cast<size_t>(length))
+    ahead.Start(spare.data(), static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -130,19 +167,18 @@ int TBackupFile::Pack(const std::vector<std::string>& masks, ByteStream& archive
 
   processed_ = 0;
   std::unique_ptr<PieceDeflater> deflater;
-  std::unique_ptr<PieceLookahead> lookahead;
+  std::unique_ptr<PieceAhead<PieceHead>> ahead;
   if (CompressionLevel != clNone) {
     deflater = std::make_unique<PieceDeflater>(ZlibLevel(CompressionLevel));
-    if (PieceLookahead::Available())
-      lookahead = std::make_unique<PieceLookahead>(ZlibLevel(CompressionLevel));
+    ahead = DeflateAhead(ZlibLevel(CompressionLevel));
   }
   for (Member& member : members)
-    if (int code = PackMember(member, archive, deflater.get(), lookahead.get())) return code;
+    if (int code = PackMember(member, archive, deflater.get(), ahead.get())) return code;
   return Finish(members, title, list, archive);
 }
 
 int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater,
-                            PieceLookahead* lookahead) {
+                            PieceAhead<PieceHead>* ahead) {
   TAttrRec& entry = member.Entry;
   if (member.FullSize > kLargestOffset) return kBfCannotReadFile;
   FileByteStream source(member.Path, FileByteStream::ReadShared);
@@ -150,7 +186,7 @@ int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* 
 
   entry.Offset = static_cast<int32_t>(archive.Position());
   entry.PackedSize = 0;
-  std::vector<uint8_t> piece(kPieceSize), packed(kPieceSize);
+  std::vector<uint8_t> piece(kPieceSize), packed(kPieceSize), spare(kPieceSize);
   int64_t done = 0;
   int code = 0;
   while (code == 0 && done < entry.Size) {
@@ -160,12 +196,13 @@ int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* 
     if (count == 0) break;  // the file shrank: the member ends here
     PieceHead head{static_cast<int32_t>(count), kPieceStored};
     if (deflater) {
-      std::optional<PieceHead> deflated =
-          lookahead ? lookahead->Take(piece.data(), count, packed.data()) : std::nullopt;
+      std::optional<PieceHead> deflated = ahead ? ahead->Take(piece.data(), count, packed) : std::nullopt;
       if (!deflated) {
-        if (lookahead)
-          lookahead->Start(source,
-                           static_cast<size_t>(std::min<int64_t>(kPieceSize, entry.Size - done - count)));
+        const size_t following =
+            ahead ? Peek(source, 0, spare.data(),
+                         static_cast<size_t>(std::min<int64_t>(kPieceSize, entry.Size - done - count)))
+                  : 0;
+        if (following) ahead->Start(spare.data(), following);
         deflated = deflater->Pack(piece.data(), count, packed.data());
       }
       if (!deflated) {
@@ -295,7 +332,8 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
   const std::string& path = directory.Paths[static_cast<size_t>(index)];
   if (!archive.Seek(entry.Offset)) return kBfInvalidArchive;
   PieceInflater inflater;
-  std::vector<uint8_t> payload(kPieceSize), inflated(kPieceSize);
+  std::unique_ptr<PieceAhead<size_t>> ahead = InflateAhead();
+  std::vector<uint8_t> payload(kPieceSize), inflated(kPieceSize), spare(kPieceSize);
   int64_t memberBytes = 0;
   processed_ = 0;
   while (memberBytes < entry.Size) {
@@ -310,7 +348,11 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
     const uint8_t* data = payload.data();
     size_t count = static_cast<size_t>(length);
     if (head.Kind != kPieceStored) {
-      std::optional<size_t> produced = inflater.Unpack(payload.data(), count, inflated.data());
+      std::optional<size_t> produced = ahead ? ahead->Take(payload.data(), count, inflated) : std::nullopt;
+      if (!produced) {
+        if (ahead && memberBytes + kPieceSize < entry.Size) StartNextPiece(archive, *ahead, spare);
+        produced = inflater.Unpack(payload.data(), count, inflated.data());
+      }
       if (!produced) return kBfCompressionError;
       data = inflated.data();
       count = *produced;

@@ -19,7 +19,8 @@
 namespace fw {
 
 class PieceDeflater;
-class PieceLookahead;
+template <class Result>
+class PieceAhead;
 
 enum TCompressionLevel : int { clFastest = 0, clNone = 1, clDefault = 2, clMax = 3 };
 enum TWarningAction : int { waDirectoryMissing = 2 };
@@ -83,8 +84,8 @@ class TBackupFile : public TObject {
 
   std::vector<Member> Collect(const std::vector<std::string>& masks);
   int Pack(const std::vector<std::string>& masks, ByteStream& archive);
-  // The deflater is null for clNone; the lookahead, when given, compresses every other piece on another core.
-  int PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater, PieceLookahead* lookahead);
+  // The deflater is null for clNone; `ahead`, when given, compresses every other piece on another core.
+  int PackMember(Member& member, ByteStream& archive, PieceDeflater* deflater, PieceAhead<PieceHead>* ahead);
   int Finish(const std::vector<Member>& members, const std::string& title, const std::string& list,
              ByteStream& archive);
   int ReadDirectory(ByteStream& archive, ArchiveDirectory& directory);

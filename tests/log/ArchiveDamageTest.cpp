@@ -130,6 +130,7 @@ TEST_F(ArchiveDamageTest, RefusesPiecesThatCannotBe) {
       {"wrong Adler-32", 16384, {{static_cast<int32_t>(badCheck.size()), 1, badCheck}}, 6},
       {"not zlib at all", 5, {{5, 1, {1, 2, 3, 4, 5}}}, 6},
       {"empty deflated piece", 5, {{0, 1, {}}}, 6},
+      {"second piece cut short", 32768, {Deflated(full), {static_cast<int32_t>(cut.size()), 1, cut}}, 6},
       {"pieces end before the size", 100, {Stored(Compressible(50))}, 5},
       {"empty stored pieces up to the end", 10, {Stored({}), Stored({})}, 5},
   };
