@@ -64,17 +64,21 @@ std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListR
   return record;
 }
 
-std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path) {
-  auto content = ReadFileBytes(path);
-  if (!content) return std::nullopt;
+std::vector<DeviceListRecord> ParseDeviceList(std::string_view content) {
   std::vector<DeviceListRecord> records;
   // A shorter tail is no record.
-  for (size_t at = 0; at + kListRecordSize <= content->size(); at += kListRecordSize) {
-    std::span<const uint8_t, kListRecordSize> bytes(reinterpret_cast<const uint8_t*>(content->data()) + at,
+  for (size_t at = 0; at + kListRecordSize <= content.size(); at += kListRecordSize) {
+    std::span<const uint8_t, kListRecordSize> bytes(reinterpret_cast<const uint8_t*>(content.data()) + at,
                                                     kListRecordSize);
     if (auto record = DecodeListRecord(bytes)) records.push_back(std::move(*record));
   }
   return records;
+}
+
+std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path) {
+  auto content = ReadFileBytes(path);
+  if (!content) return std::nullopt;
+  return ParseDeviceList(*content);
 }
 
 bool WriteDeviceList(const std::string& path, std::span<const DeviceListRecord> records) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -27,7 +28,9 @@ std::array<uint8_t, kListRecordSize> EncodeListRecord(const DeviceListRecord& re
 // nullopt for a damaged record (a correction that is not a number).
 std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListRecordSize> bytes);
 
-// The whole records of a file, damaged ones left out; nullopt when the file cannot be read.
+// The whole records of a list file's bytes, damaged ones left out.
+std::vector<DeviceListRecord> ParseDeviceList(std::string_view content);
+// The same for a file; nullopt when the file cannot be read.
 std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path);
 // Replaces the file as a whole (a failed save keeps the old one); false when it cannot be written.
 bool WriteDeviceList(const std::string& path, std::span<const DeviceListRecord> records);
