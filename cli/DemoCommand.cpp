@@ -58,19 +58,11 @@ int Demo(const std::vector<std::string>& words) {
     if (port == "COM1") device = "simulator";
   TmexBusDriver driver(PortMap(std::map<std::string, std::string>{{"COM1", "simulator"}}),
                        std::make_unique<PortOpener>(paths.home.string()));
-  TDSSession session(driver);
   PlainEventPump pump;
-  TDS1820 sensors(pump);
-  TDS2405 switches;
-  TPort ports;
-  ports.Reset();
-  sensors.Session = &session;
-  switches.Session = &session;
-  session.SetPortType(DriverOfPortType(settings.General.PortType));
-  session.SetPortNum(settings.General.PortNum);
-  session.SetActive(true);
-  if (!session.GetActive()) return Fail("the demo network does not answer");
-  SearchNetwork(sensors, switches);
+  SearchedLists found(driver, pump, DriverOfPortType(settings.General.PortType), settings.General.PortNum);
+  if (!found.Search()) return Fail("the demo network does not answer");
+  TDS1820& sensors = found.Sensors;
+  TDS2405& switches = found.Switches;
   NameAfterNetwork(*load.network, sensors);
   NameAfterNetwork(*load.network, switches);
 
@@ -81,27 +73,23 @@ int Demo(const std::vector<std::string>& words) {
     serverRoom->Params[prm::MaxAction] = 1;
     lamp->Params[prm::MaxOwner] = sensors.IndexOf(serverRoom) + 1;
   }
-  ports.Add("Relay board", kRelayBoard, 32, false);
+  found.Ports.Add("Relay board", kRelayBoard, 32, false);
   if (TSensorInfo* freezer = sensors.Items(sensors.IndexOfName("Freezer")))
     freezer->Params[prm::MinAction] = kRelayBoard * 1000 + kRelayBit;
-  session.SetActive(false);
+  found.Session.SetActive(false);
 
   IniFile ini(paths.Settings().string());
   WriteSettings(ini, settings);
   ini.WriteString("Ports", "Registers", "simulator");
-  const std::pair<TDeviceBank*, const char*> lists[] = {
-      {&sensors, "temp_lst.dat"}, {&switches, "Sw_lst.dat"}, {&ports, "Port_lst.dat"}};
-  for (const auto& [bank, name] : lists)
-    if (bank->SaveToFile((paths.Data() / name).string()) != 0)
-      return Fail("cannot write " + std::string(name));
+  if (const std::string failed = found.Save(paths.Data()); !failed.empty())
+    return Fail("cannot write " + failed);
   if (!ini.Save()) return Fail("cannot write " + paths.Settings().string());
   std::cout << "demo station in " << paths.home.string() << ": " << sensors.Count() << " sensors, "
             << switches.Count() << " switches\n";
   return 0;
 }
 
-const CommandRegistration registration("demo", "DIR",
-                                       Demo);
+const CommandRegistration registration("demo", "DIR", Demo);
 
 }  // namespace
 

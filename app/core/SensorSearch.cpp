@@ -42,4 +42,30 @@ SearchCounts SearchNetwork(TDS1820& sensors, TDS2405& switches) {
   return counts;
 }
 
+SearchedLists::SearchedLists(TmexDriver& driver, EventPump& pump, TDriver adapter, int port)
+    : Session(driver), Sensors(pump) {
+  Sensors.Session = &Session;
+  Switches.Session = &Session;
+  Ports.Reset();
+  Session.SetPortType(adapter);
+  Session.SetPortNum(port);
+}
+
+bool SearchedLists::Search() {
+  Session.SetActive(true);
+  if (!Session.GetActive()) return false;
+  SearchNetwork(Sensors, Switches);
+  return true;
+}
+
+std::string SearchedLists::Save(const std::filesystem::path& dataFolder) {
+  const std::pair<TDeviceBank*, const char*> lists[] = {
+      {&Sensors, "temp_lst.dat"}, {&Switches, "Sw_lst.dat"}, {&Ports, "Port_lst.dat"}};
+  for (const auto& [bank, name] : lists) {
+    const std::string path = (dataFolder / name).string();
+    if (bank->SaveToFile(path) != 0) return path;
+  }
+  return {};
+}
+
 }  // namespace fw

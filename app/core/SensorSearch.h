@@ -3,8 +3,12 @@
 // thermometer is switched on with its alarm, log and sound options and off the chart, and the first one
 // shows in the status bar; a new switch has no owners. A bank stops growing at 255 devices.
 
+#include <filesystem>
+#include <string>
+
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
+#include "devices/PortUnit.h"
 
 namespace fw {
 
@@ -20,5 +24,26 @@ struct SearchCounts {
 
 // Both banks need their session open. Their search handlers are borrowed for the time of the search.
 SearchCounts SearchNetwork(TDS1820& sensors, TDS2405& switches);
+
+}  // namespace fw
+
+namespace fw {
+
+// The device lists of a station folder made from a search of its network (the demo station, the tests):
+// a session of its own on the adapter, the banks it fills, and the built-in ports.
+class SearchedLists {
+ public:
+  SearchedLists(TmexDriver& driver, EventPump& pump, TDriver adapter = drvDS9097E, int port = 1);
+
+  // False when the network does not answer.
+  bool Search();
+  // "temp_lst.dat", "Sw_lst.dat" and "Port_lst.dat" into the folder; the name of one that failed, else empty.
+  std::string Save(const std::filesystem::path& dataFolder);
+
+  TDSSession Session;
+  TDS1820 Sensors;
+  TDS2405 Switches;
+  TPort Ports;
+};
 
 }  // namespace fw

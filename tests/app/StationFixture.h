@@ -147,20 +147,10 @@ class StationTest : public ::testing::Test {
   void Prepare(const std::function<void(TDS1820&, TDS2405&, TPort&)>& configure = {},
                const std::function<void(StationSettings&)>& adjust = {}) {
     auto driver = Driver();
-    TDSSession session(*driver);
-    TDS1820 sensors(pump);
-    TDS2405 switches;
-    TPort ports;
-    ports.Reset();
-    sensors.Session = &session;
-    switches.Session = &session;
-    session.SetActive(true);
-    ASSERT_TRUE(session.GetActive());
-    SearchNetwork(sensors, switches);
-    if (configure) configure(sensors, switches, ports);
-    sensors.SaveToFile((paths.Data() / "temp_lst.dat").string());
-    switches.SaveToFile((paths.Data() / "Sw_lst.dat").string());
-    ports.SaveToFile((paths.Data() / "Port_lst.dat").string());
+    SearchedLists found(*driver, pump);
+    ASSERT_TRUE(found.Search());
+    if (configure) configure(found.Sensors, found.Switches, found.Ports);
+    ASSERT_EQ(found.Save(paths.Data()), "");
     StationSettings settings;
     settings.Measurement.OverDrive = false;
     settings.LogFile.NewNameGroup = 0;  // one user file
