@@ -255,25 +255,22 @@ void TDSLog::Sort(int kind, bool ascending) {
 }
 
 void TDSLog::SortItems() {
-  auto& entries = items_.Entries();
-  if (sortKind_ == kSortNewestFirst) {
-    SortByKeys(entries, BuiltInSortKeys(kSortDateTime, items_), false);
-  } else if (sortKind_ != kSortCustom) {
-    SortByKeys(entries, BuiltInSortKeys(sortKind_, items_), sortAscending_);
-  } else if (OnCustomSortKey) {
-    auto keys = ItemSortKeys(file_, items_, [this](const TLogItem& item) {
-      double key = 0;
-      OnCustomSortKey(this, item, sortAscending_, key);
-      return key;
-    });
-    SortByKeys(entries, std::move(keys), sortAscending_);
-  } else if (OnCustomSort) {
-    MergeSort(entries, [this](const LogItemEntry& a, const LogItemEntry& b) {
+  if (sortKind_ == kSortCustom && !OnCustomSortKey && OnCustomSort) {
+    MergeSort(items_.Entries(), [this](const LogItemEntry& a, const LogItemEntry& b) {
       int result = 0;
       OnCustomSort(this, items_.MakeItem(file_, a), items_.MakeItem(file_, b), sortAscending_, result);
       return (sortAscending_ ? result : -result) < 0;
     });
+    return;
   }
+  std::function<double(const TLogItem&)> customKey;
+  if (OnCustomSortKey)
+    customKey = [this](const TLogItem& item) {
+      double key = 0;
+      OnCustomSortKey(this, item, sortAscending_, key);
+      return key;
+    };
+  SortLogItems(items_, file_, sortKind_, sortAscending_, customKey);
 }
 
 std::vector<int16_t> TDSLog::ReadData(int64_t pos, int32_t count) const {

@@ -148,6 +148,16 @@ void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, 
   entries.swap(sorted);
 }
 
+void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
+                  const std::function<double(const TLogItem&)>& customKey) {
+  if (kind == kSortNewestFirst)
+    SortByKeys(items.Entries(), BuiltInSortKeys(kSortDateTime, items), false);
+  else if (kind != kSortCustom)
+    SortByKeys(items.Entries(), BuiltInSortKeys(kind, items), ascending);
+  else if (customKey)
+    SortByKeys(items.Entries(), ItemSortKeys(file, items, customKey), ascending);
+}
+
 void MergeSort(std::vector<LogItemEntry>& entries,
                const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less) {
   std::vector<LogItemEntry> scratch(entries.size());

@@ -33,6 +33,10 @@ std::vector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
 // Puts the entries in the order of their keys (keys[i] belongs to entries[i]); not stable.
 void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, bool ascending);
 
+// Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one).
+void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
+                  const std::function<double(const TLogItem&)>& customKey);
+
 // A merge sort for comparisons from outside: whatever `less` answers, it stays inside the vector.
 void MergeSort(std::vector<LogItemEntry>& entries,
                const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less);

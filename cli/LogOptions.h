@@ -1,0 +1,44 @@
+#pragma once
+// The log viewer's filter as command options, for every command that reads a log:
+// --from DATE --to DATE (yyyy-mm-dd or dd.mm.yyyy), --time-from HH:MM:SS --time-to HH:MM:SS, --name NAME,
+// --no-errors --high --low.
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "cli/Command.h"
+#include "log/FileHandle.h"
+#include "log/LogFilter.h"
+#include "log/LogItems.h"
+#include "log/ReadingRules.h"
+
+namespace fw::cli {
+
+inline constexpr const char* kLogFilterUsage =
+    "[--from DATE] [--to DATE] [--time-from HH:MM:SS] [--time-to HH:MM:SS] [--name NAME] [--no-errors] "
+    "[--high] [--low]";
+
+// The flags among the filter options, to merge with a command's own.
+std::set<std::string> LogFilterFlags();
+
+class LogSelection {
+ public:
+  explicit LogSelection(const Args& args);
+  // What was wrong with the options, empty when nothing.
+  const std::string& Error() const { return error_; }
+  // Loads the records of `file` that the options accept, in file order.
+  void Load(const FileHandle& file, LogItemList& items) const;
+
+ private:
+  using Parser = std::optional<TDateTime> (*)(const std::string&);
+  // One end of the date or time window; a missing option leaves that end open.
+  void Limit(const Args& args, const char* name, Parser parse, const char* form,
+             void (TLogDateTime::*set)(double), double fallback);
+
+  TLogFilter filter_;
+  ReadingFilterFlags flags_;
+  std::string error_;
+};
+
+}  // namespace fw::cli
