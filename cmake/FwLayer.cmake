@@ -1,8 +1,13 @@
 # A layer is one static library made of the sources in its folder (and the sub-folders it names).
+# SUBDIRS_ONLY leaves the folder's own sources to another target.
 function(fw_layer name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SUBDIRS_ONLY" "" "DIRS;DEPS" ${ARGN})
   set(sources "")
-  foreach(dir . ${ARG_DIRS})
+  set(dirs . ${ARG_DIRS})
+  if(ARG_SUBDIRS_ONLY)
+    set(dirs ${ARG_DIRS})
+  endif()
+  foreach(dir ${dirs})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()

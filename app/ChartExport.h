@@ -1,0 +1,49 @@
+#pragma once
+// Saving the chart as a picture and printing it (actions SavePicChart and PrintChart of TMainForm).
+// Bitmaps are BMP and PNG; the vector pictures are SVG and PDF. The chosen name always takes the
+// extension of the chosen kind. TMainForm writes Mes21 "График сохранен" with the saved name to the
+// journal.
+
+#include <QPrinter>
+#include <QString>
+#include <array>
+#include <optional>
+
+class QCustomPlot;
+class QWidget;
+
+namespace fw {
+
+enum class PictureFormat { Bmp, Png, Svg, Pdf };
+
+struct PictureKind {
+  PictureFormat format;
+  const char* filter;     // as the save dialog lists it
+  const char* extension;  // the default extension while this kind is chosen
+};
+
+// In the order of the save dialog's filter; the first is the default.
+const std::array<PictureKind, 4>& PictureKinds();
+const PictureKind& PictureKindOfFilter(const QString& filter);
+// `name` with its extension (if any) replaced by `extension`.
+QString WithExtension(const QString& name, const QString& extension);
+
+bool SaveChartPicture(QCustomPlot& chart, const QString& path, PictureFormat format);
+// Asks for a name (prompting before overwriting) and saves; the saved name, or nothing.
+std::optional<QString> SaveChartPictureDialog(QWidget* parent, QCustomPlot& chart);
+
+// Page setup and printing; the printer keeps the chosen page and margins between prints.
+class ChartPrinter {
+ public:
+  ChartPrinter();
+  // Opens the page-setup dialog; after OK prints. Failures are ignored, as a print is no station work.
+  void PrintChartExecute(QWidget* parent, QCustomPlot& chart);
+  // Prints onto the page within its margins, keeping the chart's proportions.
+  static bool Print(QPrinter& printer, QCustomPlot& chart);
+  QPrinter& Printer() { return printer_; }
+
+ private:
+  QPrinter printer_;
+};
+
+}  // namespace fw

@@ -1,0 +1,82 @@
+#include "app/HelpWindow.h"
+
+#include <QAction>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <array>
+#include <utility>
+
+#include "app/ImageList.h"
+
+namespace fw {
+namespace {
+
+constexpr std::array<std::pair<int, const char*>, 8> kTopics = {{
+    {kHelpContents, "index.html"},
+    {10, "monitoring.html"},
+    {11, "views.html"},
+    {12, "alarms.html"},
+    {13, "log.html"},
+    {14, "options.html"},
+    {15, "journal.html"},
+    {kHelpNoSensors, "sensors.html"},
+}};
+
+}  // namespace
+
+QString HelpPage(int topic) {
+  for (const auto& [number, page] : kTopics)
+    if (number == topic) return QLatin1String(page);
+  return QLatin1String(kTopics.front().second);
+}
+
+QString HelpLanguageOf(const QString& languageName) {
+  return languageName.trimmed().startsWith(QLatin1String("English"), Qt::CaseInsensitive)
+             ? QStringLiteral("en")
+             : QStringLiteral("ru");
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
+  setObjectName("HelpWindow");
+  setWindowIcon(Picture(PictureList::Shared, img::ActionHelp));
+  auto* tools = new QToolBar(this);
+  QAction* back =
+      tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), {}, browser_, &QTextBrowser::backward);
+  QAction* forward =
+      tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), {}, browser_, &QTextBrowser::forward);
+  tools->addAction(Picture(PictureList::Shared, img::ActionHelp), {}, this,
+                   [this] { ShowTopic(kHelpContents); });
+  back->setEnabled(false);
+  forward->setEnabled(false);
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(PageTitle()); });
+  browser_->setOpenExternalLinks(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tools);
+  layout->addWidget(browser_);
+  resize(720, 560);
+}
+
+void HelpWindow::SetLanguage(const QString& code) {
+  language_ = code == QLatin1String("en") ? code : QStringLiteral("ru");
+}
+
+void HelpWindow::ShowTopic(int topic) {
+  browser_->setSource(QUrl(QStringLiteral("qrc:/help/%1/%2").arg(language_, HelpPage(topic))));
+  show();
+  raise();
+  activateWindow();
+}
+
+QUrl HelpWindow::CurrentPage() const {
+  return browser_->source();
+}
+
+QString HelpWindow::PageTitle() const {
+  return browser_->documentTitle();
+}
+
+}  // namespace fw

@@ -1,0 +1,23 @@
+#pragma once
+// The window's event pump for the station core: a yield runs the pending Qt events, a wait runs a nested
+// event loop that a timer ends, so operator commands act during every wait and a waiting station sleeps
+// in the event loop instead of spinning. TMainForm hands one to the core.
+
+#include <QElapsedTimer>
+
+#include "net/EventPump.h"
+
+namespace fw {
+
+class QtEventPump : public EventPump {
+ public:
+  QtEventPump();
+  void Yield() override;
+  void Wait(uint32_t ms) override;
+  uint64_t TickCount() override;
+
+ private:
+  QElapsedTimer clock_;
+};
+
+}  // namespace fw

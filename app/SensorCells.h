@@ -1,0 +1,52 @@
+#pragma once
+// What the sensor table's drawn cells show, decided apart from the painting: the state cell (column 0),
+// the option cell (column 6) and the chart colour cell (column 7).
+
+#include <QColor>
+#include <optional>
+#include <vector>
+
+#include "app/ImageList.h"
+#include "net/TmexConst.h"
+
+namespace fw {
+
+// What the table shows of one sensor besides its record: the controller's tables for it.
+struct SensorRowState {
+  static constexpr double kNothingShown = -10000.0;
+  double lastReading = 0;               // LastReading
+  int alarmState = atNormal;            // AlarmStates
+  double shownReading = kNothingShown;  // ShownReading: what column 3 shows
+};
+
+// The station as the drawn cells need it.
+struct TableStation {
+  bool drawing = false;  // off in msNoNetwork, with an empty bank and while the window is destroyed
+  bool sessionOpen = false;
+  bool running = false;
+  TTempFormat unit = tfCelsius;
+  QColor background = Qt::white;  // Table BGColor
+};
+
+// A picture placed in a cell, `x` pixels from its left edge (one pixel below its top edge).
+struct PlacedPicture {
+  PictureList list;
+  int number;
+  int x;
+  bool operator==(const PlacedPicture&) const = default;
+};
+
+struct ChartBar {
+  QColor frame;  // the inverse of the table's background
+  QColor fill;   // the series colour
+  bool operator==(const ChartBar&) const = default;
+};
+
+// The status code of the sensor's last reading (Data word 12), 0 when there is none.
+int ReadingStatus(const TSensorInfo& sensor);
+std::vector<PlacedPicture> StateCellPictures(const TSensorInfo& sensor, const SensorRowState& row,
+                                             const TableStation& station);
+std::vector<PlacedPicture> OptionCellPictures(const TSensorInfo& sensor);
+std::optional<ChartBar> ChartCellBar(const TSensorInfo& sensor, const QColor& tableBackground);
+
+}  // namespace fw

@@ -1,0 +1,77 @@
+#pragma once
+// TThermoForm: the thermometer window that follows the one sensor whose thermometer flag is set.
+// TMainForm gives it the sensor (SetSensor) and every reading (ShowReading), keeps the display unit and
+// the stored scale (settings Thermo Max and Min, whole degrees Celsius) in step, writes the scale to the
+// settings on scaleStored, and hides it with the main window, at Stop and at Exit. Closing it clears
+// the sensor's thermometer flag.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/TextLookup.h"
+#include "net/TmexConst.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace fw {
+
+class ThermometerGauge;
+
+// What a scale can span: the thermometers' range in degrees Celsius.
+inline constexpr int kThermoLowest = -55;
+inline constexpr int kThermoHighest = 125;
+
+// The warning (Mes54 for the maximum, Mes55 for the minimum) for a scale field whose value in degrees
+// Celsius lies outside the thermometers' range or is no number; nothing when the value fits.
+std::optional<QString> ScaleBoundsError(const QString& fieldText, bool maximum, TTempFormat unit,
+                                        const TextLookup& lookup);
+
+class TThermoForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TThermoForm(QWidget* parent = nullptr);
+
+  void SetTextLookup(TextLookup lookup) { lookup_ = std::move(lookup); }
+  void SetUnit(TTempFormat unit) { unit_ = unit; }
+  void SetSensor(TSensorInfo* sensor) { sensor_ = sensor; }
+  TSensorInfo* Sensor() const { return sensor_; }
+  void SetStoredScale(int maximum, int minimum);
+
+  void ScaleChange(int maximum, int minimum);
+  void ShowReading(int state, double value);
+  bool MaxTEditCorrect();
+  bool MinTEditCorrect();
+  void OkBtnClick();
+
+  ThermometerGauge* Gauge() const { return gauge_; }
+  QLineEdit* MaxTEdit() const { return maxEdit_; }
+  QLineEdit* MinTEdit() const { return minEdit_; }
+
+  // How a bounds warning reaches the operator; a message box unless replaced.
+  std::function<void(const QString& message)> ShowWarning;
+
+ signals:
+  // The operator set a new scale: the settings' Thermo Max and Min, in degrees Celsius.
+  void scaleStored(int maximum, int minimum);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool EditCorrect(QLineEdit* edit, bool maximum);
+  int FieldCelsius(QLineEdit* edit) const;
+
+  TextLookup lookup_;
+  TTempFormat unit_ = tfCelsius;
+  TSensorInfo* sensor_ = nullptr;
+  int storedMax_ = 50, storedMin_ = -50;
+  ThermometerGauge* gauge_;
+  QLineEdit* maxEdit_;
+  QLineEdit* minEdit_;
+  QPushButton* okButton_;
+};
+
+}  // namespace fw
