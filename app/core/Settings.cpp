@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/IniBinding.h"
+#include "net/PortMap.h"
 
 namespace fw {
 namespace {
@@ -109,27 +110,11 @@ TDriver DriverOfPortType(int portType) {
   }
 }
 
-std::string PortName(int portType, int portNum) {
-  const char* kind = portType == kPortTypeDS1410E ? "LPT" : portType == kPortTypeDS1490 ? "USB" : "COM";
-  return kind + std::to_string(portNum);
-}
-
 std::vector<std::pair<std::string, std::string>> StationSettings::DefaultPorts() {
   std::vector<std::pair<std::string, std::string>> ports;
-  for (int i = 1; i <= 4; ++i)
-    ports.emplace_back("COM" + std::to_string(i), "/dev/ttyS" + std::to_string(i - 1));
-  for (int i = 1; i <= 2; ++i)
-    ports.emplace_back("LPT" + std::to_string(i), "/dev/parport" + std::to_string(i - 1));
-  for (int i = 1; i <= 4; ++i)
-    ports.emplace_back("USB" + std::to_string(i), "usb:" + std::to_string(i));
+  for (const char* name : {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "USB1", "USB2", "USB3", "USB4"})
+    ports.emplace_back(name, PortMap().Resolve(name));
   return ports;
-}
-
-std::string StationSettings::PortDevice() const {
-  std::string name = PortName(General.PortType, General.PortNum);
-  for (const auto& [port, device] : Ports)
-    if (port == name) return device;
-  return {};
 }
 
 StationSettings ReadSettings(IniFile& ini, const StationPaths& paths) {

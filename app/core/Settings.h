@@ -25,8 +25,6 @@ inline constexpr int kPortTypeDS9097U = 5;
 inline constexpr int kPortTypeDS1490 = 6;
 
 TDriver DriverOfPortType(int portType);
-// "COM1", "LPT2", "USB1": the adapter's port as the [Ports] section names it.
-std::string PortName(int portType, int portNum);
 
 // The sensor table's eight column widths, written to ObjLst when the section is missing.
 inline constexpr std::array<int, 8> kFirstStartColumnWidths{65, 190, 140, 140, 60, 55, 115, 95};
@@ -108,9 +106,8 @@ struct StationSettings {
   // LPT1, LPT2, USB1..USB4.
   std::vector<std::pair<std::string, std::string>> Ports = DefaultPorts();
 
+  // What PortMap gives for each name when the file has no [Ports] entry.
   static std::vector<std::pair<std::string, std::string>> DefaultPorts();
-  // The [Ports] value of the adapter's port ("/dev/ttyS0", "usb:1", "simulator:PATH"...).
-  std::string PortDevice() const;
 };
 
 // Reads every key with its check, in the order of the file's table; sound paths default to the station's

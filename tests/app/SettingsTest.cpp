@@ -100,7 +100,8 @@ TEST_F(SettingsTest, DefaultsOfAMissingFile) {
   EXPECT_EQ(s.Startup.Lang, "Русский");
   EXPECT_EQ(s.TrayIcon.Index, -1);
   EXPECT_EQ(s.ColumnWidths, kFirstStartColumnWidths);
-  EXPECT_EQ(s.PortDevice(), "/dev/ttyS0");
+  EXPECT_EQ(s.Ports.front(), (std::pair<std::string, std::string>{"COM1", "/dev/ttyS0"}));
+  EXPECT_EQ(s.Ports.back(), (std::pair<std::string, std::string>{"USB4", "usb:4"}));
 }
 
 TEST_F(SettingsTest, SoundPathsThatVanishBecomeEmpty) {
@@ -189,11 +190,10 @@ TEST_F(SettingsTest, PortsAndDrivers) {
   EXPECT_EQ(DriverOfPortType(2), drvDS1410E);
   EXPECT_EQ(DriverOfPortType(5), drvDS9097U);
   EXPECT_EQ(DriverOfPortType(6), drvDS1490);
-  StationSettings s = Read("[General]\nPortType=6\nPortNum=2\n[Ports]\nusb2=simulator\n");
-  EXPECT_EQ(PortName(s.General.PortType, s.General.PortNum), "USB2");
-  EXPECT_EQ(s.PortDevice(), "simulator");
-  s = Read("[General]\nPortType=2\nPortNum=2\n");
-  EXPECT_EQ(s.PortDevice(), "/dev/parport1");
+  StationSettings s = Read("[Ports]\nusb2 = simulator\nCOM9=/dev/x\n");
+  ASSERT_EQ(s.Ports.size(), 10u);  // the ten names the adapters know; other keys stay in the file only
+  EXPECT_EQ(s.Ports[7], (std::pair<std::string, std::string>{"USB2", "simulator"}));
+  EXPECT_EQ(s.Ports[4], (std::pair<std::string, std::string>{"LPT1", ""}));
 }
 
 TEST_F(SettingsTest, WindowSections) {
