@@ -75,7 +75,7 @@ class ExportTest : public ::testing::Test {
     ASSERT_EQ(log.Count(), static_cast<int>(readings.size()));
   }
   // Sensor i reads i degrees.
-  void OpenLog(const std::vector<std::string>& names) {
+  void OpenNamed(const std::vector<std::string>& names) {
     std::vector<Reading> readings;
     for (size_t i = 0; i < names.size(); ++i)
       readings.push_back({names[i], B20(static_cast<double>(i))});
@@ -85,7 +85,7 @@ class ExportTest : public ::testing::Test {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i)
       names.push_back("Датчик " + std::to_string(i + 1));
-    OpenLog(names);
+    OpenNamed(names);
   }
 
   // Header, captions and cells as plain texts: three header lines, two captions, two cells per item.

@@ -29,7 +29,7 @@ TEST_F(ExportTest, PlainTextHasHeaderLinesThenItemsWithSpaces) {
 }
 
 TEST_F(ExportTest, HtmlIsWrittenLineByLineWithCharsetAndEscapedTexts) {
-  OpenLog({"<script>alert(1)</script>", "A & \"B\""});
+  OpenNamed({"<script>alert(1)</script>", "A & \"B\""});
   UsePlainTexts();
   log.OnExportColumn = [](TObject*, TExportArray& lines) { lines = {{"<b>Время", "Датчик"}}; };
   ASSERT_TRUE(Export(etHTML, Path("out.html")));

@@ -64,7 +64,7 @@ class OfficeExportTest : public ExportTest {
 };
 
 TEST_F(OfficeExportTest, WorkbookHasInfoAndDataSheetsWithFontsAndBorders) {
-  OpenLog({"Подвал", "Чердак <1>"});
+  OpenNamed({"Подвал", "Чердак <1>"});
   UseOfficeTexts(
       {"Инфо", "Данные", "FROSTWARDEN1.1 (лог-файл)", "C 01 мая 2024 по 02 мая 2024", "Средняя", "Кол-во"});
   ASSERT_TRUE(Export(etXLS, Path("out.xlsx")));
@@ -151,7 +151,7 @@ TEST_F(OfficeExportTest, RowsBeyondASheetContinueOnNumberedSheets) {
 }
 
 TEST_F(OfficeExportTest, DocumentHasHeaderParagraphsAndOneTable) {
-  OpenLog({"Подвал", "Чердак & <крыша>"});
+  OpenNamed({"Подвал", "Чердак & <крыша>"});
   UseOfficeTexts({"FROSTWARDEN1.1 (лог-файл)", "C 01 мая 2024 по 02 мая 2024", "Средняя", " ", "Данные"});
   ASSERT_TRUE(Export(etDOC, Path("out.docx")));
   const Lines expected = {
