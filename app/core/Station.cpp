@@ -15,6 +15,7 @@ Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlay
       Pump(pump),
       View(view),
       Paths(host_.paths),
+      Langs(host_.paths.LanguageFolders()),
       Session(*host_.driver),
       TempLst(pump),
       Port(pump, std::move(host_.registers)),
@@ -87,6 +88,7 @@ void Station::StartupMainWindow() {
   Settings = ReadSettings(Paths);
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
+  Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
   Monitor.DoLed(kLedStopped);
   Sound.Loop = Settings.Sound.Loop;
   Tray.TraySensor = Settings.TrayIcon.Index;

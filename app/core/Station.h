@@ -11,6 +11,7 @@
 
 #include "app/core/AlarmOutputs.h"
 #include "app/core/EventUnit.h"
+#include "app/core/Languages.h"
 #include "app/core/LogHost.h"
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
@@ -55,6 +56,7 @@ class Station {
   const StationPaths& Paths;
   StationSettings Settings;
   StationTexts Texts;
+  Languages Langs;  // the language files of the station folder and of the installation
   EventLog Journal;
   TDSSession Session;
   TDS1820 TempLst;

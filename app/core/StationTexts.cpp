@@ -1,5 +1,7 @@
 #include "app/core/StationTexts.h"
 
+#include "app/core/Messages.h"
+
 namespace fw {
 
 std::string StationTexts::Text(std::string_view section, std::string_view key,

@@ -1,7 +1,7 @@
 #pragma once
-// The operator texts the core composes: the message catalogue's translation of a key when there is one,
-// else the built-in text. A translation whose placeholders do not fit the arguments gives way to the
-// built-in text too, so a bad language file can never break a status line.
+// The operator texts the core composes: the message catalogue's text of a key (the language in use, else the
+// built-in text). A translation whose placeholders do not fit the arguments gives way to the built-in text,
+// so a bad language file can never break a status line.
 
 #include <functional>
 #include <initializer_list>
@@ -17,7 +17,7 @@ class StationTexts {
   using Lookup =
       std::function<std::string(std::string_view section, std::string_view key, std::string_view fallback)>;
 
-  // The catalogue; empty means the built-in texts.
+  // Another catalogue than the program's (Messages.h), for a window that keeps its own.
   Lookup lookup;
 
   // Any section, such as a window's ("TLogObjForm").
