@@ -94,14 +94,22 @@ bool HasDataMarker(const uint8_t* marker) {
 
 TLogRecord DecodeFixedPart(const uint8_t* fixed) {
   TLogRecord rec;
-  rec.DateTime = Load<double>(fixed + kRecDateTime);
-  rec.Correction = Load<double>(fixed + kRecCorrection);
+  rec.DateTime = LogDateTime(fixed);
+  rec.Correction = LogCorrection(fixed);
   std::memcpy(rec.Rom.data(), fixed + kRecRom, sizeof rec.Rom);
   // A length byte beyond the field is damage; the field's 30 bytes are all there is.
   rec.NameLength = static_cast<uint8_t>(std::min<int>(fixed[kRecName], kLogNameSize));
   std::memcpy(rec.NameBytes.data(), fixed + kRecName + 1, kLogNameSize);
   rec.DataCount = LogDataCount(fixed);
   return rec;
+}
+
+double LogDateTime(const uint8_t* fixed) {
+  return Load<double>(fixed + kRecDateTime);
+}
+
+double LogCorrection(const uint8_t* fixed) {
+  return Load<double>(fixed + kRecCorrection);
 }
 
 int32_t LogDataCount(const uint8_t* fixed) {

@@ -55,6 +55,8 @@ bool HasDataMarker(const uint8_t* marker);
 // `fixed` points at kLogFixedSize bytes whose marker was checked.
 TLogRecord DecodeFixedPart(const uint8_t* fixed);
 int32_t LogDataCount(const uint8_t* fixed);
+double LogDateTime(const uint8_t* fixed);
+double LogCorrection(const uint8_t* fixed);
 // The bytes that tell one sensor from another inside a fixed part: the ROM words, the name's length byte and
 // its characters.
 std::string_view SensorIdentity(const uint8_t* fixed);

@@ -9,10 +9,9 @@ uint32_t LogSensorTable::IndexOf(const uint8_t* fixed) {
   // Readings come round the sensors in the same order, so the next one is almost always the one after
   // the last.
   const size_t count = sensors_.size();
-  for (size_t guess : {last_ + size_t{1}, size_t{last_}}) {
-    if (count && sensors_[guess % count].identity == identity)
-      return last_ = static_cast<uint32_t>(guess % count);
-  }
+  const size_t next = last_ + size_t{1} == count ? 0 : last_ + size_t{1};
+  for (size_t guess : {next, size_t{last_}})
+    if (guess < count && sensors_[guess].identity == identity) return last_ = static_cast<uint32_t>(guess);
   if (auto it = byIdentity_.find(identity); it != byIdentity_.end()) return last_ = it->second;
   TLogRecord rec = DecodeFixedPart(fixed);
   auto record = std::make_unique<TSensorInfo>(rec.Rom);
@@ -56,8 +55,7 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test) {
         verdict = !test.Sensor || test.Sensor(DecodeFixedPart(fixed)) ? kAccepted : kRejected;
       if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos))) return;
     }
-    const TLogRecord rec = DecodeFixedPart(fixed);
-    entries_.push_back({dataPos, rec.DateTime, rec.Correction, dataCount, sensor});
+    entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
   });
   // A filtered or foreign file leaves much of the reserve unused.
   if (entries_.capacity() > entries_.size() + entries_.size() / 8) entries_.shrink_to_fit();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log/FileHandle.h"
+#include "log/LargeBlocks.h"
 #include "log/LogFilter.h"
 #include "net/TmexConst.h"
 
@@ -24,6 +25,7 @@ struct LogItemEntry {
   uint32_t Sensor;  // index into the sensor table
 };
 static_assert(sizeof(LogItemEntry) == 32);
+using LogEntries = LargeVector<LogItemEntry>;
 
 // One item as callers see it. The sensor record is shared and its Correction stays 0: the item's own
 // Correction goes with Data into every temperature.
@@ -67,8 +69,8 @@ class LogItemList {
   void Clear();
 
   int Count() const { return static_cast<int>(entries_.size()); }
-  std::vector<LogItemEntry>& Entries() { return entries_; }
-  const std::vector<LogItemEntry>& Entries() const { return entries_; }
+  LogEntries& Entries() { return entries_; }
+  const LogEntries& Entries() const { return entries_; }
   const LogSensorTable& Sensors() const { return sensors_; }
   // The item with its data words read from the file; nullopt outside 0..Count-1.
   std::optional<TLogItem> Item(const FileHandle& file, int index) const;
@@ -77,7 +79,7 @@ class LogItemList {
   size_t MemoryBytes() const;
 
  private:
-  std::vector<LogItemEntry> entries_;
+  LogEntries entries_;
   LogSensorTable sensors_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one pass over a log's records. Records sit back to back from offset 40; the pass reads their 85-byte
-// heads through a large buffer and skips the data words, and these rules decide where it ends:
+// heads through a cache-sized buffer and skips the data words, and these rules decide where it ends:
 // - the 80-byte fixed part reaches the end of the file (a clean end, or a record cut off inside it);
 // - the record marker or the data marker is not there;
 // - DataCount is negative or above 32767 (the station never writes one, so it is damage).

@@ -43,13 +43,13 @@ struct KeyedIndex {
 };
 
 // Least significant digit first, skipping digits that every key shares.
-void RadixSort(std::vector<KeyedIndex>& items) {
+void RadixSort(LargeVector<KeyedIndex>& items) {
   constexpr int kBits = 11, kBuckets = 1 << kBits, kPasses = (64 + kBits - 1) / kBits;
   std::vector<std::array<size_t, kBuckets>> counts(kPasses);
   for (const KeyedIndex& item : items)
     for (int p = 0; p < kPasses; ++p)
       ++counts[p][(item.key >> (p * kBits)) & (kBuckets - 1)];
-  std::vector<KeyedIndex> scratch(items.size());
+  LargeVector<KeyedIndex> scratch(items.size());
   for (int p = 0; p < kPasses; ++p) {
     auto& count = counts[p];
     if (std::find(count.begin(), count.end(), items.size()) != count.end()) continue;
@@ -64,12 +64,36 @@ void RadixSort(std::vector<KeyedIndex>& items) {
 
 }  // namespace
 
+namespace {
+
+// Kinds 0 to 2: the time to the millisecond, or the whole day.
+uint64_t TimeKey(int kind, double when) {
+  return OrderedKey(kind == kSortDate ? std::trunc(when) : std::round(when * kMsecPerDay));
+}
+
+// Logs are written in time order: one pass recognises that (or its reverse) before any key is stored.
+// Rounding to the millisecond or the day keeps an order, so the stored values themselves are compared.
+template <class Field>
+bool PutInOrder(LogEntries& entries, bool ascending, Field field) {
+  bool rising = true, falling = true;
+  for (size_t i = 1; i < entries.size() && (rising || falling); ++i) {
+    const auto a = entries[i - 1].*field, b = entries[i].*field;
+    rising = rising && a <= b;
+    falling = falling && a >= b;
+  }
+  if (ascending ? rising : falling) return true;
+  if (ascending ? falling : rising) std::reverse(entries.begin(), entries.end());
+  return rising || falling;
+}
+
+}  // namespace
+
 uint64_t OrderedKey(double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(value + 0.0);  // -0 becomes +0
   return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-std::vector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
+LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
   const auto& entries = items.Entries();
   const LogSensorTable& sensors = items.Sensors();
   std::vector<uint64_t> perSensor;
@@ -80,13 +104,10 @@ std::vector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
   if (kind == kSortFamily)
     for (uint32_t s = 0; s < sensors.Count(); ++s)
       perSensor.push_back(static_cast<uint64_t>(Family(sensors.Record(s))));
-  std::vector<uint64_t> keys(entries.size());
+  LargeVector<uint64_t> keys(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     const double when = entries[i].DateTime;
     switch (kind) {
-      case kSortDate:
-        keys[i] = OrderedKey(std::trunc(when));
-        break;
       case kSortTime:
         keys[i] = OrderedKey(std::round(DayFraction(when) * kMsecPerDay));
         break;
@@ -96,21 +117,23 @@ std::vector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
         keys[i] = perSensor[entries[i].Sensor];
         break;
       default:
-        keys[i] = OrderedKey(std::round(when * kMsecPerDay));
+        keys[i] = TimeKey(kind, when);
     }
   }
   return keys;
 }
 
-std::vector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
+LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key) {
   auto& entries = items.Entries();
-  std::vector<uint64_t> positions(entries.size());
-  std::transform(entries.begin(), entries.end(), positions.begin(),
-                 [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
-  SortByKeys(entries, std::move(positions), true);
+  if (!PutInOrder(entries, true, &LogItemEntry::Position)) {
+    LargeVector<uint64_t> positions(entries.size());
+    std::transform(entries.begin(), entries.end(), positions.begin(),
+                   [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
+    SortByKeys(entries, std::move(positions), true);
+  }
   SequentialReader reader(file);
-  std::vector<uint64_t> keys(entries.size());
+  LargeVector<uint64_t> keys(entries.size());
   TLogItem item;
   for (size_t i = 0; i < entries.size(); ++i) {
     const LogItemEntry& e = entries[i];
@@ -128,7 +151,7 @@ std::vector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
   return keys;
 }
 
-void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, bool ascending) {
+void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending) {
   if (!ascending)
     for (uint64_t& k : keys)
       k = ~k;
@@ -137,12 +160,12 @@ void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, 
     std::reverse(entries.begin(), entries.end());
     return;
   }
-  std::vector<KeyedIndex> order(keys.size());
+  LargeVector<KeyedIndex> order(keys.size());
   for (size_t i = 0; i < keys.size(); ++i)
     order[i] = {keys[i], static_cast<uint32_t>(i)};
   keys = {};
   RadixSort(order);
-  std::vector<LogItemEntry> sorted(entries.size());
+  LogEntries sorted(entries.size());
   for (size_t i = 0; i < order.size(); ++i)
     sorted[i] = entries[order[i].index];
   entries.swap(sorted);
@@ -150,17 +173,17 @@ void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, 
 
 void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey) {
-  if (kind == kSortNewestFirst)
-    SortByKeys(items.Entries(), BuiltInSortKeys(kSortDateTime, items), false);
-  else if (kind != kSortCustom)
+  if (kind == kSortNewestFirst) ascending = false;
+  if (kind <= kSortDate && PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return;
+  if (kind != kSortCustom)
     SortByKeys(items.Entries(), BuiltInSortKeys(kind, items), ascending);
   else if (customKey)
     SortByKeys(items.Entries(), ItemSortKeys(file, items, customKey), ascending);
 }
 
-void MergeSort(std::vector<LogItemEntry>& entries,
+void MergeSort(LogEntries& entries,
                const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less) {
-  std::vector<LogItemEntry> scratch(entries.size());
+  LogEntries scratch(entries.size());
   for (size_t width = 1; width < entries.size(); width *= 2) {
     for (size_t left = 0; left < entries.size(); left += 2 * width) {
       const size_t mid = std::min(left + width, entries.size()),

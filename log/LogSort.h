@@ -23,22 +23,22 @@ inline constexpr int kSortCustom = 7;
 uint64_t OrderedKey(double value);
 
 // Keys of kinds 1 to 6 in entry order.
-std::vector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
+LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
 
 // Keys computed from each item with its data words; the entries are put in file order first, so the words
 // are read in one pass front to back.
-std::vector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
+LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key);
 
 // Puts the entries in the order of their keys (keys[i] belongs to entries[i]); not stable.
-void SortByKeys(std::vector<LogItemEntry>& entries, std::vector<uint64_t> keys, bool ascending);
+void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending);
 
 // Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one).
 void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey);
 
 // A merge sort for comparisons from outside: whatever `less` answers, it stays inside the vector.
-void MergeSort(std::vector<LogItemEntry>& entries,
+void MergeSort(LogEntries& entries,
                const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less);
 
 }  // namespace fw

@@ -1,17 +1,19 @@
 #pragma once
-// Reads a file front to back through one large buffer, for passes that visit many small pieces in order.
+// Reads a file front to back through one buffer small enough to stay in the cache, for passes that visit
+// many small pieces in order.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "log/FileHandle.h"
+#include "log/LargeBlocks.h"
 
 namespace fw {
 
 class SequentialReader {
  public:
-  explicit SequentialReader(const FileHandle& file, size_t blockSize = size_t{4} << 20);
+  explicit SequentialReader(const FileHandle& file, size_t blockSize = size_t{256} << 10);
 
   // The bytes at `position`: `count` of them, or fewer where the file ends (`available` tells how many).
   // Positions should not go backwards, or the block is read again.
@@ -20,7 +22,7 @@ class SequentialReader {
 
  private:
   const FileHandle& file_;
-  std::vector<uint8_t> buffer_;
+  LargeVector<uint8_t> buffer_;
   int64_t size_;
   int64_t start_ = 0, end_ = 0;  // file offsets of the buffered bytes
 };

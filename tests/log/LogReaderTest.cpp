@@ -251,8 +251,8 @@ TEST_F(LogReader, EachSortKind) {
 }
 
 TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
-  std::vector<LogItemEntry> entries;
-  std::vector<uint64_t> keys;
+  LogEntries entries;
+  LargeVector<uint64_t> keys;
   uint64_t x = 12345;
   for (uint32_t i = 0; i < 5000; ++i) {
     x = x * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -270,7 +270,7 @@ TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
       ASSERT_EQ(sorted[i].Position, want[i].Position);
   }
   auto reversed = entries;
-  std::vector<uint64_t> rising(reversed.size());
+  LargeVector<uint64_t> rising(reversed.size());
   for (size_t i = 0; i < rising.size(); ++i)
     rising[i] = i;
   SortByKeys(reversed, rising, false);

@@ -1,0 +1,105 @@
+// Opening a measurement log of about 1 GB in logRead (scan, statistics of the items, default sort) and
+// sorting it by every kind, side by side with `cat FILE > /dev/null` on the same warm file.
+//   FW_BENCH_LOG_MB=1024 bench_log_open    (FW_BENCH_DIR chooses the scratch folder, default /tmp)
+// At the end it prints the ratios the station promises (open <= 1.5 x cat, every sort <= 1 x open) and the
+// memory the items take; the log is deleted afterwards.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/LogGenerator.h"
+#include "bench/SideBySide.h"
+#include "log/DSLog.h"
+#include "log/LogSort.h"
+#include "log/ReadingRules.h"
+
+namespace {
+
+uint64_t LogBytes() {
+  const char* megabytes = std::getenv("FW_BENCH_LOG_MB");
+  return (megabytes ? std::strtoull(megabytes, nullptr, 10) : 1024) << 20;
+}
+
+std::string Folder() {
+  const char* folder = std::getenv("FW_BENCH_DIR");
+  return std::string(folder ? folder : "/tmp") + "/fw-bench-log";
+}
+
+std::string LogPath() {
+  return Folder() + "/Year_2026.log";
+}
+
+// The log the sorts work on: the one the last open left loaded.
+std::unique_ptr<fw::TDSLog> opened;
+
+std::unique_ptr<fw::TDSLog> Reader() {
+  auto log = std::make_unique<fw::TDSLog>();
+  log->OnFilenameQuery = [](fw::TObject*, fw::TLogType, std::string& name) { name = LogPath(); };
+  log->OnCustomSortKey = [](fw::TObject*, const fw::TLogItem& item, bool ascending, double& key) {
+    key = fw::TemperatureSortKey(item, ascending);
+  };
+  log->SetOpenMode(fw::logRead);
+  return log;
+}
+
+void Cat(benchmark::State& state) {
+  fw::bench::MakeStationLog(LogPath(), LogBytes());
+  const std::string command = "cat '" + LogPath() + "' > /dev/null";
+  fw::bench::Timed(state, "cat", LogBytes(), [&] { return std::system(command.c_str()) == 0; });
+}
+
+void Open(benchmark::State& state) {
+  fw::bench::Timed(
+      state, "open", LogBytes(),
+      [] {
+        opened = Reader();
+        opened->SetOpen(true);
+        return opened->GetOpen();
+      },
+      [] { opened.reset(); });
+  state.counters["items"] = opened->Count();
+  state.counters["bytes_per_item"] =
+      static_cast<double>(opened->ItemList().MemoryBytes()) / std::max(opened->Count(), 1);
+}
+
+constexpr const char* kSortNames[] = {
+    "",          "sort datetime", "sort date",       "sort time", "sort serial",
+    "sort name", "sort family",   "sort temperature"};
+
+void SortBy(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  fw::bench::Timed(
+      state, kSortNames[kind], LogBytes(),
+      [&] {
+        opened->Sort(kind, true);
+        return opened->Count() > 0;
+      },
+      [] { opened->Sort(fw::kSortNewestFirst, false); });
+}
+
+BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(Open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(SortBy)
+    ->DenseRange(fw::kSortDateTime, fw::kSortCustom)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fw::bench::Compare("open", "cat", "<= 1.5");
+  for (int kind = fw::kSortDateTime; kind <= fw::kSortCustom; ++kind)
+    fw::bench::Compare(kSortNames[kind], "open", "<= 1");
+  opened.reset();
+  std::filesystem::remove_all(Folder());
+  return 0;
+}
