@@ -59,10 +59,10 @@ void CreateFolder(const std::string& folder) {
   std::filesystem::create_directories(folder, error);
 }
 
-// Reads `ahead` bytes past the stream's position and leaves the position where it was.
-size_t Peek(ByteStream& stream, int64_t ahead, uint8_t* buffer, size_t count) {
+// Reads at the stream's position and leaves the position where it was.
+size_t Peek(ByteStream& stream, uint8_t* buffer, size_t count) {
   const int64_t position = stream.Position();
-  const size_t got = stream.Seek(position + ahead) ? stream.Read(buffer, count) : 0;
+  const size_t got = stream.Read(buffer, count);
   stream.Seek(position);
   return got;
 }
@@ -74,26 +74,6 @@ std::unique_ptr<PieceAhead<PieceHead>> DeflateAhead(int level) {
       [deflater](const uint8_t* input, size_t count, uint8_t* output) {
         return deflater->Pack(input, count, output);
       });
-}
-
-std::unique_ptr<PieceAhead<size_t>> InflateAhead() {
-  if (!PieceAhead<size_t>::Available()) return nullptr;
-  auto inflater = std::make_shared<PieceInflater>();
-  return std::make_unique<PieceAhead<size_t>>(
-      [inflater](const uint8_t* input, size_t count, uint8_t* output) {
-        return inflater->Unpack(input, count, output);
-      });
-}
-
-// Hands the deflated piece that follows at the archive's position to the second core.
-void StartNextPiece(ByteStream& archive, PieceAhead<size_t>& ahead, std::vector<uint8_t>& spare) {
-  PieceHeadBytes bytes;
-  if (Peek(archive, 0, bytes.data(), bytes.size()) != bytes.size()) return;
-  const PieceHead head = DecodePieceHead(bytes);
-  const int64_t length = std::abs(int64_t{head.Length});
-  if (head.Kind == kPieceStored || length > kPieceSize) return;
-  if (Peek(archive, kPieceHeadSize, spare.data(), static_cast<size_t>(length)) == static_cast<size_t>(length))
-    ahead.Start(spare.data(), static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -199,7 +179,7 @@ int TBackupFile::PackMember(Member& member, ByteStream& archive, PieceDeflater* 
       std::optional<PieceHead> deflated = ahead ? ahead->Take(piece.data(), count, packed) : std::nullopt;
       if (!deflated) {
         const size_t following =
-            ahead ? Peek(source, 0, spare.data(),
+            ahead ? Peek(source, spare.data(),
                          static_cast<size_t>(std::min<int64_t>(kPieceSize, entry.Size - done - count)))
                   : 0;
         if (following) ahead->Start(spare.data(), following);
@@ -332,8 +312,7 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
   const std::string& path = directory.Paths[static_cast<size_t>(index)];
   if (!archive.Seek(entry.Offset)) return kBfInvalidArchive;
   PieceInflater inflater;
-  std::unique_ptr<PieceAhead<size_t>> ahead = InflateAhead();
-  std::vector<uint8_t> payload(kPieceSize), inflated(kPieceSize), spare(kPieceSize);
+  std::vector<uint8_t> payload(kPieceSize), inflated(kPieceSize);
   int64_t memberBytes = 0;
   processed_ = 0;
   while (memberBytes < entry.Size) {
@@ -348,11 +327,7 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
     const uint8_t* data = payload.data();
     size_t count = static_cast<size_t>(length);
     if (head.Kind != kPieceStored) {
-      std::optional<size_t> produced = ahead ? ahead->Take(payload.data(), count, inflated) : std::nullopt;
-      if (!produced) {
-        if (ahead && memberBytes + kPieceSize < entry.Size) StartNextPiece(archive, *ahead, spare);
-        produced = inflater.Unpack(payload.data(), count, inflated.data());
-      }
+      std::optional<size_t> produced = inflater.Unpack(payload.data(), count, inflated.data());
       if (!produced) return kBfCompressionError;
       data = inflated.data();
       count = *produced;
