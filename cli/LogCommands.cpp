@@ -7,46 +7,12 @@
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
 #include "log/DSLog.h"
-#include "log/LogSort.h"
 #include "log/ReadingRules.h"
 #include "net/DateTime.h"
 #include "net/Text.h"
 
 namespace fw::cli {
 namespace {
-
-constexpr const char* kSortNames[] = {"newest", "datetime", "date",   "time",
-                                      "serial", "name",     "family", "temperature"};
-
-// A log opened for reading only: no lock, no CloseTime written back.
-struct ReadOnlyLog {
-  FileHandle file;
-  TLogHeader header;
-  LogItemList items;
-};
-
-std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,
-                                        std::string& error) {
-  ReadOnlyLog log{FileHandle(path, FileHandle::Access::Read), {}, {}};
-  LogHeaderBytes bytes{};
-  if (!log.file.IsOpen()) {
-    error = path + ": " + LogErrorText(kLogErrOpenRead);
-    return std::nullopt;
-  }
-  if (log.file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes)) {
-    error = path + ": " + LogErrorText(kLogErrNotLog);
-    return std::nullopt;
-  }
-  log.header = DecodeHeader(bytes);
-  selection.Load(log.file, log.items);
-  return log;
-}
-
-std::optional<int> ParseSortKind(const std::string& text) {
-  for (int kind = kSortNewestFirst; kind <= kSortCustom; ++kind)
-    if (text == kSortNames[kind] || text == std::to_string(kind)) return kind;
-  return std::nullopt;
-}
 
 std::string Number(const char* pattern, double value) {
   char buf[64];
@@ -112,17 +78,11 @@ int Dump(const std::vector<std::string>& words) {
   if (args.Positional().size() != 1) return Fail("usage: log dump [--csv] [--sort KIND [--desc]] FILE", 2);
   const auto sortText = args.Option("sort");
   const auto kind = sortText ? ParseSortKind(*sortText) : std::nullopt;
-  if (sortText && !kind)
-    return Fail("--sort: one of newest, datetime, date, time, serial, name, family, temperature (or 0..7)",
-                2);
+  if (sortText && !kind) return Fail(std::string("--sort: ") + kSortKindsText, 2);
   std::string error;
   auto log = OpenReadOnly(args.Positional()[0], selection, error);
   if (!log) return Fail(error);
-  if (kind)
-    SortLogItems(log->items, log->file, *kind, !args.Has("desc"),
-                 [ascending = !args.Has("desc")](const TLogItem& item) {
-                   return TemperatureSortKey(item, ascending);
-                 });
+  if (kind) SortReadOnly(*log, *kind, !args.Has("desc"));
   const bool csv = args.Has("csv");
   std::cout << (csv ? "position,datetime,name,serial,family,correction,datacount,data,temperature_c\n"
                     : "date       time      " + Padded("sensor", 31) + "serial            temperature\n");

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "log/DSLog.h"
+#include "log/LogSort.h"
 #include "net/DateTime.h"
 #include "net/Text.h"
 
@@ -26,6 +28,9 @@ std::optional<TDateTime> ParseTime(const std::string& text) {
     return std::nullopt;
   return EncodeTime(h, m, s);
 }
+
+constexpr const char* kSortNames[] = {"newest", "datetime", "date",   "time",
+                                      "serial", "name",     "family", "temperature"};
 
 constexpr const char* kDateForm = "a date (yyyy-mm-dd or dd.mm.yyyy)";
 constexpr const char* kTimeForm = "a time (HH:MM:SS)";
@@ -72,6 +77,34 @@ void LogSelection::Load(const FileHandle& file, LogItemList& items) const {
     ReadItemData(file, pos, data);
     return AcceptReading(flags_, rec.Family(), data, rec.Correction, true);
   }));
+}
+
+std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,
+                                        std::string& error) {
+  ReadOnlyLog log{FileHandle(path, FileHandle::Access::Read), {}, {}};
+  LogHeaderBytes bytes{};
+  if (!log.file.IsOpen()) {
+    error = path + ": " + LogErrorText(kLogErrOpenRead);
+    return std::nullopt;
+  }
+  if (log.file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes)) {
+    error = path + ": " + LogErrorText(kLogErrNotLog);
+    return std::nullopt;
+  }
+  log.header = DecodeHeader(bytes);
+  selection.Load(log.file, log.items);
+  return log;
+}
+
+std::optional<int> ParseSortKind(const std::string& text) {
+  for (int kind = kSortNewestFirst; kind <= kSortCustom; ++kind)
+    if (text == kSortNames[kind] || text == std::to_string(kind)) return kind;
+  return std::nullopt;
+}
+
+void SortReadOnly(ReadOnlyLog& log, int kind, bool ascending) {
+  SortLogItems(log.items, log.file, kind, ascending,
+               [ascending](const TLogItem& item) { return TemperatureSortKey(item, ascending); });
 }
 
 }  // namespace fw::cli

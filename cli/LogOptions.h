@@ -10,6 +10,7 @@
 #include "cli/Command.h"
 #include "log/FileHandle.h"
 #include "log/LogFilter.h"
+#include "log/LogFormat.h"
 #include "log/LogItems.h"
 #include "log/ReadingRules.h"
 
@@ -29,6 +30,8 @@ class LogSelection {
   const std::string& Error() const { return error_; }
   // Loads the records of `file` that the options accept, in file order.
   void Load(const FileHandle& file, LogItemList& items) const;
+  // The date and time window; an end no option set stays wide open.
+  const TLogDateTime& Window() const { return filter_.LogDateTime(); }
 
  private:
   using Parser = std::optional<TDateTime> (*)(const std::string&);
@@ -40,5 +43,23 @@ class LogSelection {
   ReadingFilterFlags flags_;
   std::string error_;
 };
+
+// A log opened for reading only: no lock, no CloseTime written back.
+struct ReadOnlyLog {
+  FileHandle file;
+  TLogHeader header;
+  LogItemList items;
+};
+
+// The records of `path` that the selection accepts, in file order; nullopt with `error` set otherwise.
+std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,
+                                        std::string& error);
+
+// Sort kinds by name (newest, datetime, date, time, serial, name, family, temperature) or number 0..7; kind
+// 7 orders by temperature with errors last.
+inline constexpr const char* kSortKindsText =
+    "one of newest, datetime, date, time, serial, name, family, temperature (or 0..7)";
+std::optional<int> ParseSortKind(const std::string& text);
+void SortReadOnly(ReadOnlyLog& log, int kind, bool ascending);
 
 }  // namespace fw::cli

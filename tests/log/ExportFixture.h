@@ -40,24 +40,18 @@ class ExportTest : public ::testing::Test {
   // Celsius as DS18B20 words with the limits TH and TL and a status word.
   static std::vector<int16_t> B20(double celsius, int8_t high = 30, int8_t low = 5, int16_t status = 1) {
     const int raw = static_cast<int>(celsius * 16);
-    return {static_cast<int16_t>(raw & 0xFF),
-            static_cast<int16_t>((raw >> 8) & 0xFF),
-            high,
-            low,
-            0x7F,
-            0,
-            0,
-            0,
-            0,
-            0,
-            0,
-            0,
-            status};
+    std::vector<int16_t> data(13, 0);
+    data[0] = static_cast<int16_t>(raw & 0xFF);
+    data[1] = static_cast<int16_t>((raw >> 8) & 0xFF);
+    data[2] = high;
+    data[3] = low;
+    data[4] = 0x7F;
+    data[12] = status;
+    return data;
   }
 
-  // A log of the readings, one a minute from 1 May 2024 10:00 (sensor i has serial number i + 1), opened for
-  // reading in file order.
-  void OpenLog(const std::vector<Reading>& readings) {
+  // A log file of the readings, one a minute from 1 May 2024 10:00 (sensor i has serial number i + 1).
+  std::string WriteLog(const std::vector<Reading>& readings) const {
     const std::string path = Path("readings.log");
     std::ofstream out(path, std::ios::binary);
     const LogHeaderBytes header = EncodeHeader({Start(), Start() + 1, static_cast<int32_t>(readings.size())});
@@ -67,8 +61,11 @@ class ExportTest : public ::testing::Test {
       const Reading& r = readings[i];
       out << EncodeRecord(Start() + static_cast<double>(i) / 1440, r.correction, rom, r.name, r.data);
     }
-    out.close();
-    log.OnFilenameQuery = [path](TObject*, TLogType, std::string& name) { name = path; };
+    return path;
+  }
+  // The log of the readings opened for reading in file order.
+  void OpenLog(const std::vector<Reading>& readings) {
+    log.OnFilenameQuery = [path = WriteLog(readings)](TObject*, TLogType, std::string& name) { name = path; };
     log.SetOpenMode(logRead);
     log.SetOpen(true);
     log.Sort(kSortDateTime, true);

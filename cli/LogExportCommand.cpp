@@ -1,0 +1,115 @@
+// log export: a measurement log as plain text, delimited text, HTML, a workbook or a document, with the
+// content the log viewer writes, in the station folder's language and temperature unit.
+
+#include <utility>
+
+#include "app/core/Languages.h"
+#include "app/core/LogExportContent.h"
+#include "app/core/Messages.h"
+#include "app/core/Settings.h"
+#include "app/core/StationFolder.h"
+#include "cli/Command.h"
+#include "cli/LogOptions.h"
+#include "log/LogExport.h"
+#include "log/LogSort.h"
+#include "net/IniFile.h"
+
+namespace fw::cli {
+namespace {
+
+constexpr std::pair<const char*, TLogExportType> kForms[] = {
+    {"txt", etTxt}, {"csv", etCSV}, {"html", etHTML}, {"xlsx", etXLS}, {"docx", etDOC}};
+
+// The loaded items with the station's content, as a writer asks for them.
+class ContentSource : public ExportSource {
+ public:
+  ContentSource(const ReadOnlyLog& log, const LogExportContent& content, TLogExportType type)
+      : log_(log), content_(content), type_(type) {}
+
+  bool HasItems() override { return log_.items.Count() > 0; }
+  ExportRange Range() override { return {0, log_.items.Count()}; }
+  TExportArray Header() override { return content_.Header(type_); }
+  TExportArray Columns() override { return content_.Columns(type_); }
+  std::vector<std::string> Cells(int index) override {
+    const std::optional<TLogItem> item = log_.items.Item(log_.file, index);
+    return item ? content_.Cells(type_, *item) : std::vector<std::string>{};
+  }
+  void Progress(int) override {}
+
+ private:
+  const ReadOnlyLog& log_;
+  const LogExportContent& content_;
+  TLogExportType type_;
+};
+
+std::optional<TLogExportType> ParseForm(const std::string& name) {
+  for (const auto& [text, type] : kForms)
+    if (name == text) return type;
+  return std::nullopt;
+}
+
+// The period names the filter's ends where the options set them, the log's own times elsewhere.
+ExportedLog Exported(const ReadOnlyLog& log, const Args& args, const LogSelection& selection) {
+  ExportedLog exported{log.items.Count(), log.header.CreateTime, log.header.CloseTime};
+  const TLogDateTime& window = selection.Window();
+  if (args.Has("from")) exported.MinDate = window.GetMinDate();
+  if (args.Has("to")) exported.MaxDate = window.GetMaxDate();
+  if (args.Has("time-from")) exported.MinTime = window.GetMinTime();
+  if (args.Has("time-to")) exported.MaxTime = window.GetMaxTime();
+  return exported;
+}
+
+int Export(const std::vector<std::string>& words) {
+  auto flags = LogFilterFlags();
+  flags.insert("desc");
+  const Args args(words, flags);
+  const LogSelection selection(args);
+  if (!args.Error().empty() || !selection.Error().empty())
+    return Fail(args.Error().empty() ? selection.Error() : args.Error(), 2);
+  const auto form = ParseForm(args.Option("type", ""));
+  if (!form || args.Positional().size() != 2)
+    return Fail(
+        "usage: log export --type txt|csv|html|xlsx|docx [--sort KIND [--desc]] [--home DIR] FILE OUT", 2);
+  const auto sortText = args.Option("sort");
+  const std::optional<int> kind = sortText ? ParseSortKind(*sortText) : kSortNewestFirst;
+  if (!kind) return Fail(std::string("--sort: ") + kSortKindsText, 2);
+
+  StationPaths paths;
+  try {
+    paths = args.Has("home") ? StationPaths{*args.Option("home"), StationEnvironment::OfProcess().share}
+                             : LocateStation();
+  } catch (const std::exception& error) {
+    return Fail(std::string("cannot use the station folder: ") + error.what());
+  }
+  IniFile ini(paths.Settings().string());  // read, never saved: the command changes nothing it reads
+  const StationSettings settings = ReadSettings(ini, paths);
+  Languages languages(paths.LanguageFolders());
+  languages.Choose(settings.Startup.Lang);
+  StationTexts texts;
+  texts.lookup = [](std::string_view section, std::string_view key, std::string_view fallback) {
+    return Message(section, key, fallback);
+  };
+
+  std::string error;
+  auto log = OpenReadOnly(args.Positional()[0], selection, error);
+  if (!log) return Fail(error);
+  SortReadOnly(*log, *kind, !args.Has("desc"));
+  const TTempFormat scale = settings.Measurement.TempFormat;
+  const LogStatistics statistics = ComputeStatistics(
+      log->items.Count(), [&](int i) { return log->items.Item(log->file, i); }, scale);
+  const LogExportContent content(Exported(*log, args, selection), texts, scale, statistics);
+  ContentSource source(*log, content, *form);
+  const std::string& out = args.Positional()[1];
+  if (!WriteExport(source, *form, out))
+    return Fail(log->items.Count() == 0 && *form <= etHTML ? "no records to export" : "cannot write " + out);
+  return 0;
+}
+
+const CommandRegistration kExport(
+    "log export",
+    std::string("--type txt|csv|html|xlsx|docx [--sort KIND [--desc]] [--home DIR] ") + kLogFilterUsage +
+        " FILE OUT",
+    Export);
+
+}  // namespace
+}  // namespace fw::cli
