@@ -7,9 +7,9 @@
 #include "app/core/LogExportContent.h"
 #include "app/core/Messages.h"
 #include "app/core/Settings.h"
-#include "app/core/StationFolder.h"
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
+#include "cli/StationOption.h"
 #include "log/LogExport.h"
 #include "log/LogSort.h"
 #include "net/IniFile.h"
@@ -74,23 +74,18 @@ int Export(const std::vector<std::string>& words) {
   const std::optional<int> kind = sortText ? ParseSortKind(*sortText) : kSortNewestFirst;
   if (!kind) return Fail(std::string("--sort: ") + kSortKindsText, 2);
 
-  StationPaths paths;
-  try {
-    paths = args.Has("home") ? StationPaths{*args.Option("home"), StationEnvironment::OfProcess().share}
-                             : LocateStation();
-  } catch (const std::exception& error) {
-    return Fail(std::string("cannot use the station folder: ") + error.what());
-  }
-  IniFile ini(paths.Settings().string());  // read, never saved: the command changes nothing it reads
-  const StationSettings settings = ReadSettings(ini, paths);
-  Languages languages(paths.LanguageFolders());
+  std::string error;
+  const std::optional<StationPaths> paths = StationFolderOf(args, error);
+  if (!paths) return Fail(error);
+  IniFile ini(paths->Settings().string());  // read, never saved: the command changes nothing it reads
+  const StationSettings settings = ReadSettings(ini, *paths);
+  Languages languages(paths->LanguageFolders());
   languages.Choose(settings.Startup.Lang);
   StationTexts texts;
   texts.lookup = [](std::string_view section, std::string_view key, std::string_view fallback) {
     return Message(section, key, fallback);
   };
 
-  std::string error;
   auto log = OpenReadOnly(args.Positional()[0], selection, error);
   if (!log) return Fail(error);
   SortReadOnly(*log, *kind, !args.Has("desc"));

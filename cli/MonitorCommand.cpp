@@ -9,6 +9,7 @@
 #include "app/core/StationHardware.h"
 #include "cli/Command.h"
 #include "cli/HeadlessView.h"
+#include "cli/StationOption.h"
 
 namespace fw::cli {
 
@@ -69,13 +70,10 @@ int Monitor(const std::vector<std::string>& words) {
   const std::optional<int> retry = Count(args, "retry", 10);
   if (!cycles || !retry) return Fail("--cycles and --retry take a whole number of 0 or more", 2);
 
-  StationPaths paths;
-  try {
-    paths = args.Has("home") ? StationPaths{*args.Option("home"), StationEnvironment::OfProcess().share}
-                             : LocateStation();
-  } catch (const std::exception& error) {
-    return Fail(std::string("cannot use the station folder: ") + error.what());
-  }
+  std::string folderError;
+  const std::optional<StationPaths> folder = StationFolderOf(args, folderError);
+  if (!folder) return Fail(folderError);
+  const StationPaths& paths = *folder;
   std::error_code ec;
   if (!std::filesystem::is_directory(paths.home, ec)) return Fail("no station folder " + paths.home.string());
 
@@ -126,8 +124,7 @@ int Monitor(const std::vector<std::string>& words) {
   return status;
 }
 
-const CommandRegistration registration(
-    "monitor", "[--cycles N] [--retry SECONDS] [--home DIR]", Monitor);
+const CommandRegistration registration("monitor", "[--cycles N] [--retry SECONDS] [--home DIR]", Monitor);
 
 }  // namespace
 
