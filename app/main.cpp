@@ -1,58 +1,57 @@
-// frostwarden: the station's window. Until the main window (TMainForm) is assembled on the station core,
-// this opens the window's pieces without a station: an empty sensor table, an empty chart and the help.
+// frostwarden: the station's window. One per user; a second start brings the first to the front.
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QSplitter>
-#include <QStatusBar>
+#include <iostream>
 
 #include "app/ClockChangeWatcher.h"
-#include "app/HelpWindow.h"
-#include "app/ImageList.h"
-#include "app/LiveChart.h"
-#include "app/SensorTable.h"
+#include "app/QtEventPump.h"
+#include "app/QtSoundPlayer.h"
+#include "app/ScreenshotHook.h"
 #include "app/SingleInstance.h"
+#include "app/SoundCardSpeaker.h"
+#include "app/TrayPresence.h"
+#include "app/WSUnit1.h"
+#include "app/core/StationHardware.h"
+#include "devices/PcSpeakerDevice.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Frostwarden"));
+  QApplication::setOrganizationName(QStringLiteral("Frostwarden"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/frostwarden.svg")));
+  // Hidden to the tray, the station keeps running without a window.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   fw::SingleInstance instance;
   if (!instance.Claim()) return 0;
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Frostwarden"));
-  window.setMinimumSize(640, 400);
-  auto* split = new QSplitter(Qt::Vertical, &window);
-  auto* model = new fw::SensorTableModel(&window);
-  new fw::SensorTable(model, split);
-  new fw::LiveChart(split);
-  split->setHandleWidth(4);
-  split->setSizes({200, 400});
-  window.setCentralWidget(split);
-  window.statusBar()->showMessage(
-      QStringLiteral("Станция не подключена: это окно пока показывает только свои части, без датчиков."));
+  fw::StationPaths paths;
+  try {
+    paths = fw::LocateStation();
+  } catch (const std::exception& error) {
+    std::cerr << "frostwarden: cannot use the station folder: " << error.what() << '\n';
+    return 1;
+  }
+  fw::QtEventPump pump;
+  fw::QtSoundPlayer player;
+  fw::TMainForm form(fw::MachineHost(paths), pump, player);
+  if (auto speaker = fw::PcSpeakerDevice::Open())
+    form.Core().Port.SetSpeaker(std::move(speaker));
+  else
+    form.Core().Port.SetSpeaker(std::make_unique<fw::SoundCardSpeaker>());
 
-  fw::HelpWindow help;
-  QMenu* helpMenu = window.menuBar()->addMenu(QStringLiteral("Справка"));
-  QAction* contents = helpMenu->addAction(fw::Picture(fw::PictureList::Shared, fw::img::ActionHelp),
-                                          QStringLiteral("Содержание"), &help,
-                                          [&help] { help.ShowTopic(fw::kHelpContents); });
-  contents->setShortcut(QKeySequence(Qt::Key_F1));
-
+  QObject::connect(&instance, &fw::SingleInstance::raiseRequested, &form,
+                   [&form] { form.Tray().BringBack(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.QuerySessionEnd(); });
   fw::ClockChangeWatcher clock;
-  QObject::connect(&clock, &fw::ClockChangeWatcher::clockChanged, &window, [&window] {
-    window.statusBar()->showMessage(QStringLiteral("Системное время изменено"));
-  });
-  QObject::connect(&instance, &fw::SingleInstance::raiseRequested, &window, [&window] {
-    window.showNormal();
-    window.raise();
-    window.activateWindow();
-  });
+  QObject::connect(&clock, &fw::ClockChangeWatcher::clockChanged, &form,
+                   [&form] { form.Core().Log.ClockChanged(); });
 
-  window.resize(900, 600);
-  window.show();
+  // The station starts inside the event loop: with StartupStart its monitoring runs in nested loops, and
+  // the close that ends it ends the program.
+  QMetaObject::invokeMethod(
+      &form, [&form] { form.Open(); }, Qt::QueuedConnection);
+  fw::InstallScreenshotHook(form);
+  QObject::connect(&form, &fw::TMainForm::closed, &app, &QApplication::quit);
   return app.exec();
 }

@@ -73,6 +73,9 @@ int Demo(const std::vector<std::string>& words) {
     serverRoom->Params[prm::MaxAction] = 1;
     lamp->Params[prm::MaxOwner] = sensors.IndexOf(serverRoom) + 1;
   }
+  // Every thermometer on the chart (at most 15 are allowed there).
+  for (int i = 0; i < sensors.Count() && i < 15; ++i)
+    sensors.Items(i)->Params[prm::SeriesIndex] = kSeriesPending;
   found.Ports.Add("Relay board", kRelayBoard, 32, false);
   if (TSensorInfo* freezer = sensors.Items(sensors.IndexOfName("Freezer")))
     freezer->Params[prm::MinAction] = kRelayBoard * 1000 + kRelayBit;

@@ -89,6 +89,7 @@ void Station::StartupMainWindow() {
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
+  View.SettingsRead();
   Monitor.DoLed(kLedStopped);
   Sound.Loop = Settings.Sound.Loop;
   Tray.TraySensor = Settings.TrayIcon.Index;

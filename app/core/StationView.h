@@ -93,6 +93,9 @@ class StationView {
   virtual void SetLed(int picture) = 0;
 
   // Main window.
+  // The settings are read and the language chosen, before anything is shown: a window builds its language
+  // menu, translates itself and takes its placement here.
+  virtual void SettingsRead() {}
   virtual bool MainWindowVisible() const = 0;
   virtual void SetMainWindowVisible(bool visible) = 0;
   virtual void EnableMainWindow(bool enabled) = 0;

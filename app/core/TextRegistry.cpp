@@ -1,5 +1,6 @@
 #include "app/core/TextRegistry.h"
 
+#include "app/core/MainFormTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/WindowTexts.h"
 
@@ -7,7 +8,9 @@ namespace fw {
 namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
-  static std::vector<std::span<const TextDefault>> tables{kMessages, kWindowTexts};
+  static std::vector<std::span<const TextDefault>> tables{
+      kMessages,       kWindowTexts,     kMainFormTexts, kObjLstHeaderTexts,
+      kEventFormTexts, kThermoFormTexts, kAboutBoxTexts, ActionTexts()};
   return tables;
 }
 

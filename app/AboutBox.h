@@ -1,0 +1,24 @@
+#pragma once
+// The about box (AboutActionExecute): title "О программе " and the application title, the company, the
+// product, "Версия: " and the version, the program icon, the operating system and the memory available.
+
+#include <QDialog>
+
+namespace fw {
+
+inline constexpr char kVersionText[] = "1.1.0.2";
+
+// Available memory in megabytes from /proc/meminfo; -1 when unknown.
+long AvailableMemoryMb();
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+  QString Details() const { return details_; }
+
+ private:
+  QString details_;
+};
+
+}  // namespace fw

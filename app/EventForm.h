@@ -1,0 +1,60 @@
+#pragma once
+// The journal window (TEventForm, "События"): a list that holds no copies of the journal. It is told only
+// the number of rows and asks for the texts of the rows it draws; showing sets the count to the journal's,
+// closing sets it to 0; "Очистить" clears the journal.
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include "app/core/EventUnit.h"
+
+class QAction;
+class QTableView;
+
+namespace fw {
+
+class JournalModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit JournalModel(const EventLog& journal, QObject* parent = nullptr);
+
+  // The number of rows the list shows (the journal's count, or 0 while the window is closed).
+  void SetRowCount(int rows);
+  void SetHeaders(const QStringList& headers);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  const EventLog& journal_;
+  int rows_ = 0;
+  QStringList headers_;
+};
+
+class TEventForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TEventForm(EventLog& journal, QWidget* parent = nullptr);
+
+  // After a language switch: the caption, the menu item and the column headers.
+  void Translate();
+  // EventLogChange: the row count follows the journal while the window is shown.
+  void EventLogChange();
+  void ClearItemClick();
+  JournalModel& Model() { return model_; }
+  QTableView* List() const { return list_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  EventLog& journal_;
+  JournalModel model_;
+  QTableView* list_;
+  QAction* clear_;
+};
+
+}  // namespace fw

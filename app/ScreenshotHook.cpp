@@ -1,0 +1,70 @@
+#include "app/ScreenshotHook.h"
+
+#include <QAction>
+#include <QDir>
+#include <iostream>
+
+#include "app/AboutBox.h"
+#include "app/EventForm.h"
+#include "app/LiveChart.h"
+#include "app/ThermoUnit.h"
+#include "app/WSUnit1.h"
+
+namespace fw {
+namespace {
+
+void Save(QWidget& window, const QDir& folder, const char* name) {
+  const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
+  if (!window.grab().save(path)) std::cerr << "frostwarden: cannot save " << path.toStdString() << '\n';
+}
+
+// The first sensor in alarm, else the first one.
+int ThermoChoice(Station& station) {
+  for (int i = 0; i < station.TempLst.Count(); ++i)
+    if (station.Tables.AlarmStates[i] == atHigh || station.Tables.AlarmStates[i] == atLow) return i;
+  return 0;
+}
+
+void TakeAll(TMainForm& form, const QDir& folder) {
+  Station& station = form.Core();
+  form.Chart().Refresh();
+  Save(form, folder, "main");
+  const int sensor = ThermoChoice(station);
+  form.ShowThermo(sensor, station.Tables.AlarmStates[sensor], station.Tables.LastReading[sensor]);
+  Save(form.Thermo(), folder, "thermometer");
+  form.Events().show();
+  Save(form.Events(), folder, "journal");
+  TAboutBox about(&form);
+  about.show();
+  Save(about, folder, "about");
+}
+
+}  // namespace
+
+void InstallScreenshotHook(TMainForm& form) {
+  const QString target = qEnvironmentVariable("FROSTWARDEN_SCREENSHOTS");
+  if (target.isEmpty()) return;
+  const QDir folder(target);
+  QDir().mkpath(target);
+  const int cycles = qEnvironmentVariableIntValue("FROSTWARDEN_SCREENSHOT_CYCLES");
+  form.MessageBox = [](const QString& text, QMessageBox::StandardButtons) {
+    std::cerr << "frostwarden: " << text.toStdString() << '\n';
+    return QMessageBox::Cancel;
+  };
+  form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4, done = 0]() mutable {
+    if (++done != wanted) return;
+    TakeAll(form, folder);
+    form.ExitActionExecute();
+  };
+  // Monitoring starts as soon as the station allows it (the session start yields to the event loop, so a
+  // command posted earlier would find Start still disabled).
+  QAction* start = form.Menus().Action(StartAction);
+  QObject::connect(
+      start, &QAction::enabledChanged, &form,
+      [start](bool enabled) {
+        if (enabled) start->trigger();
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+}  // namespace fw

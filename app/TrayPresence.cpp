@@ -1,0 +1,84 @@
+#include "app/TrayPresence.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QWidget>
+
+#include "app/ImageList.h"
+#include "app/core/StationView.h"
+
+namespace fw {
+
+TrayBalloon TrayBalloonText(int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
+                            const std::function<QString(std::string_view, std::string_view)>& message) {
+  QString heading;
+  int listed = atNormal;
+  switch (trayPicture) {
+    case kTrayError:
+      heading = message("Mes2", "Ошибка датчика или сети");
+      listed = atError;
+      break;
+    case kTrayHigh:
+      heading = message("Mes3", "Тревога макс.");
+      listed = atHigh;
+      break;
+    case kTrayLow:
+      heading = message("Mes4", "Тревога мин.");
+      listed = atLow;
+      break;
+    default:
+      heading = message("Mes29", "Температура");
+  }
+  TrayBalloon balloon{now + "\r" + heading + ":", {}};
+  QStringList lines;
+  for (const BalloonSensor& sensor : sensors) {
+    if (sensor.alarmState != listed) continue;
+    QString line = "\"" + sensor.name + "\" : " + sensor.reading;
+    if (listed == atHigh) line += ">" + sensor.high;
+    if (listed == atLow) line += "<" + sensor.low;
+    lines << line;
+  }
+  balloon.text = lines.join('\n');
+  return balloon;
+}
+
+TrayPresence::TrayPresence(QWidget* window, QMenu* menu) : QObject(window), window_(window) {
+  tray_.setContextMenu(menu);
+  connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::MiddleClick) emit middleClicked(QCursor::pos());
+    if (reason == QSystemTrayIcon::DoubleClick) window_->isVisible() ? HideToTray() : BringBack();
+  });
+}
+
+void TrayPresence::SetPicture(int picture) {
+  picture_ = picture;
+  if (picture != kTrayDigits) tray_.setIcon(fw::Picture(PictureList::Shared, picture));
+}
+
+void TrayPresence::ShowDigits(double value, const QColor& colour) {
+  picture_ = kTrayDigits;
+  led_.LedColor = colour;
+  const bool painted = led_.IconCount() == 0 ? led_.AddValue(value) : led_.ReplaceValue(0, value);
+  // A value too large to paint keeps the previous digits.
+  if (painted || led_.IconCount() > 0) tray_.setIcon(led_.GetIcon(0));
+}
+
+void TrayPresence::SetHint(const QString& hint) {
+  tray_.setToolTip(hint);
+}
+
+void TrayPresence::Show() {
+  tray_.show();
+}
+
+void TrayPresence::HideToTray() {
+  window_->hide();
+}
+
+void TrayPresence::BringBack() {
+  window_->showNormal();
+  window_->raise();
+  window_->activateWindow();
+}
+
+}  // namespace fw

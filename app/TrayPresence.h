@@ -1,0 +1,63 @@
+#pragma once
+// The tray icon (TrIcon): a picture of the shared image list, or the tray sensor's reading as LED digits
+// (LIcon); its hint; the tray pop-up menu; a middle click that lists the sensors concerned in a balloon
+// (TrIconClick) and a double click that hides the main window to the tray or brings it back.
+
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <vector>
+
+#include "app/LedIcon.h"
+
+class QMenu;
+class QWidget;
+
+namespace fw {
+
+// One sensor as the balloon lists it.
+struct BalloonSensor {
+  QString name;
+  int alarmState;
+  QString reading;    // with 3 decimals
+  QString high, low;  // limits with 3 decimals
+};
+
+// The balloon's title and lines for the tray picture shown: errors (1), high alarms (23), low alarms (24),
+// else every normal reading.
+struct TrayBalloon {
+  QString title;
+  QString text;
+};
+TrayBalloon TrayBalloonText(
+    int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
+    const std::function<QString(std::string_view key, std::string_view fallback)>& message);
+
+class TrayPresence : public QObject {
+  Q_OBJECT
+ public:
+  TrayPresence(QWidget* window, QMenu* menu);
+
+  void SetPicture(int picture);
+  int Picture() const { return picture_; }
+  void ShowDigits(double value, const QColor& colour);
+  void SetHint(const QString& hint);
+  QString Hint() const { return tray_.toolTip(); }
+  void Show();
+  bool Visible() const { return tray_.isVisible(); }
+  const TLedIcon& LIcon() const { return led_; }
+
+  // Hiding to the tray: no window and no taskbar button; the tray icon stays.
+  void HideToTray();
+  void BringBack();
+
+ signals:
+  void middleClicked(QPoint at);
+
+ private:
+  QWidget* window_;
+  QSystemTrayIcon tray_;
+  TLedIcon led_;
+  int picture_ = -2;
+};
+
+}  // namespace fw

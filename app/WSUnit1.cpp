@@ -1,0 +1,551 @@
+#include "app/WSUnit1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <iostream>
+
+#include "app/AboutBox.h"
+#include "app/Balloon.h"
+#include "app/Colors.h"
+#include "app/EventForm.h"
+#include "app/HelpWindow.h"
+#include "app/LiveChart.h"
+#include "app/SensorTable.h"
+#include "app/StatusPanels.h"
+#include "app/ThermoUnit.h"
+#include "app/TrayPresence.h"
+#include "app/WindowTranslator.h"
+#include "app/core/MainFormTexts.h"
+#include "app/core/Messages.h"
+#include "app/core/WindowSettings.h"
+#include "app/core/WindowTexts.h"
+
+namespace fw {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string Catalogue(std::string_view section, std::string_view key, std::string_view fallback) {
+  return Message(section, key, fallback);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
+    : QMainWindow(parent),
+      menus_(BuildMainMenus(*this)),
+      splitter_(new QSplitter(Qt::Vertical, this)),
+      tableModel_(new SensorTableModel(this)),
+      table_(new SensorTable(tableModel_, splitter_)),
+      chart_(new LiveChart(splitter_)),
+      status_(new StatusPanels(statusBar())),
+      tray_(new TrayPresence(this, menus_.trayPopup)),
+      thermo_(new TThermoForm(this)) {
+  setObjectName("MainForm");
+  setWindowTitle(QApplication::applicationName());
+  setMinimumSize(640, 400);
+  resize(900, 600);
+  splitter_->setObjectName("Splitter1");
+  splitter_->setHandleWidth(4);
+  splitter_->setChildrenCollapsible(false);
+  setCentralWidget(splitter_);
+  help_ = new HelpWindow(this);
+  station_ = std::make_unique<Station>(std::move(host), pump, *this, player);
+  commands_ = std::make_unique<SensorCommands>(*station_);
+  events_ = new TEventForm(station_->Journal, this);
+  MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
+    return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
+  };
+  ConnectCommands();
+  ConnectViews();
+}
+
+TMainForm::~TMainForm() {
+  station_.reset();  // before the pieces it shows itself on
+}
+
+void TMainForm::Open() {
+  station_->Open();
+}
+
+void TMainForm::ConnectCommands() {
+  auto on = [this](TStationAction action, auto handler) {
+    connect(menus_.Action(action), &QAction::triggered, this, handler);
+  };
+  MonitorController& monitor = station_->Monitor;
+  on(StartAction, [&monitor] { monitor.StartActionExecute(); });
+  on(PauseAction, [&monitor] { monitor.PauseActionExecute(); });
+  on(StopAction, [&monitor] { monitor.StopActionExecute(); });
+  on(NoSoundAction, [&monitor] { monitor.NoSoundActionExecute(); });
+  on(OptionAction, [this] { station_->OptionActionExecute(); });
+  on(ManagerAction, [this] { station_->ManagerActionExecute(); });
+  on(SavePicChart, [this] { SavePicChartAccept(); });
+  on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
+  on(LogObjAction, [this] { NotAvailable(menus_.Action(LogObjAction)->text()); });
+  on(EventAction, [this] {
+    events_->show();
+    events_->raise();
+  });
+  on(ExitAction, [this] { ExitActionExecute(); });
+  on(HelpContents1, [this] { help_->ShowTopic(kHelpContents); });
+  on(SensorOnAction, [this] { commands_->SensorOnActionExecute(popupSensor_); });
+  on(AlarmOnAction, [this] { commands_->AlarmOnActionExecute(popupSensor_); });
+  on(LogOnAction, [this] { commands_->LogOnActionExecute(popupSensor_); });
+  on(SoundOnAction, [this] { commands_->SoundOnActionExecute(popupSensor_); });
+  on(TrayOnAction, [this] { commands_->TrayOnActionExecute(popupSensor_); });
+  for (size_t flag = 0; flag < kGroupFlags.size(); ++flag)
+    for (size_t change = 0; change < kGroupChanges.size(); ++change)
+      connect(menus_.groupItems[flag][change], &QAction::triggered, this,
+              [this, flag, change] { commands_->ChangeAll(kGroupFlags[flag], kGroupChanges[change]); });
+  for (size_t i = 0; i < menus_.viewItems.size(); ++i)
+    connect(menus_.viewItems[i], &QAction::triggered, this, [this, i](bool checked) {
+      station_->Settings.View[i] = checked;  // ViewItemClick
+      ApplyView();
+    });
+  connect(menus_.about, &QAction::triggered, this, &TMainForm::AboutActionExecute);
+  connect(menus_.showThermo, &QAction::triggered, this, &TMainForm::ShowThermoClick);
+  connect(menus_.showSensStatus, &QAction::triggered, this, &TMainForm::ShowSensStatusClick);
+}
+
+void TMainForm::ConnectViews() {
+  tableModel_->SetTextLookup(Catalogue);
+  tableModel_->SetLimitsSource([this](const TSensorInfo& sensor) {
+    TDS1820& bank = station_->TempLst;
+    const auto [high, low] = bank.GetLimits(bank.IndexOf(&sensor));
+    return SensorLimits{high, low};
+  });
+  chart_->SetTextLookup(Catalogue);
+  chart_->SetClock([this] { return station_->Clock(); });
+  thermo_->SetTextLookup(Catalogue);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    LegendPopupPopup(rows.isEmpty() ? popupSensor_ : rows.first().row(), table_->viewport()->mapToGlobal(at));
+  });
+  chart_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(chart_, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { menus_.trayPopup->popup(chart_->mapToGlobal(at)); });
+  connect(chart_, &LiveChart::legendClicked, this, [this](const QString& title, QPoint at) {
+    LegendPopupPopup(station_->TempLst.IndexOfName(title.toStdString()), at);
+  });
+  connect(chart_, &LiveChart::seriesChanged, this, [this](TSensorInfo* sensor) {
+    const int row = station_->TempLst.IndexOf(sensor);
+    if (row >= 0) tableModel_->RepaintCell(row, SensorTableModel::colChart);
+  });
+  connect(splitter_, &QSplitter::splitterMoved, this,
+          [this](int position) { station_->Settings.Splitter.Top = position; });
+  connect(thermo_, &TThermoForm::scaleStored, this, [this](int maximum, int minimum) {
+    IniFile ini(station_->Paths.Settings().string());
+    WriteThermoScale(ini, {minimum, maximum});
+    ini.Save();
+  });
+  connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
+  station_->Journal.OnChange = [this](TObject*) { events_->EventLogChange(); };
+}
+
+void TMainForm::SettingsRead() {
+  BuildLanguageMenu();
+  Translate();
+  RestorePlacement();
+  const StationSettings& settings = station_->Settings;
+  table_->SetColumnWidths(settings.ColumnWidths);
+  const ThermoScale scale = ReadThermoScale(IniFile(station_->Paths.Settings().string()));
+  thermo_->SetStoredScale(scale.Max, scale.Min);
+  for (size_t i = 0; i < menus_.viewItems.size(); ++i)
+    menus_.viewItems[i]->setChecked(settings.View[i]);
+}
+
+void TMainForm::BuildLanguageMenu() {
+  QMenu* menu = menus_.langMenu;
+  menu->clear();
+  const Languages& langs = station_->Langs;
+  auto* group = new QActionGroup(menu);
+  for (size_t i = 0; i < langs.List().size(); ++i) {
+    QAction* item = menu->addAction(Q(langs.List()[i].name));
+    item->setObjectName(QStringLiteral("Lang%1").arg(i));
+    item->setCheckable(true);
+    item->setChecked(static_cast<int>(i) == langs.Current());
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, i] { LangClick(static_cast<int>(i)); });
+  }
+  menu->setEnabled(!langs.List().empty());
+  chart_->SetPlainTitle();
+}
+
+void TMainForm::Translate() {
+  TranslateWindow(*this, kMainFormTexts);
+  TranslateWindow(*this, ActionTexts());
+  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1));
+  TranslateWindow(*thermo_, kThermoFormTexts);
+  events_->Translate();
+  QStringList headers;
+  for (const TextDefault& header : kObjLstHeaderTexts)
+    headers << Q(Message(header));
+  tableModel_->SetHeaderTexts(headers);
+  const QString language = Q(station_->Settings.Startup.Lang);
+  help_->SetLanguage(HelpLanguageOf(language));
+}
+
+void TMainForm::LangClick(int language) {
+  Languages& langs = station_->Langs;
+  if (!langs.SetCurrent(language)) return;
+  station_->Settings.Startup.Lang = langs.List()[static_cast<size_t>(language)].name;
+  Translate();
+  PMAfterAllTranslate();
+}
+
+void TMainForm::PMAfterAllTranslate() {
+  // Texts the window composed itself are composed again in the new language.
+  station_->Monitor.ChangeState();
+  if (station_->Monitor.State() != msNoNetwork) station_->UpdateStatusTexts();
+  const TMonitorState state = station_->Monitor.State();
+  if (state == msRunning || state == msPaused)
+    SetChartTitle();
+  else
+    chart_->SetPlainTitle();
+  CreateObjLst();
+  station_->Monitor.ResetShownReadings();
+  for (int i = 0; i < station_->TempLst.Count(); ++i)
+    station_->Monitor.UpdateRow(i);
+}
+
+void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
+  const TDS1820& bank = station_->TempLst;
+  if (bank.Count() == 0) return;  // the menu belongs to the table only while it holds a sensor
+  if (sensor >= 0 && sensor < bank.Count()) popupSensor_ = sensor;
+  const TSensorInfo* record = bank.Items(popupSensor_);
+  if (!record) return;
+  const int32_t options = record->Params[prm::Options];
+  const int32_t flags = record->Params[prm::ViewFlags];
+  menus_.showSensStatus->setChecked(flags & vfStatusBar);
+  menus_.showThermo->setChecked(flags & vfThermo);
+  menus_.Action(AlarmOnAction)->setChecked(options & optAlarm);
+  menus_.Action(SensorOnAction)->setChecked(record->Enabled);
+  menus_.Action(LogOnAction)->setChecked(options & optLog);
+  menus_.Action(SoundOnAction)->setChecked(options & optSound);
+  menus_.Action(TrayOnAction)->setChecked(station_->Tray.TraySensor == popupSensor_);
+  menus_.sensorPopup->popup(at);
+}
+
+void TMainForm::ShowSensStatusClick() {
+  SetPanelText(spEvent, {});
+  TDS1820& bank = station_->TempLst;
+  for (int i = 0; i < bank.Count(); ++i)
+    if (i != popupSensor_) bank.Items(i)->Params[prm::ViewFlags] &= ~vfStatusBar;
+  if (TSensorInfo* chosen = bank.Items(popupSensor_)) chosen->Params[prm::ViewFlags] ^= vfStatusBar;
+}
+
+void TMainForm::ShowThermoClick() {
+  TDS1820& bank = station_->TempLst;
+  TSensorInfo* chosen = bank.Items(popupSensor_);
+  if (!chosen) return;
+  for (int i = 0; i < bank.Count(); ++i)
+    if (i != popupSensor_) bank.Items(i)->Params[prm::ViewFlags] &= ~vfThermo;
+  int32_t& flags = chosen->Params[prm::ViewFlags];
+  if (flags & vfThermo) {
+    thermo_->hide();
+    flags &= ~vfThermo;
+    return;
+  }
+  if (thermo_->isHidden() || thermo_->Sensor() != chosen) {
+    thermo_->SetSensor(chosen);
+    if (station_->Monitor.State() == msRunning) thermo_->show();
+  }
+  const MonitorTables& tables = station_->Tables;
+  thermo_->ShowReading(tables.AlarmStates[popupSensor_], tables.LastReading[popupSensor_]);
+  flags |= vfThermo;
+}
+
+void TMainForm::TrIconClick(QPoint at) {
+  if (station_->Monitor.State() != msRunning) return;
+  TDS1820& bank = station_->TempLst;
+  const TTempFormat unit = bank.GetTempFormat();
+  std::vector<BalloonSensor> sensors;
+  for (int i = 0; i < bank.Count(); ++i) {
+    const auto [high, low] = bank.GetLimits(i);
+    sensors.push_back({Q(bank.Items(i)->Name), station_->Tables.AlarmStates[i],
+                       Q(FormatTemperature(unit, 3, station_->Tables.LastReading[i])),
+                       Q(FormatTemperature(unit, 3, high)), Q(FormatTemperature(unit, 3, low))});
+  }
+  const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
+  const TrayBalloon balloon = TrayBalloonText(tray_->Picture(), now, sensors, [](auto key, auto fallback) {
+    return Q(Message("Messages", key, fallback));
+  });
+  Balloon::Show(at, balloon.title, balloon.text, Balloon::Arrow::TopLeft, 5000);
+}
+
+void TMainForm::ExitActionExecute() {
+  events_->hide();
+  thermo_->hide();
+  station_->CloseMode = cmExit;
+  close();
+}
+
+void TMainForm::AboutActionExecute() {
+  TAboutBox(this).exec();
+}
+
+void TMainForm::QuerySessionEnd() {
+  station_->CloseMode = cmSessionEnd;
+  close();
+}
+
+void TMainForm::SavePicChartAccept() {
+  if (const auto saved = SaveChartPictureDialog(this, *chart_))
+    station_->AddJournal(Mes(21), saved->toStdString());
+}
+
+void TMainForm::NotAvailable(const QString& what) {
+  MessageBox(QStringLiteral("«%1»: это окно пока не готово.").arg(what), QMessageBox::Ok);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (station_->CloseMode == cmHideToTray) {
+    event->ignore();
+    tray_->HideToTray();
+    return;
+  }
+  SavePlacement();
+  station_->Settings.ColumnWidths = table_->ColumnWidths();
+  std::vector<std::string> problems;
+  station_->Close(&problems);
+  for (const std::string& file : problems)
+    std::cerr << "frostwarden: could not save " << file << '\n';
+  thermo_->hide();
+  events_->hide();
+  help_->hide();
+  event->accept();
+  emit closed();
+}
+
+void TMainForm::SavePlacement() {
+  const QRect normal = normalGeometry();
+  WindowPlacement placement{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1,
+                            isMaximized()   ? 2
+                            : isMinimized() ? 1
+                                            : 0};
+  IniFile ini(station_->Paths.Settings().string());
+  WriteWindowPlacement(ini, placement);
+  ini.Save();
+}
+
+void TMainForm::RestorePlacement() {
+  const QRect now = geometry();
+  const WindowPlacement current{now.left(), now.top(), now.right() + 1, now.bottom() + 1, 0};
+  const WindowPlacement placement =
+      ReadWindowPlacement(IniFile(station_->Paths.Settings().string()), current);
+  const QRect wanted(QPoint(placement.Left, placement.Top),
+                     QPoint(placement.Right - 1, placement.Bottom - 1));
+  if (wanted.width() >= minimumWidth() && wanted.height() >= minimumHeight()) setGeometry(wanted);
+  if (placement.WindowState == 2) setWindowState(Qt::WindowMaximized);
+}
+
+std::vector<TSensorInfo*> TMainForm::Sensors() const {
+  std::vector<TSensorInfo*> sensors;
+  for (int i = 0; i < station_->TempLst.Count(); ++i)
+    sensors.push_back(station_->TempLst.Items(i));
+  return sensors;
+}
+
+TableStation TMainForm::TableState() const {
+  TableStation state = tableModel_->Station();
+  const TMonitorState monitor = station_->Monitor.State();
+  state.drawing = monitor != msNoNetwork && station_->TempLst.Count() > 0;
+  state.sessionOpen = station_->Session.GetActive();
+  state.running = monitor == msRunning;
+  state.unit = station_->TempLst.GetTempFormat();
+  return state;
+}
+
+// StationView: each call goes to its piece.
+
+void TMainForm::CreateObjLst() {
+  const TTempFormat unit = station_->TempLst.GetTempFormat();
+  chart_->SetUnit(unit);
+  thermo_->SetUnit(unit);
+  tableModel_->SetStation(TableState());
+  tableModel_->CreateObjLst(Sensors());
+}
+
+void TMainForm::UpdateRow(int i) {
+  tableModel_->SetStation(TableState());
+  tableModel_->UpdateRow(i, station_->Tables.LastReading[i], station_->Tables.AlarmStates[i]);
+}
+
+void TMainForm::ResetShownReadings() {
+  tableModel_->ResetShownReadings();
+}
+
+void TMainForm::RepaintOptionCells() {
+  tableModel_->RepaintColumn(SensorTableModel::colOptions);
+}
+
+void TMainForm::RepaintStateColumn() {
+  tableModel_->SetStation(TableState());
+  tableModel_->RepaintColumn(SensorTableModel::colState);
+}
+
+bool TMainForm::ChartVisible() const {
+  return chart_->ChartShown();
+}
+
+void TMainForm::PrepareChart() {
+  chart_->SetUnit(station_->TempLst.GetTempFormat());
+  chart_->PrepareChart(station_->Settings.Chart);
+}
+
+void TMainForm::ClearChart() {
+  chart_->ClearChart(Sensors());
+}
+
+void TMainForm::SetChartTitle() {
+  chart_->SetChartTitle();
+}
+
+void TMainForm::AddChartPoint(int sensor, TAlarmType state, double value) {
+  if (TSensorInfo* record = station_->TempLst.Items(sensor)) chart_->AddChartPoint(*record, state, value);
+}
+
+void TMainForm::ResetChartForUnit() {
+  chart_->EmptySeries();
+}
+
+void TMainForm::ApplyColours() {
+  const StationSettings& s = station_->Settings;
+  chart_->ApplyColours(s.Chart);
+  table_->ApplyColours(ColorFromRef(s.Table.BGColor), ColorFromRef(s.Table.FixColor),
+                       ColorFromRef(s.Table.FontColor), ColorFromRef(s.Table.FixFontColor));
+  menus_.toolbar->setStyleSheet(
+      QStringLiteral("QToolBar { background-color: %1; }").arg(ColorFromRef(s.Table.BGColor).name()));
+  status_->ApplyColours(ColorFromRef(s.Status.BGColor), ColorFromRef(s.Status.FontColor),
+                        ColorFromRef(s.Status.Progress));
+}
+
+void TMainForm::ApplyView() {
+  const auto& view = station_->Settings.View;
+  table_->setVisible(view[0]);
+  statusBar()->setVisible(view[1]);
+  chart_->setVisible(view[2]);
+  chart_->SetChartShown(view[2]);
+  menus_.toolbar->setVisible(view[3]);
+  if (view[0] && view[2]) {
+    const int top = station_->Settings.Splitter.Top;
+    splitter_->setSizes({top, std::max(splitter_->height() - top, 1)});
+  }
+}
+
+int TMainForm::ThermoSensor() const {
+  if (thermo_->isHidden() || !thermo_->Sensor()) return -1;
+  return station_->TempLst.IndexOf(thermo_->Sensor());
+}
+
+void TMainForm::ShowReading(TAlarmType state, double value) {
+  thermo_->ShowReading(state, value);
+}
+
+void TMainForm::ShowThermo(int sensor, TAlarmType state, double value) {
+  thermo_->SetSensor(station_->TempLst.Items(sensor));
+  thermo_->show();
+  thermo_->ShowReading(state, value);
+}
+
+void TMainForm::HideThermo() {
+  thermo_->hide();
+}
+
+void TMainForm::SetTrayPicture(int picture) {
+  tray_->SetPicture(picture);
+}
+
+void TMainForm::ShowTrayDigits(double value, int32_t colour) {
+  tray_->ShowDigits(value, ColorFromRef(colour));
+}
+
+void TMainForm::SetTrayHint(const std::string& hint) {
+  tray_->SetHint(Q(hint));
+}
+
+void TMainForm::ShowTrayIcon() {
+  tray_->Show();
+}
+
+void TMainForm::SetPanelText(TStatusPanel panel, const std::string& text) {
+  status_->SetText(panel, Q(text));
+}
+
+void TMainForm::ShowReadGauge(bool gauge, const std::string& hint) {
+  status_->ShowReadGauge(gauge, Q(hint));
+}
+
+void TMainForm::SetReadGauge(int percent) {
+  status_->SetReadGauge(percent);
+}
+
+void TMainForm::ShowSimplePanel(const std::string& text) {
+  status_->ShowSimplePanel(Q(text));
+}
+
+void TMainForm::ShowPanels() {
+  status_->ShowPanels();
+}
+
+void TMainForm::SetLed(int picture) {
+  status_->SetLed(picture);
+}
+
+bool TMainForm::MainWindowVisible() const {
+  return isVisible();
+}
+
+void TMainForm::SetMainWindowVisible(bool visible) {
+  setVisible(visible);
+}
+
+void TMainForm::EnableMainWindow(bool enabled) {
+  setEnabled(enabled);
+}
+
+void TMainForm::SetBusyCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busy_;
+  } else if (busy_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busy_;
+  }
+}
+
+void TMainForm::SetActionEnabled(TStationAction action, bool enabled) {
+  menus_.Action(action)->setEnabled(enabled);
+  if (action == SavePicChart) menus_.chartButton->setEnabled(enabled);
+}
+
+void TMainForm::NoSensorWarning(const std::string& text) {
+  if (MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Help) == QMessageBox::Help)
+    help_->ShowTopic(kHelpNoSensors);
+}
+
+bool TMainForm::AskRetry(const std::string& text) {
+  return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TMainForm::ShowOptions(bool, bool&) {
+  NotAvailable(menus_.Action(OptionAction)->text());
+  return false;
+}
+
+void TMainForm::ShowManager() {
+  NotAvailable(menus_.Action(ManagerAction)->text());
+}
+
+}  // namespace fw

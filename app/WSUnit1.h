@@ -1,0 +1,139 @@
+#pragma once
+// TMainForm: the station's main window. It owns the station core and shows it: the StationView the core
+// drives is implemented here by handing each call to its piece (sensor table, chart, thermometer window,
+// tray, status bar, journal window), and the operator's commands are wired to the core.
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <functional>
+#include <memory>
+
+#include "app/ChartExport.h"
+#include "app/SensorCells.h"
+#include "app/MainMenus.h"
+#include "app/core/SensorCommands.h"
+#include "app/core/Station.h"
+
+class QSplitter;
+
+namespace fw {
+
+class HelpWindow;
+class LiveChart;
+class SensorTable;
+class SensorTableModel;
+class StatusPanels;
+class TEventForm;
+class TThermoForm;
+class TrayPresence;
+
+class TMainForm : public QMainWindow, public StationView {
+  Q_OBJECT
+ public:
+  TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The station's start-up; with StartupStart it returns only when monitoring ends.
+  void Open();
+  Station& Core() { return *station_; }
+
+  // How the window puts a warning box with these buttons to the operator; tests replace it.
+  std::function<QMessageBox::StandardButton(const QString& text, QMessageBox::StandardButtons buttons)>
+      MessageBox;
+
+  const MainMenus& Menus() const { return menus_; }
+  SensorTableModel& TableModel() const { return *tableModel_; }
+  LiveChart& Chart() const { return *chart_; }
+  TThermoForm& Thermo() const { return *thermo_; }
+  TEventForm& Events() const { return *events_; }
+  StatusPanels& Status() const { return *status_; }
+  TrayPresence& Tray() const { return *tray_; }
+  int PopupSensor() const { return popupSensor_; }
+
+  void LangClick(int language);
+  void PMAfterAllTranslate();
+  void LegendPopupPopup(int sensor, QPoint at);
+  void ShowThermoClick();
+  void ShowSensStatusClick();
+  void TrIconClick(QPoint at);
+  void ExitActionExecute();
+  void AboutActionExecute();
+  // The desktop session is ending: the close that follows writes Mes77.
+  void QuerySessionEnd();
+
+  // StationView.
+  void CreateObjLst() override;
+  void UpdateRow(int i) override;
+  void ResetShownReadings() override;
+  void RepaintOptionCells() override;
+  void RepaintStateColumn() override;
+  bool ChartVisible() const override;
+  void PrepareChart() override;
+  void ClearChart() override;
+  void SetChartTitle() override;
+  void AddChartPoint(int sensor, TAlarmType state, double value) override;
+  void ResetChartForUnit() override;
+  void ApplyColours() override;
+  void ApplyView() override;
+  int ThermoSensor() const override;
+  void ShowReading(TAlarmType state, double value) override;
+  void ShowThermo(int sensor, TAlarmType state, double value) override;
+  void HideThermo() override;
+  void SetTrayPicture(int picture) override;
+  void ShowTrayDigits(double value, int32_t colour) override;
+  void SetTrayHint(const std::string& hint) override;
+  void ShowTrayIcon() override;
+  void SetPanelText(TStatusPanel panel, const std::string& text) override;
+  void ShowReadGauge(bool gauge, const std::string& hint) override;
+  void SetReadGauge(int percent) override;
+  void ShowSimplePanel(const std::string& text) override;
+  void ShowPanels() override;
+  void SetLed(int picture) override;
+  void SettingsRead() override;
+  bool MainWindowVisible() const override;
+  void SetMainWindowVisible(bool visible) override;
+  void EnableMainWindow(bool enabled) override;
+  void SetBusyCursor(bool busy) override;
+  void SetActionEnabled(TStationAction action, bool enabled) override;
+  void NoSensorWarning(const std::string& text) override;
+  bool AskRetry(const std::string& text) override;
+  bool ShowOptions(bool scaleEditable, bool& reconnect) override;
+  void ShowManager() override;
+
+ signals:
+  // The close went through: the station is down.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ConnectCommands();
+  void ConnectViews();
+  void BuildLanguageMenu();
+  void Translate();
+  void SavePicChartAccept();
+  void NotAvailable(const QString& what);
+  void SavePlacement();
+  void RestorePlacement();
+  TableStation TableState() const;
+  std::vector<TSensorInfo*> Sensors() const;
+
+  std::unique_ptr<Station> station_;
+  MainMenus menus_;
+  QSplitter* splitter_;
+  SensorTableModel* tableModel_;
+  SensorTable* table_;
+  LiveChart* chart_;
+  StatusPanels* status_;
+  TrayPresence* tray_;
+  TThermoForm* thermo_;
+  TEventForm* events_;
+  HelpWindow* help_;
+  ChartPrinter printer_;
+  std::unique_ptr<SensorCommands> commands_;
+  int popupSensor_ = -1;
+  int busy_ = 0;
+};
+
+}  // namespace fw

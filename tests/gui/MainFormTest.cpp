@@ -1,0 +1,233 @@
+// The main window on a station of the simulated network: what the operator sees follows the core.
+
+#include <QAction>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/LiveChart.h"
+#include "app/SensorTableModel.h"
+#include "app/StatusPanels.h"
+#include "app/TrayPresence.h"
+#include "app/WSUnit1.h"
+#include "tests/app/StationFixture.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormTest : public StationTest {
+ protected:
+  // Normal, above its high limit, unreadable, switched off; every one on the chart.
+  void PrepareFour() {
+    const std::array<SimThermometer*, 4> devices{
+        &Thermometer("Normal", 1, 20.0), &Thermometer("Hot", 2, 35.0), &Thermometer("Broken", 3, 20.0),
+        &Thermometer("Off", 4, 20.0)};
+    Prepare([&](TDS1820& sensors, TDS2405&, TPort&) {
+      for (SimThermometer* device : devices) {
+        TSensorInfo* record = Record(sensors, *device);
+        record->Name = device->Name();
+        record->Params[prm::SeriesIndex] = kSeriesPending;
+      }
+      Record(sensors, *devices[3])->Enabled = false;
+    });
+    devices[2]->ownFaults.absent = true;
+  }
+
+  TMainForm& OpenForm() {
+    auto registerFile = std::make_unique<SimulatedRegisters>();
+    registers = registerFile.get();
+    StationHost host{paths, Autostart(), Driver(), std::move(registerFile), [this] { return Today(); }};
+    form = std::make_unique<TMainForm>(std::move(host), pump, player);
+    form->MessageBox = [this](const QString& text, QMessageBox::StandardButtons) {
+      boxes << text;
+      return QMessageBox::Cancel;
+    };
+    form->Open();
+    return *form;
+  }
+
+  // Monitors through the window's Start until `cycles` cycles have ended.
+  void Run(int cycles, const std::function<void(int)>& afterCycle = {}) {
+    Station& core = form->Core();
+    int done = 0;
+    core.Monitor.OnCycleEnd = [&] {
+      ++done;
+      if (afterCycle) afterCycle(done);
+      if (done >= cycles) form->Menus().Action(StopAction)->trigger();
+    };
+    form->Menus().Action(StartAction)->trigger();
+    core.Monitor.OnCycleEnd = nullptr;
+  }
+
+  int Row(const std::string& name) { return form->Core().TempLst.IndexOfName(name); }
+
+  std::unique_ptr<TMainForm> form;
+  QStringList boxes;
+};
+
+// What each command shows in each state: the table of the monitoring controller.
+TEST_F(MainFormTest, ActionsFollowEveryState) {
+  PrepareFour();
+  OpenForm();
+  using Row = std::array<bool, 4>;  // running, stopped, no network, paused
+  const std::vector<std::pair<TStationAction, Row>> table = {
+      {StartAction, {false, true, false, true}},     {PauseAction, {true, false, false, true}},
+      {StopAction, {true, false, false, true}},      {ManagerAction, {false, true, false, false}},
+      {SavePicChart, {true, false, false, true}},    {PrintChart, {true, false, false, true}},
+      {LogObjAction, {false, true, true, true}},     {OptionAction, {true, true, true, true}},
+      {EventAction, {true, true, true, true}},       {ExitAction, {true, true, true, true}},
+      {HelpContents1, {true, true, true, true}},     {SensorOnAction, {true, true, false, true}},
+      {AlarmOnAction, {true, true, false, true}},    {LogOnAction, {true, true, false, true}},
+      {SoundOnAction, {true, true, false, true}},    {TrayOnAction, {true, true, false, true}},
+      {NoSoundAction, {false, false, false, false}},
+  };
+  auto check = [&](int column, const char* state) {
+    for (const auto& [action, row] : table)
+      EXPECT_EQ(form->Menus().Action(action)->isEnabled(), row[static_cast<size_t>(column)])
+          << ActionInfo(action).name << " in " << state;
+    EXPECT_EQ(form->Menus().chartButton->isEnabled(), form->Menus().Action(SavePicChart)->isEnabled())
+        << state;
+  };
+  check(1, "msStopped");
+  Run(1, [&](int) {
+    check(0, "msRunning");
+    EXPECT_TRUE(form->Status().GaugeShown());
+    form->Menus().Action(PauseAction)->trigger();
+    check(3, "msPaused");
+    EXPECT_EQ(form->Status().Led(), kLedPaused);
+  });
+  check(1, "msStopped again");
+  EXPECT_FALSE(form->Status().GaugeShown());
+  form->Core().Monitor.SetState(msNoNetwork);
+  form->Core().Monitor.ChangeState();
+  check(2, "msNoNetwork");
+}
+
+TEST_F(MainFormTest, TableRowsShowEveryKindOfReading) {
+  PrepareFour();
+  OpenForm();
+  SensorTableModel& table = form->TableModel();
+  Run(1, [&](int) {
+    struct Case {
+      const char* name;
+      const char* temperature;
+      int alarmState;
+      std::vector<PlacedPicture> state;
+    };
+    const Case cases[] = {
+        {"Normal", "20.000°C", atNormal, {{PictureList::Shared, 0, 4}, {PictureList::Thermo, 1, 22}}},
+        {"Hot",
+         "35.000°C",
+         atHigh,
+         {{PictureList::Shared, 0, 4}, {PictureList::Thermo, 1, 22}, {PictureList::Thermo, 3, 40}}},
+        {"Broken", "Sensor not found", atError, {{PictureList::Shared, 1, 4}}},
+        {"Off", "Выкл.", atOff, {}},
+    };
+    for (const Case& c : cases) {
+      const int row = Row(c.name);
+      ASSERT_GE(row, 0) << c.name;
+      EXPECT_EQ(table.CellText(row, SensorTableModel::colName).toStdString(), c.name);
+      EXPECT_EQ(table.CellText(row, SensorTableModel::colTemperature).toStdString(), c.temperature) << c.name;
+      EXPECT_EQ(table.RowState(row).alarmState, c.alarmState) << c.name;
+      EXPECT_EQ(table.CellPictures(row, SensorTableModel::colState), c.state) << c.name;
+    }
+    EXPECT_EQ(table.CellText(Row("Hot"), SensorTableModel::colHigh).toStdString(), "30°C");
+    EXPECT_EQ(table.CellText(Row("Normal"), SensorTableModel::colLow).toStdString(), "10°C");
+  });
+}
+
+TEST_F(MainFormTest, SeriesTakeThePointStyleOfTheLatestReading) {
+  PrepareFour();
+  OpenForm();
+  LiveChart& chart = form->Chart();
+  Run(2, [&](int cycle) {
+    ASSERT_EQ(chart.SeriesCount(), 4);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(form->Core().TempLst.Items(i)->Params[prm::SeriesIndex], i);
+    struct Case {
+      const char* name;
+      QCPScatterStyle::ScatterShape shape;
+      QColor colour;
+    };
+    const Case cases[] = {{"Normal", QCPScatterStyle::ssCircle, QColor(0, 255, 0)},
+                          {"Hot", QCPScatterStyle::ssTriangle, Qt::red},
+                          {"Broken", QCPScatterStyle::ssSquare, Qt::black},
+                          {"Off", QCPScatterStyle::ssNone, QColor()}};
+    for (const Case& c : cases) {
+      const QCPGraph* series =
+          chart.Series(form->Core().TempLst.Items(Row(c.name))->Params[prm::SeriesIndex]);
+      ASSERT_NE(series, nullptr) << c.name;
+      EXPECT_EQ(series->name().toStdString(), c.name);
+      EXPECT_EQ(series->scatterStyle().shape(), c.shape) << c.name;
+      if (c.colour.isValid()) {
+        EXPECT_EQ(series->scatterStyle().brush().color(), c.colour) << c.name;
+      }
+    }
+    const SeriesHistory& broken =
+        chart.History(form->Core().TempLst.Items(Row("Broken"))->Params[prm::SeriesIndex]);
+    ASSERT_EQ(broken.Count(), static_cast<size_t>(cycle));
+    EXPECT_TRUE(std::isnan(broken.Value(0))) << "an error leaves a gap";
+  });
+  EXPECT_EQ(chart.SeriesCount(), 0) << "Stop clears the chart";
+}
+
+TEST_F(MainFormTest, TrayShowsTheWorstStateOrTheChosenDigits) {
+  Thermometer("Normal", 1, 20.0);
+  SimThermometer& hot = Thermometer("Hot", 2, 20.0);
+  Prepare();
+  OpenForm();
+  TrayPresence& tray = form->Tray();
+  EXPECT_EQ(tray.Picture(), kTrayReady);
+  EXPECT_TRUE(tray.Hint().contains(QStringLiteral("Датчиков-2")));
+  form->Core().Tray.TraySensor = 0;
+  Run(3, [&](int cycle) {
+    if (cycle == 1) {
+      EXPECT_EQ(tray.Picture(), kTrayDigits);
+      EXPECT_EQ(tray.Hint().toStdString(),
+                "Датчик \"" + form->Core().TempLst.Items(0)->Name + "\": 20.000°C");
+      EXPECT_EQ(tray.LIcon().LedColor, QColor(Qt::red)) << "above freezing";
+      SetCelsius(hot, 40.0);
+    } else if (cycle == 2) {
+      EXPECT_EQ(tray.Picture(), kTrayHigh);
+      EXPECT_EQ(tray.Hint(), QStringLiteral("Тревога макс."));
+      hot.ownFaults.absent = true;
+    } else {
+      EXPECT_EQ(tray.Picture(), kTrayError);
+      EXPECT_EQ(tray.Hint(), QStringLiteral("Ошибка датчика или сети"));
+    }
+  });
+  EXPECT_EQ(tray.Picture(), kTrayReady) << "Stop";
+}
+
+TEST_F(MainFormTest, LanguageSwitchRedatesTheChartTitle) {
+  const fs::path lang = paths.home / "Lang";
+  fs::create_directories(lang);
+  for (const char* name : {"English.lng", "Русский.lng"})
+    fs::copy_file(fs::path(FW_SOURCE_DIR) / "resources" / "lang" / name, lang / name);
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  Languages& langs = form->Core().Langs;
+  const int english = langs.Find("English"), russian = langs.Find("Русский");
+  ASSERT_GE(english, 0);
+  EXPECT_EQ(form->Chart().TitleText(), QStringLiteral("График"));
+  Run(1, [&](int) {
+    const QString day = QString::fromStdString(FormatDateTime("dd mmmm yyyy", Today()));
+    EXPECT_TRUE(form->Chart().TitleText().startsWith(QStringLiteral("Температура на ") + day))
+        << form->Chart().TitleText().toStdString();
+    form->LangClick(english);
+    EXPECT_TRUE(form->Chart().TitleText().startsWith(QStringLiteral("Temperature on ")))
+        << form->Chart().TitleText().toStdString();
+    EXPECT_EQ(form->Menus().Action(StartAction)->text(), QStringLiteral("Start monitoring"));
+    EXPECT_EQ(form->TableModel().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Sensor"));
+  });
+  form->LangClick(russian);
+  EXPECT_EQ(form->Chart().TitleText(), QStringLiteral("График")) << "stopped: the plain title";
+  EXPECT_EQ(form->Menus().Action(StartAction)->text(), QStringLiteral("Начать наблюдение"));
+  EXPECT_EQ(form->Core().Settings.Startup.Lang, "Русский");
+}
+
+}  // namespace
+}  // namespace fw
