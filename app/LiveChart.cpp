@@ -15,6 +15,7 @@ constexpr int kZoomSteps = 3;
 constexpr int kLegendColumns = 8;
 constexpr int kPixelsPerLabel = 90;
 constexpr int kPixelsPerPointer = 8;
+constexpr int kPixelsPerDensePointer = 24;
 constexpr double kAutoMargin = 1.5, kFixedMargin = 0.5;
 
 // Colours the chart gives new series in turn: distinct on the default grey background, none of them the
@@ -285,16 +286,24 @@ void LiveChart::Refresh() {
   const size_t first = view.lower < 1 ? 0 : static_cast<size_t>(view.lower) - 1;
   const size_t last = view.upper < 0 ? 0 : static_cast<size_t>(view.upper) + 2;
   const int columns = std::max(1, axisRect()->width());
+  bool anyDense = false;
   for (auto& series : series_) {
-    series->history.Reduce(first, last, static_cast<size_t>(columns), samples_);
+    // Many points a pixel make a band of lows and highs: a thin plain pen draws it alike and far faster,
+    // and sparser pointers keep it readable.
+    const bool dense = series->history.Reduce(first, last, static_cast<size_t>(columns), samples_);
+    anyDense = anyDense || dense;
+    series->graph->setPen(QPen(series->graph->pen().color(), dense ? 1 : kLineWidth));
+    series->graph->setAntialiased(!dense);
     feed_.resize(static_cast<qsizetype>(samples_.size()));
     std::transform(samples_.begin(), samples_.end(), feed_.begin(),
                    [](const ChartSample& sample) { return QCPGraphData(sample.position, sample.value); });
     series->graph->data()->set(feed_, true);
-    const int room = std::max(1, columns / kPixelsPerPointer);
+    const int room = std::max(1, columns / (dense ? kPixelsPerDensePointer : kPixelsPerPointer));
     const int shown = static_cast<int>(samples_.size());
     series->graph->setScatterSkip(shown > room ? shown / room - 1 : 0);
   }
+  // A thick line is quickest segment by segment, a thin one as one polyline.
+  setPlottingHint(QCP::phFastPolylines, !anyDense);
   ticker_->setTickCount(std::max(2, columns / kPixelsPerLabel));
   replot();
 }

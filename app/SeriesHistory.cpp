@@ -59,16 +59,16 @@ ValueExtent SeriesHistory::Range(size_t first, size_t last) const {
   return extent;
 }
 
-void SeriesHistory::Reduce(size_t first, size_t last, size_t columns, std::vector<ChartSample>& out) const {
+bool SeriesHistory::Reduce(size_t first, size_t last, size_t columns, std::vector<ChartSample>& out) const {
   out.clear();
   last = std::min(last, count_);
-  if (first >= last) return;
+  if (first >= last) return false;
   columns = std::max<size_t>(columns, 1);
   const size_t span = last - first;
   if (span <= 2 * columns) {
     for (size_t i = first; i < last; ++i)
       out.push_back({static_cast<double>(i), At(i).value});
-    return;
+    return false;
   }
   // Columns of at least eight whole summary blocks (at most an eighth more columns than asked for), on
   // fixed boundaries, so that a column does not change shape when the view moves on by a point.
@@ -91,6 +91,7 @@ void SeriesHistory::Reduce(size_t first, size_t last, size_t columns, std::vecto
     out.push_back({middle, falling ? extent.low : extent.high});
     previous = out.back().value;
   }
+  return true;
 }
 
 size_t SeriesHistory::MemoryBytes() const {

@@ -51,8 +51,9 @@ class SeriesHistory {
   const ValueExtent& All() const { return all_; }
 
   // Replaces `out` with what draws positions [first, last) on `columns` screen columns: the points
-  // themselves while there are at most two per column, otherwise each column's low and high.
-  void Reduce(size_t first, size_t last, size_t columns, std::vector<ChartSample>& out) const;
+  // themselves while there are at most two per column (returns false), otherwise each column's low and
+  // high (returns true).
+  bool Reduce(size_t first, size_t last, size_t columns, std::vector<ChartSample>& out) const;
 
   size_t MemoryBytes() const;
 

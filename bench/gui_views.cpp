@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "app/LiveChart.h"
@@ -27,8 +28,13 @@ fw::TSensorInfo Sensor(int i) {
   return sensor;
 }
 
+// A station polling every 2 s: a daily swing, a little noise, and now and then a sensor whose room heats
+// up past its alarm limit for twenty minutes.
 double Reading(int series, long cycle) {
-  return 20 + 8 * std::sin(cycle / 500.0 + series) + (cycle % 97 == series ? 30 : 0);
+  constexpr double kCyclesADay = 43200;
+  const bool alarm = (cycle / 25000) % kSeries == series && cycle % 25000 < 600;
+  return 20 + 6 * std::sin(2 * std::numbers::pi * cycle / kCyclesADay + series) +
+         0.5 * std::sin(cycle / 37.0 + series) + (alarm ? 15 : 0);
 }
 
 // Built once: a chart holding 15 series of a million points, as after weeks of monitoring.
