@@ -71,6 +71,15 @@ uint64_t TimeKey(int kind, double when) {
   return OrderedKey(kind == kSortDate ? std::trunc(when) : std::round(when * kMsecPerDay));
 }
 
+// The time of day to the millisecond as a 28-bit count, ordered as OrderedKey would order the rounded
+// double: the radix sort then needs three passes instead of four.
+uint64_t TimeOfDayKey(double when) {
+  constexpr uint64_t kDay = 86400000, kAboveAll = uint64_t{1} << 28;
+  const double msec = std::round(DayFraction(when) * kMsecPerDay);  // within -kDay..kDay, or NaN
+  if (std::isnan(msec)) return std::signbit(msec) ? 0 : kAboveAll;
+  return static_cast<uint64_t>(static_cast<int64_t>(msec) + static_cast<int64_t>(kDay) + 1);
+}
+
 // Logs are written in time order: one pass recognises that (or its reverse) before any key is stored.
 // Rounding to the millisecond or the day keeps an order, so the stored values themselves are compared.
 template <class Field>
@@ -109,7 +118,7 @@ LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
     const double when = entries[i].DateTime;
     switch (kind) {
       case kSortTime:
-        keys[i] = OrderedKey(std::round(DayFraction(when) * kMsecPerDay));
+        keys[i] = TimeOfDayKey(when);
         break;
       case kSortSerial:
       case kSortName:

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "LogFixture.h"
+#include "log/LogPeriod.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
 #include "net/Text.h"
@@ -278,6 +280,23 @@ TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
   EXPECT_EQ(OrderedKey(-1.5) < OrderedKey(-0.0), true);
   EXPECT_EQ(OrderedKey(-0.0), OrderedKey(0.0));
   EXPECT_EQ(OrderedKey(2.0) < OrderedKey(1e300), true);
+}
+
+TEST_F(LogReader, TimeOfDayKeysOrderAsTheRoundedMilliseconds) {
+  const double when[] = {-1.75,           -0.5,    -0.0,     0.0,    1e-9,         40000.1,
+                         40000.1 + 1e-10, 40001.1, 40000.99, 5e-324, std::nan(""), -std::nan(""),
+                         39999.999999999};
+  LogItemList items;
+  for (double w : when)
+    items.Entries().push_back({0, w, 0, 0, 0});
+  const auto keys = BuiltInSortKeys(kSortTime, items);
+  auto rounded = [](double w) { return OrderedKey(std::round(DayFraction(w) * 86400000.0)); };
+  for (size_t a = 0; a < std::size(when); ++a)
+    for (size_t b = 0; b < std::size(when); ++b) {
+      SCOPED_TRACE(testing::Message() << when[a] << " vs " << when[b]);
+      EXPECT_EQ(keys[a] < keys[b], rounded(when[a]) < rounded(when[b]));
+      EXPECT_EQ(keys[a] == keys[b], rounded(when[a]) == rounded(when[b]));
+    }
 }
 
 TEST_F(LogReader, ReadOnlyPassLeavesTheFileAlone) {
