@@ -30,9 +30,9 @@ std::vector<TSensorInfo> Search(NetworkPort& port, std::initializer_list<int> fa
       std::array<uint16_t, 8> rom;
       std::copy(words.begin(), words.end(), rom.begin());
       TSensorInfo& record = found.emplace_back(rom);
-      uint8_t spec[kFamilySpecBytes];
-      driver.TMGetFamilySpec(port.Handle(), state, spec);
-      std::copy(std::begin(spec), std::end(spec), record.FamilySpec.begin());
+      uint8_t familyBytes[kFamilySpecBytes];
+      driver.TMGetFamilySpec(port.Handle(), state, familyBytes);
+      std::copy(std::begin(familyBytes), std::end(familyBytes), record.FamilySpec.begin());
     }
   }
   return found;

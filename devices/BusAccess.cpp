@@ -19,9 +19,9 @@ int16_t SelectRom(TDSSession* session, TMState& state, const TSensorInfo& record
 }
 
 void ReadFamilySpec(TDSSession& session, TMState& state, TSensorInfo& record) {
-  uint8_t spec[kFamilySpecBytes]{};
-  session.DriverCalls().TMGetFamilySpec(session.Handle(), state, spec);
-  std::copy(std::begin(spec), std::end(spec), record.FamilySpec.begin());
+  uint8_t familyBytes[kFamilySpecBytes]{};
+  session.DriverCalls().TMGetFamilySpec(session.Handle(), state, familyBytes);
+  std::copy(std::begin(familyBytes), std::end(familyBytes), record.FamilySpec.begin());
 }
 
 void WalkSearch(TDSSession& session, TMState& state, const std::function<bool()>& cancelled,

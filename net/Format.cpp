@@ -91,31 +91,31 @@ std::string DelphiExponent(std::string text) {
   return text.substr(0, e + 2) + digits;
 }
 
-struct Spec {
+struct Conversion {
   bool left = false;
   int width = -1;
   int precision = -1;
   char type = 0;
 };
 
-std::optional<std::string> Convert(const Spec& spec, const FormatArg& arg) {
-  switch (spec.type) {
+std::optional<std::string> Convert(const Conversion& conv, const FormatArg& arg) {
+  switch (conv.type) {
     case 'd':
     case 'u':
     case 'x': {
       const auto* v = std::get_if<int64_t>(&arg);
       if (!v) return std::nullopt;
       std::string digits;
-      if (spec.type == 'x')  // negative values print as 32-bit two's complement, as Delphi does
+      if (conv.type == 'x')  // negative values print as 32-bit two's complement, as Delphi does
         digits = Printf("%llX", static_cast<unsigned long long>(*v < 0 ? static_cast<uint32_t>(*v)
                                                                        : static_cast<uint64_t>(*v)));
-      else if (spec.type == 'u')
+      else if (conv.type == 'u')
         digits = Printf("%llu", static_cast<unsigned long long>(static_cast<uint32_t>(*v)));
       else
         digits = Printf("%lld", static_cast<long long>(std::llabs(*v)));
-      while (spec.precision > 0 && digits.size() < static_cast<size_t>(spec.precision))
+      while (conv.precision > 0 && digits.size() < static_cast<size_t>(conv.precision))
         digits.insert(digits.begin(), '0');
-      if (spec.type == 'd' && *v < 0) digits.insert(digits.begin(), '-');
+      if (conv.type == 'd' && *v < 0) digits.insert(digits.begin(), '-');
       return digits;
     }
     case 'e':
@@ -125,19 +125,19 @@ std::optional<std::string> Convert(const Spec& spec, const FormatArg& arg) {
     case 'm': {
       const auto* v = std::get_if<double>(&arg);
       if (!v) return std::nullopt;
-      if (spec.type == 'e')
-        return WithSeparator(DelphiExponent(Printf("%.*E", spec.precision < 0 ? 14 : spec.precision, *v)));
-      if (spec.type == 'g')
-        return WithSeparator(Printf("%.*G", spec.precision < 0 ? 15 : spec.precision, *v));
-      int decimals = spec.precision < 0 ? 2 : std::min(spec.precision, 18);
+      if (conv.type == 'e')
+        return WithSeparator(DelphiExponent(Printf("%.*E", conv.precision < 0 ? 14 : conv.precision, *v)));
+      if (conv.type == 'g')
+        return WithSeparator(Printf("%.*G", conv.precision < 0 ? 15 : conv.precision, *v));
+      int decimals = conv.precision < 0 ? 2 : std::min(conv.precision, 18);
       std::string fixed = FixedDigits(*v, decimals);
-      if (spec.type != 'f') fixed = GroupThousands(fixed);
+      if (conv.type != 'f') fixed = GroupThousands(fixed);
       return WithSeparator(fixed);
     }
     case 's': {
       const auto* v = std::get_if<std::string>(&arg);
       if (!v) return std::nullopt;
-      return spec.precision >= 0 ? Utf8Left(*v, static_cast<size_t>(spec.precision)) : *v;
+      return conv.precision >= 0 ? Utf8Left(*v, static_cast<size_t>(conv.precision)) : *v;
     }
     default:
       return std::nullopt;
@@ -187,7 +187,7 @@ std::optional<std::string> Format(std::string_view pattern, std::initializer_lis
       out += '%';
       continue;
     }
-    Spec spec;
+    Conversion conv;
     int first = -1;
     if (!number(i, first)) return std::nullopt;
     if (i < pattern.size() && pattern[i] == ':') {  // "%1:s" picks the argument by index
@@ -198,26 +198,26 @@ std::optional<std::string> Format(std::string_view pattern, std::initializer_lis
     }
     if (first < 0) {
       if (i < pattern.size() && pattern[i] == '-') {
-        spec.left = true;
+        conv.left = true;
         ++i;
       }
-      if (!number(i, spec.width)) return std::nullopt;
+      if (!number(i, conv.width)) return std::nullopt;
     } else {
-      spec.width = first;
+      conv.width = first;
     }
     if (i < pattern.size() && pattern[i] == '.') {
       ++i;
-      if (!number(i, spec.precision)) return std::nullopt;
-      if (spec.precision < 0) spec.precision = 0;
+      if (!number(i, conv.precision)) return std::nullopt;
+      if (conv.precision < 0) conv.precision = 0;
     }
     if (i >= pattern.size() || next >= args.size()) return std::nullopt;
-    spec.type = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
-    auto text = Convert(spec, args[next++]);
+    conv.type = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+    auto text = Convert(conv, args[next++]);
     if (!text) return std::nullopt;
     size_t length = Utf8Length(*text);
-    if (spec.width > 0 && length < static_cast<size_t>(spec.width)) {
-      std::string pad(static_cast<size_t>(spec.width) - length, ' ');
-      *text = spec.left ? *text + pad : pad + *text;
+    if (conv.width > 0 && length < static_cast<size_t>(conv.width)) {
+      std::string pad(static_cast<size_t>(conv.width) - length, ' ');
+      *text = conv.left ? *text + pad : pad + *text;
     }
     out += *text;
   }

@@ -257,12 +257,14 @@ int16_t TmexBusDriver::TMOneWireLevel(int32_t handle, int16_t operation, int16_t
   return levelMode;
 }
 
-int16_t TmexBusDriver::TMGetFamilySpec(int32_t handle, TMState& state, uint8_t (&spec)[kFamilySpecBytes]) {
+int16_t TmexBusDriver::TMGetFamilySpec(int32_t handle, TMState& state,
+                                       uint8_t (&familyBytes)[kFamilySpecBytes]) {
   if (!Find(handle)) return kErrSessionNotValid;
-  std::memset(spec, 0, sizeof spec);
+  std::memset(familyBytes, 0, sizeof familyBytes);
   std::string description = state.hasRom ? FamilyDescription(state.rom[0]) : "";
   constexpr size_t room = kFamilySpecBytes - TSensorInfo::FeatureBytes - 1;
-  std::memcpy(spec + TSensorInfo::FeatureBytes, description.data(), std::min(description.size(), room));
+  std::memcpy(familyBytes + TSensorInfo::FeatureBytes, description.data(),
+              std::min(description.size(), room));
   return description.empty() ? 0 : 1;
 }
 

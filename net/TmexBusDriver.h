@@ -31,7 +31,7 @@ class TmexBusDriver : public TmexDriver {
   int16_t TMTouchByte(int32_t handle, int16_t byte) override;
   int16_t TMBlockStream(int32_t handle, uint8_t* buffer, int16_t length) override;
   int16_t TMOneWireLevel(int32_t handle, int16_t operation, int16_t levelMode, int16_t primedMode) override;
-  int16_t TMGetFamilySpec(int32_t handle, TMState& state, uint8_t (&spec)[kFamilySpecBytes]) override;
+  int16_t TMGetFamilySpec(int32_t handle, TMState& state, uint8_t (&familyBytes)[kFamilySpecBytes]) override;
   int16_t TMGetTypeVersion(int16_t portType, char (&text)[kTypeVersionBytes]) override;
   int16_t Get_Version(char (&text)[kMainVersionBytes]) override;
 

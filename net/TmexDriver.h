@@ -56,7 +56,8 @@ class TmexDriver {
   virtual int16_t TMBlockStream(int32_t handle, uint8_t* buffer, int16_t length) = 0;
   virtual int16_t TMOneWireLevel(int32_t handle, int16_t operation, int16_t levelMode,
                                  int16_t primedMode) = 0;
-  virtual int16_t TMGetFamilySpec(int32_t handle, TMState& state, uint8_t (&spec)[kFamilySpecBytes]) = 0;
+  virtual int16_t TMGetFamilySpec(int32_t handle, TMState& state,
+                                  uint8_t (&familyBytes)[kFamilySpecBytes]) = 0;
   virtual int16_t TMGetTypeVersion(int16_t portType, char (&text)[kTypeVersionBytes]) = 0;
   virtual int16_t Get_Version(char (&text)[kMainVersionBytes]) = 0;
 

@@ -19,9 +19,9 @@ ClockChangeWatch::~ClockChangeWatch() {
 void ClockChangeWatch::Arm() {
   if (fd_ < 0) return;
   // An absolute expiry far in the future: it never fires, it only gets cancelled by a clock change.
-  itimerspec spec{};
-  spec.it_value.tv_sec = INT32_MAX;
-  timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+  itimerspec timer{};
+  timer.it_value.tv_sec = INT32_MAX;
+  timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr);
 }
 
 bool ClockChangeWatch::Changed() {

@@ -411,11 +411,12 @@ TEST_F(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
   Switch(3);
   for (const RomBytes& rom : Search()) {
     TMState state = Select(rom);
-    uint8_t spec[kFamilySpecBytes];
-    std::fill(std::begin(spec), std::end(spec), 0xEE);
-    EXPECT_EQ(driver.TMGetFamilySpec(handle, state, spec), 1);
-    EXPECT_TRUE(std::all_of(spec, spec + TSensorInfo::FeatureBytes, [](uint8_t b) { return b == 0; }));
-    std::string text(reinterpret_cast<const char*>(spec) + TSensorInfo::FeatureBytes);
+    uint8_t familyBytes[kFamilySpecBytes];
+    std::fill(std::begin(familyBytes), std::end(familyBytes), 0xEE);
+    EXPECT_EQ(driver.TMGetFamilySpec(handle, state, familyBytes), 1);
+    EXPECT_TRUE(
+        std::all_of(familyBytes, familyBytes + TSensorInfo::FeatureBytes, [](uint8_t b) { return b == 0; }));
+    std::string text(reinterpret_cast<const char*>(familyBytes) + TSensorInfo::FeatureBytes);
     EXPECT_EQ(text, TmexBusDriver::FamilyDescription(rom[0]));
     EXPECT_EQ(text.rfind(rom[0] == 0x10   ? "DS1820/DS18S20 "
                          : rom[0] == 0x28 ? "DS18B20 "
@@ -424,10 +425,10 @@ TEST_F(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
               0u);
   }
   TMState unknown = Select(MakeRom(0x22, 1));
-  uint8_t spec[kFamilySpecBytes];
-  EXPECT_EQ(driver.TMGetFamilySpec(handle, unknown, spec), 0);
-  EXPECT_TRUE(std::all_of(std::begin(spec), std::end(spec), [](uint8_t b) { return b == 0; }));
-  EXPECT_EQ(driver.TMGetFamilySpec(handle + 1, unknown, spec), -200);
+  uint8_t familyBytes[kFamilySpecBytes];
+  EXPECT_EQ(driver.TMGetFamilySpec(handle, unknown, familyBytes), 0);
+  EXPECT_TRUE(std::all_of(std::begin(familyBytes), std::end(familyBytes), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(driver.TMGetFamilySpec(handle + 1, unknown, familyBytes), -200);
 }
 
 }  // namespace
