@@ -26,6 +26,7 @@ struct TableStation {
   bool running = false;
   TTempFormat unit = tfCelsius;
   QColor background = Qt::white;  // Table BGColor
+  bool operator==(const TableStation&) const = default;
 };
 
 // A picture placed in a cell, `x` pixels from its left edge (one pixel below its top edge).

@@ -19,6 +19,7 @@ SensorTableModel::SensorTableModel(QObject* parent)
           {"Состояние", "Датчик", "Серийный номер", "Температура", "Макс.", "Мин.", "Параметры", "График"}) {}
 
 void SensorTableModel::SetStation(const TableStation& station) {
+  if (station == station_) return;  // the window may tell it every row; only a change repaints
   station_ = station;
   RepaintColumn(colState);
   RepaintColumn(colChart);

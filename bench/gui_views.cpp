@@ -118,7 +118,8 @@ void BM_TableCycle255(benchmark::State& state) {
     bank.push_back(&sensor);
   fw::SensorTableModel model;
   model.SetLimitsSource([](const fw::TSensorInfo&) { return fw::SensorLimits{30, 10}; });
-  model.SetStation({.drawing = true, .sessionOpen = true, .running = true});
+  const fw::TableStation station{.drawing = true, .sessionOpen = true, .running = true};
+  model.SetStation(station);
   model.CreateObjLst(bank);
   fw::SensorTable table(&model);
   table.resize(1000, 6000);  // every row on screen
@@ -126,8 +127,10 @@ void BM_TableCycle255(benchmark::State& state) {
   long cycle = 0;
   for (auto _ : state) {
     ++cycle;
-    for (int i = 0; i < kTableSensors; ++i)
+    for (int i = 0; i < kTableSensors; ++i) {
+      model.SetStation(station);  // as the main window does before every row
       model.UpdateRow(i, Reading(i, cycle), cycle % 50 == i ? fw::atHigh : fw::atNormal);
+    }
     table.viewport()->repaint();
   }
 }

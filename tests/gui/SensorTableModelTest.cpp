@@ -117,6 +117,16 @@ TEST_F(SensorTableModelTest, StateCellFollowsTheSessionAndTheAlarmOption) {
   EXPECT_TRUE(model.CellPictures(0, Col::colState).empty());
 }
 
+TEST_F(SensorTableModelTest, OnlyAChangedStationRepaintsTheDrawnColumns) {
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.SetStation(model.Station());
+  EXPECT_EQ(changed.count(), 0);
+  TableStation stopped = model.Station();
+  stopped.running = false;
+  model.SetStation(stopped);
+  EXPECT_EQ(changed.count(), 2);  // the state and the chart column
+}
+
 TEST_F(SensorTableModelTest, CorrectionIsShownBesideTheReadingInTheDisplayUnit) {
   normal.Correction = -0.5;
   model.UpdateRow(0, 21.5, atNormal);
