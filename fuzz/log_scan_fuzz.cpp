@@ -1,5 +1,6 @@
-// The log scan on arbitrary file contents: it must never crash, keep only items inside the file, sort them
-// into order, and leave the file as it was when reading without the component.
+// The log scan on arbitrary file contents: it must never crash, keep only items inside the file, find the
+// same items whether scanned in one pass or in pieces, sort them into order, and leave the file as it was
+// when reading without the component.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,16 @@ std::string ReadAll(const std::string& path) {
 void CheckReadOnlyPass(const std::string& path, int64_t size) {
   fw::FileHandle file(path, fw::FileHandle::Access::Read);
   fw::LogItemList items;
-  items.Load(file, {});
+  items.Load(file, {}, 1);
+  // Cut into pieces scanned side by side, the file must give the very same items and sensors.
+  fw::LogItemList pieces;
+  pieces.Load(file, {}, 3);
+  if (pieces.Count() != items.Count() || pieces.Sensors().Count() != items.Sensors().Count() ||
+      !std::equal(items.Entries().begin(), items.Entries().end(), pieces.Entries().begin(),
+                  [](const fw::LogItemEntry& a, const fw::LogItemEntry& b) {
+                    return a.Position == b.Position && a.Sensor == b.Sensor && a.DataCount == b.DataCount;
+                  }))
+    std::abort();
   for (const fw::LogItemEntry& e : items.Entries())
     if (e.Position < fw::kLogHeaderSize + fw::kLogRecordHead || e.Position > size || e.DataCount < 0 ||
         e.Sensor >= items.Sensors().Count())

@@ -1,12 +1,15 @@
 #pragma once
 // The large arrays of a loaded log (items, sort keys, read buffers) live in blocks that the kernel may back
 // with huge pages: a gigabyte log then costs hundreds instead of hundreds of thousands of page faults.
+// Their elements start uninitialised: each array is written whole before it is read, and zeroing it first
+// would touch every page once more, on one thread.
 
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -28,6 +31,14 @@ struct LargeBlockAllocator {
     if (!block) throw std::bad_alloc();
     ::madvise(block, rounded, MADV_HUGEPAGE);
     return static_cast<T*>(block);
+  }
+  template <class U>
+  void construct(U* element) noexcept {
+    ::new (static_cast<void*>(element)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* element, Args&&... args) {
+    ::new (static_cast<void*>(element)) U(std::forward<Args>(args)...);
   }
   void deallocate(T* block, size_t count) {
     if (count * sizeof(T) < kHugePage)

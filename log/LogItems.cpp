@@ -1,8 +1,26 @@
 #include "log/LogItems.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "log/LogScan.h"
+#include "log/WorkPieces.h"
 
 namespace fw {
+
+LogSensorTable::LogSensorTable(const LogSensorTable& other) {
+  *this = other;
+}
+
+LogSensorTable& LogSensorTable::operator=(const LogSensorTable& other) {
+  if (this == &other) return *this;
+  Clear();
+  for (const Sensor& s : other.sensors_)
+    Add({s.identity, std::make_unique<TSensorInfo>(*s.record)});
+  last_ = other.last_;
+  return *this;
+}
 
 uint32_t LogSensorTable::IndexOf(const uint8_t* fixed) {
   const std::string_view identity = SensorIdentity(fixed);
@@ -16,10 +34,25 @@ uint32_t LogSensorTable::IndexOf(const uint8_t* fixed) {
   TLogRecord rec = DecodeFixedPart(fixed);
   auto record = std::make_unique<TSensorInfo>(rec.Rom);
   record->Name = rec.Name();
-  sensors_.push_back({std::string(identity), std::move(record)});
-  last_ = static_cast<uint32_t>(count);
-  byIdentity_.emplace(identity, last_);
-  return last_;
+  return last_ = Add({std::string(identity), std::move(record)});
+}
+
+uint32_t LogSensorTable::Add(Sensor sensor) {
+  const auto index = static_cast<uint32_t>(sensors_.size());
+  byIdentity_.emplace(sensor.identity, index);
+  sensors_.push_back(std::move(sensor));
+  return index;
+}
+
+std::vector<uint32_t> LogSensorTable::Absorb(LogSensorTable&& later) {
+  std::vector<uint32_t> mapping;
+  mapping.reserve(later.sensors_.size());
+  for (Sensor& s : later.sensors_) {
+    const auto it = byIdentity_.find(s.identity);
+    mapping.push_back(it != byIdentity_.end() ? it->second : Add(std::move(s)));
+  }
+  later.Clear();
+  return mapping;
 }
 
 std::string_view LogSensorTable::RawName(uint32_t index) const {
@@ -40,25 +73,115 @@ void LogSensorTable::Clear() {
   last_ = 0;
 }
 
-void LogItemList::Load(const FileHandle& file, const LogRecordTest& test) {
-  // Records written by the station are 111 bytes long.
-  constexpr int64_t kStationRecord = kLogRecordHead + 2 * kThermoDataSize;
-  entries_.reserve(entries_.size() + static_cast<size_t>(std::max<int64_t>(file.Size() / kStationRecord, 0)));
-  enum : int8_t { kUnknown, kRejected, kAccepted };
-  std::vector<int8_t> sensorVerdict;
-  ScanLog(file, [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount) {
-    const uint32_t sensor = sensors_.IndexOf(fixed);
-    if (test.Sensor || test.Record) {
-      if (sensor >= sensorVerdict.size()) sensorVerdict.resize(sensor + 1, kUnknown);
-      int8_t& verdict = sensorVerdict[sensor];
-      if (verdict == kUnknown)
-        verdict = !test.Sensor || test.Sensor(DecodeFixedPart(fixed)) ? kAccepted : kRejected;
-      if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos))) return;
-    }
-    entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
-  });
+namespace {
+
+// Records written by the station are 111 bytes long.
+constexpr int64_t kStationRecord = kLogRecordHead + 2 * kThermoDataSize;
+// A smaller file is scanned on one thread: starting another would cost more than it saves.
+constexpr int64_t kPieceBytes = int64_t{16} << 20;
+// Records read before the pieces start, so that each piece begins knowing the sensors of a round.
+constexpr int kSeedRecords = 1024;
+constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
+
+}  // namespace
+
+int LogItemList::PiecesFor(const FileHandle& file) {
+  return static_cast<int>(std::clamp<int64_t>(file.Size() / kPieceBytes, 1, AvailableCores()));
+}
+
+void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pieces) {
+  std::optional<int64_t> rest = kLogHeaderSize;
+  if (!test.Sensor && !test.Record && pieces > 1) rest = LoadInPieces(file, pieces);
+  if (rest) {
+    entries_.reserve(entries_.size() +
+                     static_cast<size_t>(std::max<int64_t>((file.Size() - *rest) / kStationRecord, 0)));
+    enum : int8_t { kUnknown, kRejected, kAccepted };
+    std::vector<int8_t> sensorVerdict;
+    ScanLogRange(file, *rest, kNoBound, [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount) {
+      const uint32_t sensor = sensors_.IndexOf(fixed);
+      if (test.Sensor || test.Record) {
+        if (sensor >= sensorVerdict.size()) sensorVerdict.resize(sensor + 1, kUnknown);
+        int8_t& verdict = sensorVerdict[sensor];
+        if (verdict == kUnknown)
+          verdict = !test.Sensor || test.Sensor(DecodeFixedPart(fixed)) ? kAccepted : kRejected;
+        if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos)))
+          return true;
+      }
+      entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
+      return true;
+    });
+  }
   // A filtered or foreign file leaves much of the reserve unused.
   if (entries_.capacity() > entries_.size() + entries_.size() / 8) entries_.shrink_to_fit();
+}
+
+// The station writes records of one size, so the file can be cut where records begin if all are as long
+// as the first. Each piece fills its own stretch of the entries; the pieces are joined in file order as long
+// as each ended exactly where the next began, which is where a scan in turn would have been.
+std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pieces) {
+  int64_t recordSize = 0;
+  int seen = 0;
+  ScanLogRange(file, kLogHeaderSize, kNoBound, [&](const uint8_t* fixed, int64_t, int32_t dataCount) {
+    if (seen == 0) recordSize = kLogRecordHead + 2 * int64_t{dataCount};
+    sensors_.IndexOf(fixed);
+    return ++seen < kSeedRecords;
+  });
+  if (seen == 0) return kLogHeaderSize;
+  const int64_t records = (file.Size() - kLogHeaderSize) / recordSize;
+  pieces = static_cast<int>(std::min<int64_t>(pieces, records));
+  if (pieces < 2) return kLogHeaderSize;
+
+  struct Piece {
+    size_t first, capacity, count;
+    int64_t start, bound, end;
+    LogSensorTable sensors;
+  };
+  std::vector<Piece> parts;
+  for (int k = 0; k < pieces; ++k) {
+    const int64_t first = records * k / pieces, next = records * (k + 1) / pieces;
+    const bool last = k + 1 == pieces;
+    // The last piece also takes a record cut off inside its data words.
+    parts.push_back({static_cast<size_t>(first), static_cast<size_t>(next - first + (last ? 1 : 0)), 0,
+                     kLogHeaderSize + first * recordSize,
+                     last ? kNoBound : kLogHeaderSize + next * recordSize, 0,
+                     k ? sensors_ : LogSensorTable()});
+  }
+  const size_t base = entries_.size();
+  entries_.resize(base + static_cast<size_t>(records) + 1);
+  RunPieces(pieces, [&](int k) {
+    Piece& p = parts[static_cast<size_t>(k)];
+    LogSensorTable& sensors = k ? p.sensors : sensors_;
+    LogItemEntry* out = entries_.data() + base + p.first;
+    p.end =
+        ScanLogRange(file, p.start, p.bound, [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount) {
+          if (p.count == p.capacity) return false;
+          out[p.count++] = {dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount,
+                            sensors.IndexOf(fixed)};
+          return true;
+        });
+  });
+
+  size_t kept = base;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    Piece& p = parts[k];
+    LogItemEntry* from = entries_.data() + base + p.first;
+    if (k > 0) {
+      const std::vector<uint32_t> mapping = sensors_.Absorb(std::move(p.sensors));
+      for (uint32_t s = 0; s < mapping.size(); ++s)
+        if (mapping[s] != s) {
+          std::for_each(from, from + p.count, [&](LogItemEntry& e) { e.Sensor = mapping[e.Sensor]; });
+          break;
+        }
+    }
+    std::memmove(entries_.data() + kept, from, p.count * sizeof(LogItemEntry));
+    kept += p.count;
+    if (p.end == p.bound) continue;
+    entries_.resize(kept);
+    // A piece that overran its stretch or its bound met records of another size: the rest goes in turn.
+    if (p.end > p.bound || p.count == p.capacity) return p.end;
+    return std::nullopt;
+  }
+  return std::nullopt;  // every piece ended at its bound, and the last has none
 }
 
 void LogItemList::Clear() {

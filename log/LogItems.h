@@ -41,7 +41,16 @@ struct TLogItem {
 // The distinct sensors (ROM words and name) met by a scan.
 class LogSensorTable {
  public:
+  LogSensorTable() = default;
+  LogSensorTable(const LogSensorTable& other);
+  LogSensorTable& operator=(const LogSensorTable& other);
+  LogSensorTable(LogSensorTable&&) = default;
+  LogSensorTable& operator=(LogSensorTable&&) = default;
+
   uint32_t IndexOf(const uint8_t* fixed);
+  // Takes over the sensors of a table filled from a later part of the file; the result maps each of its
+  // indexes to one of this table.
+  std::vector<uint32_t> Absorb(LogSensorTable&& later);
   size_t Count() const { return sensors_.size(); }
   const TSensorInfo& Record(uint32_t index) const { return *sensors_[index].record; }
   // The name as stored (Windows-1251), for orderings by the 8-bit characters.
@@ -54,6 +63,7 @@ class LogSensorTable {
     std::string identity;  // SensorIdentity of the first record
     std::unique_ptr<TSensorInfo> record;
   };
+  uint32_t Add(Sensor sensor);
   struct Hash : std::hash<std::string_view> {
     using is_transparent = void;
   };
@@ -64,8 +74,12 @@ class LogSensorTable {
 
 class LogItemList {
  public:
-  // Scans the file and appends the records `test` accepts, in file order.
-  void Load(const FileHandle& file, const LogRecordTest& test);
+  // Scans the file and appends the records `test` accepts, in file order. Without a test the file is cut
+  // into `pieces` scanned side by side.
+  void Load(const FileHandle& file, const LogRecordTest& test, int pieces);
+  void Load(const FileHandle& file, const LogRecordTest& test) { Load(file, test, PiecesFor(file)); }
+  // As many pieces as there are cores, for a file large enough to gain from them.
+  static int PiecesFor(const FileHandle& file);
   void Clear();
 
   int Count() const { return static_cast<int>(entries_.size()); }
@@ -79,6 +93,9 @@ class LogItemList {
   size_t MemoryBytes() const;
 
  private:
+  // Appends the records from the pieces; where the scan is to go on in turn, when they did not reach the end.
+  std::optional<int64_t> LoadInPieces(const FileHandle& file, int pieces);
+
   LogEntries entries_;
   LogSensorTable sensors_;
 };

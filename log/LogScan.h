@@ -7,27 +7,46 @@
 // A record whose data words run past the end of the file is still visited, and the pass ends after it.
 
 #include <cstdint>
+#include <limits>
 
 #include "log/LogFormat.h"
 #include "log/SequentialReader.h"
 
 namespace fw {
 
-// `visit(fixed, dataPos, dataCount)` gets each record's checked 80-byte fixed part and the file offset of
-// its data words.
+// Whether the 85 bytes at `head` begin a record the pass accepts.
+inline bool IsRecordHead(const uint8_t* head) {
+  if (!HasRecordMarker(head) || !HasDataMarker(head + kLogFixedSize)) return false;
+  const int32_t dataCount = LogDataCount(head);
+  return dataCount >= 0 && dataCount <= kLogMaxDataCount;
+}
+
+// The pass over the records that begin at `from` and before `bound`. `visit(fixed, dataPos, dataCount)`
+// gets each record's checked 80-byte fixed part and the file offset of its data words, and returns false
+// to stop before the next one. Returns the offset where the pass stopped: before `bound` when the rules
+// ended it (or the visitor did), else the first offset at or past `bound`.
 template <class Visit>
-void ScanLog(const FileHandle& file, Visit&& visit) {
+int64_t ScanLogRange(const FileHandle& file, int64_t from, int64_t bound, Visit&& visit) {
   SequentialReader reader(file);
-  for (int64_t pos = kLogHeaderSize; pos + kLogFixedSize < reader.FileSize();) {
+  int64_t pos = from;
+  while (pos < bound && pos + kLogFixedSize < reader.FileSize()) {
     size_t available = 0;
     const uint8_t* head = reader.At(pos, kLogRecordHead, available);
-    if (available < kLogRecordHead || !HasRecordMarker(head) || !HasDataMarker(head + kLogFixedSize)) return;
+    if (available < kLogRecordHead || !IsRecordHead(head)) break;
     const int32_t dataCount = LogDataCount(head);
-    if (dataCount < 0 || dataCount > kLogMaxDataCount) return;
     const int64_t dataPos = pos + kLogRecordHead;
-    visit(head, dataPos, dataCount);
+    if (!visit(head, dataPos, dataCount)) break;
     pos = dataPos + 2 * int64_t{dataCount};
   }
+  return pos;
+}
+
+template <class Visit>
+void ScanLog(const FileHandle& file, Visit&& visit) {
+  ScanLogRange(file, kLogHeaderSize, std::numeric_limits<int64_t>::max(), [&](auto... record) {
+    visit(record...);
+    return true;
+  });
 }
 
 }  // namespace fw

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include "LogFixture.h"
 #include "log/LogPeriod.h"
@@ -97,6 +99,70 @@ TEST_F(LogReader, ScanStopsAtTheFirstDamage) {
       EXPECT_EQ(last.Data.size(), 13u);
       EXPECT_EQ(last.Data[2], 30);
       EXPECT_EQ(last.Data[3], 0);
+    }
+  }
+}
+
+struct PieceLayout {
+  const char* what;
+  std::function<void(std::vector<TestRecord>& records)> shape;  // applied to 24 records of 3 sensors
+  std::function<void(std::string& bytes)> damage;
+};
+
+// A file cut into pieces scanned side by side gives the items and sensor table of one scan, whatever the
+// records hold.
+TEST_F(LogReader, ScanInPiecesFindsWhatOneScanFinds) {
+  const size_t eleventh = 40 + 10 * 111;
+  auto sensor = [](int n) {
+    return std::vector<uint16_t>{0x28, static_cast<uint16_t>(n), 2, 3, 4, 5, 6, 0x9A};
+  };
+  auto none = [](std::string&) {};
+  const PieceLayout layouts[] = {
+      {"one size", [](auto&) {}, none},
+      {"sensors first met late, in another order",
+       [&](auto& r) {
+         r[20].rom = sensor(50);
+         r[13].rom = sensor(40);
+         r[21].rom = sensor(40);
+         r[5].rom = sensor(60);
+         r[22].rom = sensor(60);
+       },
+       none},
+      {"damage in the middle", [](auto&) {}, [&](std::string& b) { b[eleventh + 1] = 'F'; }},
+      {"a longer record early", [](auto& r) { r[3].data.resize(20); }, none},
+      {"shorter records at the end",
+       [](auto& r) {
+         for (size_t i = 16; i < r.size(); ++i)
+           r[i].data.resize(2);
+       },
+       none},
+      {"last record cut in its data", [](auto&) {}, [](std::string& b) { b.resize(b.size() - 7); }},
+      {"garbage after the last record", [](auto&) {}, [](std::string& b) { b += std::string(300, 'x'); }},
+  };
+  for (const PieceLayout& layout : layouts) {
+    std::vector<TestRecord> records = Series(24);
+    for (size_t i = 0; i < records.size(); ++i)
+      records[i].rom = sensor(static_cast<int>(i % 3));
+    layout.shape(records);
+    std::string bytes = ReadFile(WriteLog("pieces.log", records));
+    layout.damage(bytes);
+    WriteFile(Path("pieces.log"), bytes);
+    FileHandle file(Path("pieces.log"), FileHandle::Access::Read);
+    LogItemList whole;
+    whole.Load(file, {}, 1);
+    for (int pieces : {2, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << layout.what << ", " << pieces << " pieces");
+      LogItemList cut;
+      cut.Load(file, {}, pieces);
+      ASSERT_EQ(cut.Count(), whole.Count());
+      for (size_t i = 0; i < whole.Entries().size(); ++i) {
+        const LogItemEntry &a = whole.Entries()[i], &b = cut.Entries()[i];
+        ASSERT_EQ(std::tie(a.Position, a.DateTime, a.DataCount, a.Sensor),
+                  std::tie(b.Position, b.DateTime, b.DataCount, b.Sensor));
+      }
+      ASSERT_EQ(cut.Sensors().Count(), whole.Sensors().Count());
+      for (uint32_t s = 0; s < whole.Sensors().Count(); ++s)
+        EXPECT_EQ(cut.Sensors().Record(s).SerialText, whole.Sensors().Record(s).SerialText);
     }
   }
 }
