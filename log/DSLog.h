@@ -44,7 +44,8 @@ using TFilterEvent = std::function<void(TObject* Sender, const TLogRecord& Rec, 
 using TCustomSortEvent = std::function<void(TObject* Sender, const TLogItem& Item1, const TLogItem& Item2,
                                             bool Ascending, int& Result)>;
 // The custom sort as a key per item (ascending order of the keys); takes the place of OnCustomSort when
-// assigned, and reads every item's data words once instead of twice per comparison.
+// assigned, and reads every item's data words once instead of twice per comparison. It is called from
+// several threads at once, so it must depend on nothing but its arguments.
 using TCustomSortKeyEvent =
     std::function<void(TObject* Sender, const TLogItem& Item, bool Ascending, double& Key)>;
 

@@ -9,11 +9,22 @@
 
 #include "log/LogPeriod.h"
 #include "log/SequentialReader.h"
+#include "log/WorkPieces.h"
 
 namespace fw {
 namespace {
 
 constexpr double kMsecPerDay = 86400000.0;
+// Fewer entries than this are not worth a second thread.
+constexpr size_t kParallelRange = size_t{1} << 16;
+
+void ReverseEntries(LogEntries& entries) {
+  const size_t n = entries.size();
+  ForEachRange(n / 2, kParallelRange, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      std::swap(entries[i], entries[n - 1 - i]);
+  });
+}
 
 // Ordinal comparison after folding a..z to upper case; other bytes, Cyrillic included, by their code.
 bool FoldedLess(std::string_view a, std::string_view b) {
@@ -42,24 +53,57 @@ struct KeyedIndex {
   uint32_t index;
 };
 
-// Least significant digit first, skipping digits that every key shares.
-void RadixSort(LargeVector<KeyedIndex>& items) {
-  constexpr int kBits = 11, kBuckets = 1 << kBits, kPasses = (64 + kBits - 1) / kBits;
-  std::vector<std::array<size_t, kBuckets>> counts(kPasses);
-  for (const KeyedIndex& item : items)
-    for (int p = 0; p < kPasses; ++p)
-      ++counts[p][(item.key >> (p * kBits)) & (kBuckets - 1)];
-  LargeVector<KeyedIndex> scratch(items.size());
-  for (int p = 0; p < kPasses; ++p) {
-    auto& count = counts[p];
+// Least significant digit first over `bits` key bits from `low` up, skipping digits that every key shares.
+template <class Item, class KeyOf>
+void RadixSort(LargeVector<Item>& items, int low, int bits, KeyOf keyOf) {
+  constexpr int kMaxDigit = 11;
+  const int passes = (bits + kMaxDigit - 1) / kMaxDigit;
+  if (passes == 0) return;
+  const int digit = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t{1} << digit) - 1;
+  std::vector<std::vector<size_t>> counts(static_cast<size_t>(passes), std::vector<size_t>(mask + 1));
+  for (const Item& item : items)
+    for (int p = 0; p < passes; ++p)
+      ++counts[static_cast<size_t>(p)][(keyOf(item) >> (low + p * digit)) & mask];
+  LargeVector<Item> scratch(items.size());
+  for (int p = 0; p < passes; ++p) {
+    auto& count = counts[static_cast<size_t>(p)];
     if (std::find(count.begin(), count.end(), items.size()) != count.end()) continue;
     size_t sum = 0;
     for (size_t& c : count)
       sum += std::exchange(c, sum);
-    for (const KeyedIndex& item : items)
-      scratch[count[(item.key >> (p * kBits)) & (kBuckets - 1)]++] = item;
+    for (const Item& item : items)
+      scratch[count[(keyOf(item) >> (low + p * digit)) & mask]++] = item;
     items.swap(scratch);
   }
+}
+
+// The range of a set of keys, and the low bits in which all of them agree.
+struct KeySpan {
+  uint64_t least = ~uint64_t{0}, most = 0, differing = 0;
+  int Shift() const { return differing ? std::countr_zero(differing) : 0; }
+  int Bits() const { return static_cast<int>(std::bit_width((most - least) >> Shift())); }
+};
+
+KeySpan SpanOf(const LargeVector<uint64_t>& keys) {
+  KeySpan span;
+  for (uint64_t k : keys) {
+    span.least = std::min(span.least, k);
+    span.most = std::max(span.most, k);
+    span.differing |= k ^ keys.front();
+  }
+  return span;
+}
+
+// The entries in the order given by indexes into them.
+template <class Item, class IndexOf>
+void Gather(LogEntries& entries, const LargeVector<Item>& order, IndexOf indexOf) {
+  LogEntries sorted(entries.size());
+  ForEachRange(order.size(), kParallelRange, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      sorted[i] = entries[indexOf(order[i])];
+  });
+  entries.swap(sorted);
 }
 
 }  // namespace
@@ -80,26 +124,37 @@ uint64_t TimeOfDayKey(double when) {
   return static_cast<uint64_t>(static_cast<int64_t>(msec) + static_cast<int64_t>(kDay) + 1);
 }
 
+struct Monotony {
+  bool rising = true, falling = true;
+};
+
+template <class Field>
+Monotony MonotonyOf(const LogEntries& entries, Field field) {
+  Monotony m;
+  for (size_t i = 1; i < entries.size() && (m.rising || m.falling); ++i) {
+    const auto a = entries[i - 1].*field, b = entries[i].*field;
+    m.rising = m.rising && a <= b;
+    m.falling = m.falling && a >= b;
+  }
+  return m;
+}
+
 // Logs are written in time order: one pass recognises that (or its reverse) before any key is stored.
 // Rounding to the millisecond or the day keeps an order, so the stored values themselves are compared.
 template <class Field>
 bool PutInOrder(LogEntries& entries, bool ascending, Field field) {
-  bool rising = true, falling = true;
-  for (size_t i = 1; i < entries.size() && (rising || falling); ++i) {
-    const auto a = entries[i - 1].*field, b = entries[i].*field;
-    rising = rising && a <= b;
-    falling = falling && a >= b;
-  }
-  if (ascending ? rising : falling) return true;
-  if (ascending ? falling : rising) std::reverse(entries.begin(), entries.end());
-  return rising || falling;
+  const Monotony m = MonotonyOf(entries, field);
+  if (ascending ? m.rising : m.falling) return true;
+  if (ascending ? m.falling : m.rising) ReverseEntries(entries);
+  return m.rising || m.falling;
 }
 
 }  // namespace
 
 uint64_t OrderedKey(double value) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value + 0.0);  // -0 becomes +0
-  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+  constexpr uint64_t kSign = uint64_t{1} << 63;
+  const uint64_t bits = std::bit_cast<uint64_t>(value), magnitude = bits & ~kSign;
+  return bits & kSign ? kSign - magnitude : kSign + magnitude;
 }
 
 LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
@@ -114,49 +169,57 @@ LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
     for (uint32_t s = 0; s < sensors.Count(); ++s)
       perSensor.push_back(static_cast<uint64_t>(Family(sensors.Record(s))));
   LargeVector<uint64_t> keys(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const double when = entries[i].DateTime;
-    switch (kind) {
-      case kSortTime:
-        keys[i] = TimeOfDayKey(when);
-        break;
-      case kSortSerial:
-      case kSortName:
-      case kSortFamily:
-        keys[i] = perSensor[entries[i].Sensor];
-        break;
-      default:
-        keys[i] = TimeKey(kind, when);
+  ForEachRange(entries.size(), kParallelRange, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const double when = entries[i].DateTime;
+      switch (kind) {
+        case kSortTime:
+          keys[i] = TimeOfDayKey(when);
+          break;
+        case kSortSerial:
+        case kSortName:
+        case kSortFamily:
+          keys[i] = perSensor[entries[i].Sensor];
+          break;
+        default:
+          keys[i] = TimeKey(kind, when);
+      }
     }
-  }
+  });
   return keys;
 }
 
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key) {
   auto& entries = items.Entries();
-  if (!PutInOrder(entries, true, &LogItemEntry::Position)) {
+  // Entries in reverse file order (newest first, as a log opens) are read from the back.
+  const Monotony m = MonotonyOf(entries, &LogItemEntry::Position);
+  if (!m.rising && !m.falling) {
     LargeVector<uint64_t> positions(entries.size());
     std::transform(entries.begin(), entries.end(), positions.begin(),
                    [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
     SortByKeys(entries, std::move(positions), true);
   }
-  SequentialReader reader(file);
+  const bool backwards = !m.rising && m.falling;
   LargeVector<uint64_t> keys(entries.size());
-  TLogItem item;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const LogItemEntry& e = entries[i];
-    item.Sensor = &items.Sensors().Record(e.Sensor);
-    item.Position = e.Position;
-    item.Correction = e.Correction;
-    item.DataCount = e.DataCount;
-    item.DateTime = e.DateTime;
-    item.Data.assign(static_cast<size_t>(e.DataCount), 0);
-    size_t available = 0;
-    const uint8_t* words = reader.At(e.Position, item.Data.size() * sizeof(int16_t), available);
-    std::copy_n(words, available, reinterpret_cast<uint8_t*>(item.Data.data()));
-    keys[i] = OrderedKey(key(item));
-  }
+  ForEachRange(entries.size(), kParallelRange, [&](size_t begin, size_t end) {
+    SequentialReader reader(file);
+    TLogItem item;
+    for (size_t step = 0; step < end - begin; ++step) {
+      const size_t i = backwards ? end - 1 - step : begin + step;
+      const LogItemEntry& e = entries[i];
+      item.Sensor = &items.Sensors().Record(e.Sensor);
+      item.Position = e.Position;
+      item.Correction = e.Correction;
+      item.DataCount = e.DataCount;
+      item.DateTime = e.DateTime;
+      item.Data.assign(static_cast<size_t>(e.DataCount), 0);
+      size_t available = 0;
+      const uint8_t* words = reader.At(e.Position, item.Data.size() * sizeof(int16_t), available);
+      std::copy_n(words, available, reinterpret_cast<uint8_t*>(item.Data.data()));
+      keys[i] = OrderedKey(key(item));
+    }
+  });
   return keys;
 }
 
@@ -166,18 +229,27 @@ void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending)
       k = ~k;
   if (std::is_sorted(keys.begin(), keys.end())) return;
   if (std::is_sorted(keys.rbegin(), keys.rend())) {
-    std::reverse(entries.begin(), entries.end());
+    ReverseEntries(entries);
+    return;
+  }
+  // Keys that differ in few bits (times of day, sensor ranks, readings in sixteenths of a degree) are
+  // sorted as one word with the index below them: half the bytes to move in every pass.
+  const KeySpan span = SpanOf(keys);
+  const int indexBits = static_cast<int>(std::bit_width(keys.size() - 1));
+  if (span.Bits() + indexBits <= 64) {
+    for (size_t i = 0; i < keys.size(); ++i)
+      keys[i] = (keys[i] - span.least) >> span.Shift() << indexBits | i;
+    RadixSort(keys, indexBits, span.Bits(), [](uint64_t k) { return k; });
+    const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+    Gather(entries, keys, [&](uint64_t k) { return static_cast<size_t>(k & indexMask); });
     return;
   }
   LargeVector<KeyedIndex> order(keys.size());
   for (size_t i = 0; i < keys.size(); ++i)
     order[i] = {keys[i], static_cast<uint32_t>(i)};
   keys = {};
-  RadixSort(order);
-  LogEntries sorted(entries.size());
-  for (size_t i = 0; i < order.size(); ++i)
-    sorted[i] = entries[order[i].index];
-  entries.swap(sorted);
+  RadixSort(order, 0, 64, [](const KeyedIndex& k) { return k.key; });
+  Gather(entries, order, [](const KeyedIndex& k) { return size_t{k.index}; });
 }
 
 void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,

@@ -19,14 +19,16 @@ inline constexpr int kSortName = 5;  // by the 8-bit characters, a to z folded t
 inline constexpr int kSortFamily = 6;
 inline constexpr int kSortCustom = 7;
 
-// An unsigned key that orders as the double does (NaNs gather at both ends).
+// An unsigned key that orders as the double does (NaNs gather at both ends, -0 and +0 are one). Negative
+// values count down from the middle, so a key keeps the trailing zero bits of its value.
 uint64_t OrderedKey(double value);
 
 // Keys of kinds 1 to 6 in entry order.
 LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
 
-// Keys computed from each item with its data words; the entries are put in file order first, so the words
-// are read in one pass front to back.
+// Keys computed from each item with its data words, read in one pass front to back; entries in neither
+// file order nor its reverse are put in file order first (a pass per core, each over its own stretch of the
+// file: `key` is called from several threads at once).
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key);
 

@@ -318,31 +318,49 @@ TEST_F(LogReader, EachSortKind) {
   EXPECT_EQ(log->SortKind(), kSortCustom);
 }
 
+struct KeyShape {
+  const char* what;
+  uint64_t (*key)(uint64_t random, uint32_t i);
+};
+
 TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
+  const KeyShape shapes[] = {
+      {"narrow, many ties", [](uint64_t x, uint32_t i) { return x >> (i % 3 == 0 ? 60 : 20); }},
+      {"the full width", [](uint64_t x, uint32_t) { return x; }},
+      {"low bits shared", [](uint64_t x, uint32_t) { return (x >> 40) << 24 | 0xABCDEF; }},
+      {"two values", [](uint64_t x, uint32_t) { return x >> 63 ? ~uint64_t{0} : 5; }},
+  };
   LogEntries entries;
-  LargeVector<uint64_t> keys;
-  uint64_t x = 12345;
-  for (uint32_t i = 0; i < 5000; ++i) {
-    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-    keys.push_back(x >> (i % 3 == 0 ? 60 : 20));  // many ties among wide keys
-    entries.push_back({static_cast<int64_t>(keys.back()), 0, 0, 0, i});
-  }
-  for (bool ascending : {true, false}) {
-    auto sorted = entries;
-    SortByKeys(sorted, keys, ascending);
-    auto want = entries;
-    std::stable_sort(want.begin(), want.end(), [&](const LogItemEntry& a, const LogItemEntry& b) {
-      return ascending ? a.Position < b.Position : a.Position > b.Position;
-    });
-    for (size_t i = 0; i < want.size(); ++i)
-      ASSERT_EQ(sorted[i].Position, want[i].Position);
+  for (const KeyShape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    entries.clear();
+    LargeVector<uint64_t> keys;
+    uint64_t x = 12345;
+    for (uint32_t i = 0; i < 150000; ++i) {  // enough for the passes to run on two threads
+      x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      keys.push_back(shape.key(x, i));
+      entries.push_back({static_cast<int64_t>(keys.back()), 0, 0, 0, i});
+    }
+    for (bool ascending : {true, false}) {
+      auto sorted = entries;
+      SortByKeys(sorted, keys, ascending);
+      auto want = entries;
+      std::stable_sort(want.begin(), want.end(), [&](const LogItemEntry& a, const LogItemEntry& b) {
+        return ascending ? static_cast<uint64_t>(a.Position) < static_cast<uint64_t>(b.Position)
+                         : static_cast<uint64_t>(a.Position) > static_cast<uint64_t>(b.Position);
+      });
+      for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(sorted[i].Position, want[i].Position);
+        ASSERT_EQ(static_cast<uint64_t>(sorted[i].Position), keys[sorted[i].Sensor]);  // whole entries move
+      }
+    }
   }
   auto reversed = entries;
   LargeVector<uint64_t> rising(reversed.size());
   for (size_t i = 0; i < rising.size(); ++i)
     rising[i] = i;
   SortByKeys(reversed, rising, false);
-  EXPECT_EQ(reversed.front().Sensor, 4999u);
+  EXPECT_EQ(reversed.front().Sensor, 149999u);
   EXPECT_EQ(OrderedKey(-1.5) < OrderedKey(-0.0), true);
   EXPECT_EQ(OrderedKey(-0.0), OrderedKey(0.0));
   EXPECT_EQ(OrderedKey(2.0) < OrderedKey(1e300), true);
