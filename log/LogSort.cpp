@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numeric>
 #include <string_view>
+#include <tuple>
 
+#include "log/KeyOrder.h"
 #include "log/LogPeriod.h"
 #include "log/SequentialReader.h"
 #include "log/WorkPieces.h"
@@ -53,31 +55,6 @@ struct KeyedIndex {
   uint32_t index;
 };
 
-// Least significant digit first over `bits` key bits from `low` up, skipping digits that every key shares.
-template <class Item, class KeyOf>
-void RadixSort(LargeVector<Item>& items, int low, int bits, KeyOf keyOf) {
-  constexpr int kMaxDigit = 11;
-  const int passes = (bits + kMaxDigit - 1) / kMaxDigit;
-  if (passes == 0) return;
-  const int digit = (bits + passes - 1) / passes;
-  const uint64_t mask = (uint64_t{1} << digit) - 1;
-  std::vector<std::vector<size_t>> counts(static_cast<size_t>(passes), std::vector<size_t>(mask + 1));
-  for (const Item& item : items)
-    for (int p = 0; p < passes; ++p)
-      ++counts[static_cast<size_t>(p)][(keyOf(item) >> (low + p * digit)) & mask];
-  LargeVector<Item> scratch(items.size());
-  for (int p = 0; p < passes; ++p) {
-    auto& count = counts[static_cast<size_t>(p)];
-    if (std::find(count.begin(), count.end(), items.size()) != count.end()) continue;
-    size_t sum = 0;
-    for (size_t& c : count)
-      sum += std::exchange(c, sum);
-    for (const Item& item : items)
-      scratch[count[(keyOf(item) >> (low + p * digit)) & mask]++] = item;
-    items.swap(scratch);
-  }
-}
-
 // The range of a set of keys, and the low bits in which all of them agree.
 struct KeySpan {
   uint64_t least = ~uint64_t{0}, most = 0, differing = 0;
@@ -93,17 +70,6 @@ KeySpan SpanOf(const LargeVector<uint64_t>& keys) {
     span.differing |= k ^ keys.front();
   }
   return span;
-}
-
-// The entries in the order given by indexes into them.
-template <class Item, class IndexOf>
-void Gather(LogEntries& entries, const LargeVector<Item>& order, IndexOf indexOf) {
-  LogEntries sorted(entries.size());
-  ForEachRange(order.size(), kParallelRange, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i)
-      sorted[i] = entries[indexOf(order[i])];
-  });
-  entries.swap(sorted);
 }
 
 }  // namespace
@@ -239,17 +205,22 @@ void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending)
   if (span.Bits() + indexBits <= 64) {
     for (size_t i = 0; i < keys.size(); ++i)
       keys[i] = (keys[i] - span.least) >> span.Shift() << indexBits | i;
-    RadixSort(keys, indexBits, span.Bits(), [](uint64_t k) { return k; });
     const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-    Gather(entries, keys, [&](uint64_t k) { return static_cast<size_t>(k & indexMask); });
+    OrderEntries(
+        entries, keys, indexBits, span.Bits(), [](uint64_t k) { return k; }, std::less<>(),
+        [&](uint64_t k) { return static_cast<size_t>(k & indexMask); });
     return;
   }
   LargeVector<KeyedIndex> order(keys.size());
   for (size_t i = 0; i < keys.size(); ++i)
     order[i] = {keys[i], static_cast<uint32_t>(i)};
   keys = {};
-  RadixSort(order, 0, 64, [](const KeyedIndex& k) { return k.key; });
-  Gather(entries, order, [](const KeyedIndex& k) { return size_t{k.index}; });
+  OrderEntries(
+      entries, order, 0, 64, [](const KeyedIndex& k) { return k.key; },
+      [](const KeyedIndex& x, const KeyedIndex& y) {
+        return std::tie(x.key, x.index) < std::tie(y.key, y.index);
+      },
+      [](const KeyedIndex& k) { return size_t{k.index}; });
 }
 
 void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
