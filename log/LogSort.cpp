@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <string_view>
 #include <tuple>
@@ -158,21 +159,42 @@ LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key) {
   auto& entries = items.Entries();
-  // Entries in reverse file order (newest first, as a log opens) are read from the back.
+  const size_t n = entries.size();
+  // The entry to visit at each step of a pass in file order: newest-first lists (as a log opens) are read
+  // from the back, others through their indexes sorted by position.
   const Monotony m = MonotonyOf(entries, &LogItemEntry::Position);
+  LargeVector<uint64_t> byPosition;
+  const int indexBits = static_cast<int>(std::bit_width(n));
   if (!m.rising && !m.falling) {
-    LargeVector<uint64_t> positions(entries.size());
-    std::transform(entries.begin(), entries.end(), positions.begin(),
-                   [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
-    SortByKeys(entries, std::move(positions), true);
+    const auto last = std::max_element(entries.begin(), entries.end(),
+                                       [](const auto& a, const auto& b) { return a.Position < b.Position; });
+    const int positionBits = static_cast<int>(std::bit_width(static_cast<uint64_t>(last->Position)));
+    if (positionBits + indexBits > 64) {
+      LargeVector<uint64_t> positions(n);
+      std::transform(entries.begin(), entries.end(), positions.begin(),
+                     [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
+      SortByKeys(entries, std::move(positions), true);
+    } else {
+      byPosition.resize(n);
+      for (size_t i = 0; i < n; ++i)
+        byPosition[i] = static_cast<uint64_t>(entries[i].Position) << indexBits | i;
+      LargeVector<uint64_t> scratch(n);
+      if (RadixSortRun(byPosition.data(), scratch.data(), n, indexBits, positionBits, std::identity()) !=
+          byPosition.data())
+        byPosition.swap(scratch);
+    }
   }
-  const bool backwards = !m.rising && m.falling;
-  LargeVector<uint64_t> keys(entries.size());
-  ForEachRange(entries.size(), kParallelRange, [&](size_t begin, size_t end) {
+  const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+  auto entryAt = [&](size_t step) {
+    if (!byPosition.empty()) return static_cast<size_t>(byPosition[step] & indexMask);
+    return m.falling && !m.rising ? n - 1 - step : step;
+  };
+  LargeVector<uint64_t> keys(n);
+  ForEachRange(n, kParallelRange, [&](size_t begin, size_t end) {
     SequentialReader reader(file);
     TLogItem item;
-    for (size_t step = 0; step < end - begin; ++step) {
-      const size_t i = backwards ? end - 1 - step : begin + step;
+    for (size_t step = begin; step < end; ++step) {
+      const size_t i = entryAt(step);
       const LogItemEntry& e = entries[i];
       item.Sensor = &items.Sensors().Record(e.Sensor);
       item.Position = e.Position;

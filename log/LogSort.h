@@ -26,9 +26,8 @@ uint64_t OrderedKey(double value);
 // Keys of kinds 1 to 6 in entry order.
 LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
 
-// Keys computed from each item with its data words, read in one pass front to back; entries in neither
-// file order nor its reverse are put in file order first (a pass per core, each over its own stretch of the
-// file: `key` is called from several threads at once).
+// Keys computed from each item with its data words, read in one pass front to back (a pass per core, each
+// over its own stretch of the file: `key` is called from several threads at once).
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key);
 

@@ -366,6 +366,29 @@ TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
   EXPECT_EQ(OrderedKey(2.0) < OrderedKey(1e300), true);
 }
 
+// Item keys belong to their entries whatever order the list is in, read on two threads for a long list.
+TEST_F(LogReader, ItemKeysFollowTheirEntriesInAnyOrder) {
+  std::vector<TestRecord> records = Series(140000);
+  for (size_t i = 0; i < records.size(); ++i)
+    records[i].data[0] = static_cast<int16_t>(i * 7919 % 1000);
+  FileHandle file(WriteLog("keys.log", records), FileHandle::Access::Read);
+  LogItemList items;
+  items.Load(file, {}, 1);
+  auto word = [](const TLogItem& item) { return item.Data[0] + item.DateTime; };
+  auto shuffle = [](LogEntries& e) {
+    for (size_t i = 0; i < e.size(); ++i)
+      std::swap(e[i], e[i * 104729 % e.size()]);
+  };
+  auto reverse = [](LogEntries& e) { std::reverse(e.begin(), e.end()); };
+  for (auto reorder : std::vector<std::function<void(LogEntries&)>>{[](LogEntries&) {}, reverse, shuffle}) {
+    reorder(items.Entries());
+    const LargeVector<uint64_t> keys = ItemSortKeys(file, items, word);
+    ASSERT_EQ(keys.size(), records.size());
+    for (size_t i = 0; i < keys.size(); i += 997)
+      ASSERT_EQ(keys[i], OrderedKey(word(items.MakeItem(file, items.Entries()[i]))));
+  }
+}
+
 TEST_F(LogReader, TimeOfDayKeysOrderAsTheRoundedMilliseconds) {
   const double when[] = {-1.75,           -0.5,    -0.0,     0.0,    1e-9,         40000.1,
                          40000.1 + 1e-10, 40001.1, 40000.99, 5e-324, std::nan(""), -std::nan(""),
