@@ -2,8 +2,8 @@
 // The next piece on a second core. While the packing loop handles one piece (its compression, its write
 // and its progress event), the piece after it is compressed on another thread. The loop takes that result
 // only when the bytes it then reads itself are the same, so the archive, the events and cancel are exactly
-// those of the one-piece-at-a-time loop. Restoring does without: inflating a piece costs less than
-// starting the thread.
+// those of the one-piece-at-a-time loop. Restoring inflates whole batches instead (PieceBatch): one piece
+// costs less than starting a thread.
 
 #include <cstdint>
 #include <cstring>

@@ -13,7 +13,9 @@
 #include "log/CommaText.h"
 #include "log/FileMask.h"
 #include "log/PieceAhead.h"
+#include "log/PieceBatch.h"
 #include "log/PieceCodec.h"
+#include "log/WorkPieces.h"
 #include "net/Text.h"
 
 namespace fw {
@@ -311,31 +313,36 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
   const TAttrRec& entry = directory.Entries[static_cast<size_t>(index)];
   const std::string& path = directory.Paths[static_cast<size_t>(index)];
   if (!archive.Seek(entry.Offset)) return kBfInvalidArchive;
-  PieceInflater inflater;
-  std::vector<uint8_t> payload(kPieceSize), inflated(kPieceSize);
   int64_t memberBytes = 0;
   processed_ = 0;
-  while (memberBytes < entry.Size) {
-    PieceHeadBytes headBytes;
-    if (archive.Read(headBytes.data(), headBytes.size()) != headBytes.size()) return kBfInvalidArchive;
-    const PieceHead head = DecodePieceHead(headBytes);
-    // The writer never declares more than a piece; a larger length means a damaged archive.
-    const int64_t length = std::abs(int64_t{head.Length});
-    if (length > kPieceSize ||
-        archive.Read(payload.data(), static_cast<size_t>(length)) != static_cast<size_t>(length))
-      return kBfInvalidArchive;
-    const uint8_t* data = payload.data();
-    size_t count = static_cast<size_t>(length);
-    if (head.Kind != kPieceStored) {
-      std::optional<size_t> produced = inflater.Unpack(payload.data(), count, inflated.data());
-      if (!produced) return kBfCompressionError;
-      data = inflated.data();
-      count = *produced;
-    }
-    if (destination.Write(data, count) != count) return kBfCannotWriteFile;
-    memberBytes += static_cast<int64_t>(count);
-    processed_ += static_cast<int64_t>(count);
-    Progress(path, Percent(processed_, directory.SourceSum), Percent(memberBytes, entry.Size));
+  PieceBatch batches[2];
+  PieceBatch *now = &batches[0], *next = &batches[1];
+  now->Read(archive, entry.Size);
+  RunPieces(now->Cores(), [&](int core) { now->Unpack(core); });
+  for (;;) {
+    // While one batch is written, the next is read and every core unpacks it.
+    const int64_t after = memberBytes + now->Bytes();
+    const bool more = !now->Failed() && after < entry.Size;
+    if (more) next->Read(archive, entry.Size - after);
+    int code = 0;
+    RunPieces(more ? next->Cores() : 1, [&](int core) {
+      if (core == 0) code = WriteBatch(*now, destination, path, directory.SourceSum, entry.Size, memberBytes);
+      if (more) next->Unpack(core);
+    });
+    if (code != 0 || !more) return code;
+    std::swap(now, next);
+  }
+}
+
+int TBackupFile::WriteBatch(const PieceBatch& batch, ByteStream& destination, const std::string& path,
+                            int64_t sourceSum, int64_t memberSize, int64_t& memberBytes) {
+  for (size_t i = 0; i < batch.Count() && memberBytes < memberSize; ++i) {
+    const PieceBatch::Piece piece = batch.At(i);
+    if (piece.code != 0) return piece.code;
+    if (destination.Write(piece.data, piece.count) != piece.count) return kBfCannotWriteFile;
+    memberBytes += static_cast<int64_t>(piece.count);
+    processed_ += static_cast<int64_t>(piece.count);
+    Progress(path, Percent(processed_, sourceSum), Percent(memberBytes, memberSize));
     if (cancelled_) return kBfCancelled;
   }
   return 0;

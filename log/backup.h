@@ -26,6 +26,8 @@ enum TCompressionLevel : int { clFastest = 0, clNone = 1, clDefault = 2, clMax =
 enum TWarningAction : int { waDirectoryMissing = 2 };
 enum TWarningReaction : int { wrGiveUp = 0, wrCreateDirectory = 2 };
 
+class PieceBatch;
+
 class TBackupFile : public TObject {
  public:
   // Not the sensor bank's progress event: this one names the file and can cancel.
@@ -93,6 +95,9 @@ class TBackupFile : public TObject {
   bool MayOverwrite(const std::string& destination, const TAttrRec& entry);
   int RestoreMember(ByteStream& archive, ByteStream& destination, const ArchiveDirectory& directory,
                     int index);
+  // Writes a batch's pieces in order with their progress; 0, or the code that ends the restore.
+  int WriteBatch(const PieceBatch& batch, ByteStream& destination, const std::string& path, int64_t sourceSum,
+                 int64_t memberSize, int64_t& memberBytes);
   void Progress(const std::string& name, int totalPercent, int filePercent);
   void ReportFailure(int code);
 

@@ -380,6 +380,29 @@ TEST_F(BackupFileTest, CancelDuringTheFirstPiece) {
   EXPECT_THAT(log.events, ElementsAre("RestoreStart", "Error 9 Cancelled User"));
 }
 
+// A member of many batches of pieces comes back whole, with one progress event per piece, and a cancel
+// in a later batch stops at its piece.
+TEST_F(BackupFileTest, LongMemberRestoresPieceByPiece) {
+  Bytes source = Compressible(1500000);
+  const Bytes noise = Incompressible(700001);
+  source.insert(source.begin() + 200000, noise.begin(), noise.end());
+  PackOne(source, clMax);
+  TBackupFile backup = NewBackup();
+  int progress = 0, cancelAt = 0;
+  backup.OnProgress = [&](TObject*, const std::string&, int, int, bool& cancel) {
+    cancel = ++progress == cancelAt;
+  };
+  ASSERT_EQ(backup.Restore(Path("a.bf"), Path("r.log"), 0), 0);
+  EXPECT_EQ(ReadFile(Path("r.log")), source);
+  const int pieces = static_cast<int>((source.size() + kPieceSize - 1) / kPieceSize);
+  EXPECT_EQ(progress, pieces + 1);  // and the closing 100 %
+  progress = 0;
+  cancelAt = 100;
+  EXPECT_EQ(backup.Restore(Path("a.bf"), Path("c.log"), 0), kBfCancelled);
+  EXPECT_EQ(progress, 101);  // the cancelled piece, then the final report
+  EXPECT_FALSE(Exists(Path("c.log")));
+}
+
 struct ReportCase {
   int code;
   bool onCancel, onError, showDialog;
