@@ -108,6 +108,7 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
           return true;
       }
       entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
+      timeOrder_.Add(entries_.back().DateTime);
       return true;
     });
   }
@@ -135,16 +136,21 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     size_t first, capacity, count;
     int64_t start, bound, end;
     LogSensorTable sensors;
+    TimeOrder timeOrder;
   };
   std::vector<Piece> parts;
   for (int k = 0; k < pieces; ++k) {
     const int64_t first = records * k / pieces, next = records * (k + 1) / pieces;
     const bool last = k + 1 == pieces;
     // The last piece also takes a record cut off inside its data words.
-    parts.push_back({static_cast<size_t>(first), static_cast<size_t>(next - first + (last ? 1 : 0)), 0,
+    parts.push_back({static_cast<size_t>(first),
+                     static_cast<size_t>(next - first + (last ? 1 : 0)),
+                     0,
                      kLogHeaderSize + first * recordSize,
-                     last ? kNoBound : kLogHeaderSize + next * recordSize, 0,
-                     k ? sensors_ : LogSensorTable()});
+                     last ? kNoBound : kLogHeaderSize + next * recordSize,
+                     0,
+                     k ? sensors_ : LogSensorTable(),
+                     {}});
   }
   const size_t base = entries_.size();
   entries_.resize(base + static_cast<size_t>(records) + 1);
@@ -155,6 +161,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     p.end =
         ScanLogRange(file, p.start, p.bound, [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount) {
           if (p.count == p.capacity) return false;
+          p.timeOrder.Add(LogDateTime(fixed));
           out[p.count++] = {dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount,
                             sensors.IndexOf(fixed)};
           return true;
@@ -175,6 +182,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     }
     std::memmove(entries_.data() + kept, from, p.count * sizeof(LogItemEntry));
     kept += p.count;
+    timeOrder_.Append(p.timeOrder);
     if (p.end == p.bound) continue;
     entries_.resize(kept);
     // A piece that overran its stretch or its bound met records of another size: the rest goes in turn.
@@ -187,6 +195,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
 void LogItemList::Clear() {
   entries_ = {};
   sensors_.Clear();
+  timeOrder_ = {};
 }
 
 std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index) const {

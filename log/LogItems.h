@@ -72,6 +72,25 @@ class LogSensorTable {
   uint32_t last_ = 0;
 };
 
+// Whether a run of times, in file order, never goes back (NaN counts as going back).
+struct TimeOrder {
+  bool empty = true, rising = true;
+  double first = 0, last = 0;
+
+  void Add(double time) {
+    if (empty) first = time;
+    rising = rising && (empty || time >= last) && time == time;
+    last = time;
+    empty = false;
+  }
+  void Append(const TimeOrder& later) {
+    if (later.empty) return;
+    Add(later.first);
+    rising = rising && later.rising;
+    last = later.last;
+  }
+};
+
 class LogItemList {
  public:
   // Scans the file and appends the records `test` accepts, in file order. Without a test the file is cut
@@ -86,6 +105,8 @@ class LogItemList {
   LogEntries& Entries() { return entries_; }
   const LogEntries& Entries() const { return entries_; }
   const LogSensorTable& Sensors() const { return sensors_; }
+  // Whether the items were read in time order, as the station writes them (a clock set back breaks it).
+  bool Chronological() const { return timeOrder_.rising; }
   // The item with its data words read from the file; nullopt outside 0..Count-1.
   std::optional<TLogItem> Item(const FileHandle& file, int index) const;
   TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry) const;
@@ -98,6 +119,7 @@ class LogItemList {
 
   LogEntries entries_;
   LogSensorTable sensors_;
+  TimeOrder timeOrder_;
 };
 
 // Reads an item's data words; words beyond the end of the file keep their value.

@@ -106,6 +106,13 @@ Monotony MonotonyOf(const LogEntries& entries, Field field) {
   return m;
 }
 
+LargeVector<uint64_t> PositionKeys(const LogEntries& entries) {
+  LargeVector<uint64_t> keys(entries.size());
+  std::transform(entries.begin(), entries.end(), keys.begin(),
+                 [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
+  return keys;
+}
+
 // Logs are written in time order: one pass recognises that (or its reverse) before any key is stored.
 // Rounding to the millisecond or the day keeps an order, so the stored values themselves are compared.
 template <class Field>
@@ -170,10 +177,7 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                        [](const auto& a, const auto& b) { return a.Position < b.Position; });
     const int positionBits = static_cast<int>(std::bit_width(static_cast<uint64_t>(last->Position)));
     if (positionBits + indexBits > 64) {
-      LargeVector<uint64_t> positions(n);
-      std::transform(entries.begin(), entries.end(), positions.begin(),
-                     [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
-      SortByKeys(entries, std::move(positions), true);
+      SortByKeys(entries, PositionKeys(entries), true);
     } else {
       byPosition.resize(n);
       for (size_t i = 0; i < n; ++i)
@@ -248,7 +252,14 @@ void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending)
 void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey) {
   if (kind == kSortNewestFirst) ascending = false;
-  if (kind <= kSortDate && PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return;
+  if (kind <= kSortDate) {
+    if (PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return;
+    // There file order is time order: equal times keep it, and the list returns to exactly what it was.
+    if (items.Chronological()) {
+      SortByKeys(items.Entries(), PositionKeys(items.Entries()), ascending);
+      return;
+    }
+  }
   if (kind != kSortCustom)
     SortByKeys(items.Entries(), BuiltInSortKeys(kind, items), ascending);
   else if (customKey)

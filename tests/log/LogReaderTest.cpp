@@ -318,6 +318,42 @@ TEST_F(LogReader, EachSortKind) {
   EXPECT_EQ(log->SortKind(), kSortCustom);
 }
 
+// A log written in time order keeps equal times in file order, so the list returns to exactly how it
+// opened; one whose clock went back is still put in time order.
+TEST_F(LogReader, TimeSortsKeepFileOrderAmongEqualTimes) {
+  auto positions = [](TDSLog& log) {
+    std::vector<int64_t> p;
+    for (int i = 0; i < log.Count(); ++i)
+      p.push_back(log.Items(i)->Position);
+    return p;
+  };
+  std::vector<TestRecord> records(6);
+  const double when[] = {40000.1, 40000.1, 40000.1, 40000.2, 40000.2, 40000.3};
+  const char* names[] = {"B", "F", "A", "E", "C", "D"};  // by name the times go up and down
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].when = when[i];
+    records[i].cp1251Name = names[i];
+  }
+  auto log = OpenForReading(WriteLog("ties.log", records));
+  const std::vector<int64_t> opened = positions(*log);
+  ASSERT_TRUE(std::is_sorted(opened.rbegin(), opened.rend()));
+  log->Sort(kSortName, true);
+  log->Sort(kSortNewestFirst, true);
+  EXPECT_EQ(positions(*log), opened);
+  log->Sort(kSortName, true);
+  log->Sort(kSortDate, true);
+  const std::vector<int64_t> byDate = positions(*log);
+  EXPECT_TRUE(std::is_sorted(byDate.begin(), byDate.end()));
+
+  records[0].when = 40000.9;  // the clock went back after the first reading
+  log = OpenForReading(WriteLog("back.log", records));
+  log->Sort(kSortName, true);
+  log->Sort(kSortDateTime, true);
+  const std::vector<double> times = Times(*log);
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  EXPECT_EQ(times.back(), 40000.9);
+}
+
 struct KeyShape {
   const char* what;
   uint64_t (*key)(uint64_t random, uint32_t i);
