@@ -2,10 +2,37 @@
 
 #include <filesystem>
 
+#include "log/LogScan.h"
 #include "log/LogSort.h"
 #include "net/Text.h"
 
 namespace fw {
+namespace {
+
+// Where appending goes on: the end of the file, or the start of a record that an append cut short by a
+// crash or a power cut left torn, since the scan would stop there and hide every later reading. Records are
+// taken to be as long as the first; a file where that does not hold is left as it is.
+int64_t AppendPosition(const FileHandle& file) {
+  const int64_t size = file.Size();
+  SequentialReader reader(file, kLogRecordHead);
+  size_t available = 0;
+  const uint8_t* first = reader.At(kLogHeaderSize, kLogRecordHead, available);
+  if (available < kLogRecordHead || !IsRecordHead(first)) return size;
+  const int32_t dataCount = LogDataCount(first);
+  const int64_t recordSize = kLogRecordHead + 2 * int64_t{dataCount};
+  const int64_t tail = kLogHeaderSize + (size - kLogHeaderSize) / recordSize * recordSize;
+  if (tail == size) return size;
+  const uint8_t* last = reader.At(tail - recordSize, kLogRecordHead, available);
+  if (available < kLogRecordHead || !IsRecordHead(last) || LogDataCount(last) != dataCount) return size;
+  // A shorter record that is whole is no torn one.
+  const uint8_t* next = reader.At(tail, kLogRecordHead, available);
+  if (available == kLogRecordHead && IsRecordHead(next) &&
+      tail + kLogRecordHead + 2 * LogDataCount(next) <= size)
+    return size;
+  return tail;
+}
+
+}  // namespace
 
 std::string LogErrorText(int code) {
   switch (code) {
@@ -130,7 +157,8 @@ int TDSLog::OpenFile() {
     }));
     SortItems();
   } else {
-    writePos_ = file_.Size();
+    writePos_ = AppendPosition(file_);
+    if (writePos_ < file_.Size() && !file_.Truncate(writePos_)) writePos_ = file_.Size();
   }
   return kLogOk;
 }

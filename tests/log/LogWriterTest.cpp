@@ -274,6 +274,35 @@ TEST_F(LogWriter, ATornAppendIsUndoneAndReported) {
   EXPECT_EQ(log->RecordCount(), 3);
 }
 
+struct TailCase {
+  const char* what;
+  std::string tail;  // after three station records
+  int itemsAfterAppend;
+};
+
+// A crash in the middle of an append leaves part of a record; the next append starts where it began, or
+// its reading and all later ones would be hidden behind it. Whole records of another size stay.
+TEST_F(LogWriter, AppendingAfterACrashCutsTheTornRecord) {
+  std::vector<TestRecord> shorter(1);
+  shorter[0].data.resize(3);
+  const TailCase cases[] = {
+      {"no tail", "", 4},
+      {"a torn record", RecordBytes(record).substr(0, 60), 4},
+      {"a torn record's head", RecordBytes(record).substr(0, 90), 4},
+      {"a whole shorter record", RecordBytes(shorter[0]), 5},
+  };
+  for (const TailCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(Path("user.log"), ReadFile(WriteLog("user.log", std::vector<TestRecord>(3))) + c.tail);
+    auto log = MakeLog();
+    log->SetOpen(true);
+    Append(*log);
+    log->SetOpenMode(logRead);
+    EXPECT_EQ(log->Count(), c.itemsAfterAppend);
+    EXPECT_EQ(log->Items(0)->Data, record.data);
+  }
+}
+
 TEST_F(LogWriter, ClearLogStartsAnEmptyFile) {
   auto log = MakeLog();
   log->SetOpen(true);
