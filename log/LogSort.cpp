@@ -205,10 +205,13 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
       item.Correction = e.Correction;
       item.DataCount = e.DataCount;
       item.DateTime = e.DateTime;
-      item.Data.assign(static_cast<size_t>(e.DataCount), 0);
+      item.Data.resize(static_cast<size_t>(e.DataCount));
+      const size_t bytes = item.Data.size() * sizeof(int16_t);
       size_t available = 0;
-      const uint8_t* words = reader.At(e.Position, item.Data.size() * sizeof(int16_t), available);
-      std::copy_n(words, available, reinterpret_cast<uint8_t*>(item.Data.data()));
+      const uint8_t* words = reader.At(e.Position, bytes, available);
+      auto* out = reinterpret_cast<uint8_t*>(item.Data.data());
+      std::copy_n(words, available, out);
+      std::fill(out + available, out + bytes, uint8_t{0});  // words past the end of the file
       keys[i] = OrderedKey(key(item));
     }
   });
