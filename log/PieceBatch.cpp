@@ -18,7 +18,7 @@ PieceBatch::PieceBatch() : slots_(kBatchPieces) {
     inflaters_.push_back(std::make_unique<PieceInflater>());
 }
 
-void PieceBatch::Read(ByteStream& archive, int64_t remaining) {
+void PieceBatch::Read(ReadAhead& archive, int64_t remaining) {
   used_ = 0;
   nextToUnpack_ = 0;
   // Every piece gives at most kPieceSize bytes, so the member needs at least this many more.

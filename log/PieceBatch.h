@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "log/ByteStream.h"
 #include "log/PieceCodec.h"
+#include "log/ReadAhead.h"
 
 namespace fw {
 
@@ -26,7 +26,7 @@ class PieceBatch {
   };
 
   // Reads the next pieces of a member that has `remaining` bytes still to come (none when it has none).
-  void Read(ByteStream& archive, int64_t remaining);
+  void Read(ReadAhead& archive, int64_t remaining);
   // Inflates pieces not yet taken by another core; every core in 0..Cores()-1 may call it at once.
   void Unpack(int core);
   int Cores() const { return static_cast<int>(inflaters_.size()); }

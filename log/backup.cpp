@@ -15,6 +15,7 @@
 #include "log/PieceAhead.h"
 #include "log/PieceBatch.h"
 #include "log/PieceCodec.h"
+#include "log/ReadAhead.h"
 #include "log/WorkPieces.h"
 #include "net/Text.h"
 
@@ -315,15 +316,16 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
   if (!archive.Seek(entry.Offset)) return kBfInvalidArchive;
   int64_t memberBytes = 0;
   processed_ = 0;
+  ReadAhead pieces(archive);
   PieceBatch batches[2];
   PieceBatch *now = &batches[0], *next = &batches[1];
-  now->Read(archive, entry.Size);
+  now->Read(pieces, entry.Size);
   RunPieces(now->Cores(), [&](int core) { now->Unpack(core); });
   for (;;) {
     // While one batch is written, the next is read and every core unpacks it.
     const int64_t after = memberBytes + now->Bytes();
     const bool more = !now->Failed() && after < entry.Size;
-    if (more) next->Read(archive, entry.Size - after);
+    if (more) next->Read(pieces, entry.Size - after);
     int code = 0;
     RunPieces(more ? next->Cores() : 1, [&](int core) {
       if (core == 0) code = WriteBatch(*now, destination, path, directory.SourceSum, entry.Size, memberBytes);
