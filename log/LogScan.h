@@ -7,7 +7,6 @@
 // A record whose data words run past the end of the file is still visited, and the pass ends after it.
 
 #include <cstdint>
-#include <limits>
 
 #include "log/LogFormat.h"
 #include "log/SequentialReader.h"
@@ -39,14 +38,6 @@ int64_t ScanLogRange(const FileHandle& file, int64_t from, int64_t bound, Visit&
     pos = dataPos + 2 * int64_t{dataCount};
   }
   return pos;
-}
-
-template <class Visit>
-void ScanLog(const FileHandle& file, Visit&& visit) {
-  ScanLogRange(file, kLogHeaderSize, std::numeric_limits<int64_t>::max(), [&](auto... record) {
-    visit(record...);
-    return true;
-  });
 }
 
 }  // namespace fw
