@@ -32,7 +32,7 @@ BusOpening PortOpener::Open(const std::string& portValue, int16_t /*portType*/) 
   std::string path;
   if (SameText(value, kSimulator)) {
     if (stationFolder_.empty()) return {nullptr, "plain 'simulator' needs a station folder"};
-    path = (std::filesystem::path(stationFolder_) / "Data" / "simnet.ini").string();
+    path = (std::filesystem::path("Data") / "simnet.ini").string();  // in the station folder
   } else if (value.size() > kSimulator.size() && value[kSimulator.size()] == ':' &&
              SameText(value.substr(0, kSimulator.size()), kSimulator)) {
     path = value.substr(kSimulator.size() + 1);

@@ -101,6 +101,20 @@ TEST_F(PortDriverTest, StartSessionAnswersPerPortKind) {
   EXPECT_NE(driver.OpenProblem().find("bad.ini:4: bad value '99' for 'family'"), std::string::npos);
 }
 
+// A station folder named relative to the current folder (frostwarden-cli demo demo1) finds its network.
+TEST_F(PortDriverTest, ARelativeStationFolderFindsItsNetwork) {
+  const fs::path relative =
+      "fw-port-relative-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  fs::create_directories(relative / "Data");
+  fs::copy_file(folder / "Data/simnet.ini", relative / "Data/simnet.ini");
+  TmexBusDriver driver(PortMap(std::map<std::string, std::string>{{"COM1", "simulator"}}),
+                       std::make_unique<PortOpener>(relative.string()));
+  const int16_t h = driver.TMExtendedStartSession(1, 5);
+  EXPECT_GT(h, 0) << driver.OpenProblem();
+  driver.TMEndSession(h);
+  fs::remove_all(relative);
+}
+
 TEST_F(PortDriverTest, SimulatedDevicesKeepTheirStateAcrossSessions) {
   auto opener = std::make_unique<PortOpener>(folder.string());
   PortOpener& ports = *opener;
