@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "app/SensorTable.h"
 #include "app/WSUnit1.h"
 #include "app/core/SensorSearch.h"
+#include "bench/QtBench.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimNetworkOpener.h"
@@ -117,11 +117,5 @@ BENCHMARK(BM_WindowCycleDrawn255)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  station.reset();
-  return 0;
+  return fw::bench::RunWithQt(argc, argv, [] { station.reset(); });
 }
