@@ -1,5 +1,7 @@
 #include "app/SensorTable.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -75,8 +77,14 @@ std::array<int, SensorTableModel::kColumns> SensorTable::ColumnWidths() const {
 }
 
 void SensorTable::SetColumnWidths(const std::array<int, SensorTableModel::kColumns>& widths) {
-  for (int column = 0; column < SensorTableModel::kColumns; ++column)
-    setColumnWidth(column, widths[static_cast<size_t>(column)]);
+  for (int column = 0; column < SensorTableModel::kColumns; ++column) {
+    int width = widths[static_cast<size_t>(column)];
+    // The operator cannot widen these, and the stored widths were made for a smaller font: the whole title
+    // stays readable.
+    if (horizontalHeader()->sectionResizeMode(column) == QHeaderView::Fixed)
+      width = std::max(width, horizontalHeader()->sectionSizeHint(column));
+    setColumnWidth(column, width);
+  }
 }
 
 void SensorTable::ApplyColours(const QColor& background, const QColor& header, const QColor& text,

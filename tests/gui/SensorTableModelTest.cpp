@@ -207,6 +207,10 @@ TEST_F(SensorTableModelTest, TableKeepsTheFixedColumnsFromResizing) {
   table.SetColumnWidths({65, 190, 140, 140, 60, 55, 115, 95});
   EXPECT_EQ(table.ColumnWidths()[1], 190);
   EXPECT_EQ(table.rowHeight(0), 20);
+  // A fixed column too narrow for its title is widened to show it whole.
+  table.SetColumnWidths({10, 190, 140, 140, 60, 55, 115, 95});
+  EXPECT_EQ(table.ColumnWidths()[0], table.horizontalHeader()->sectionSizeHint(0));
+  EXPECT_GT(table.ColumnWidths()[0], 10);
 }
 
 }  // namespace
