@@ -64,7 +64,7 @@ std::string EncodeRecord(double dateTime, double correction, std::span<const uin
   std::memcpy(out + kLogRecName + 1, raw.data(), raw.size());
   Store(out + kLogRecDataCount, static_cast<int32_t>(data.size()));
   std::memcpy(out + kLogFixedSize, kLogDataMarker.data(), kLogDataMarker.size());
-  std::memcpy(out + kLogRecordHead, data.data(), 2 * data.size());
+  if (!data.empty()) std::memcpy(out + kLogRecordHead, data.data(), 2 * data.size());
   return bytes;
 }
 
