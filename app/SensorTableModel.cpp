@@ -1,5 +1,6 @@
 #include "app/SensorTableModel.h"
 
+#include "app/core/MainFormTexts.h"
 #include "net/Format.h"
 
 namespace fw {
@@ -13,10 +14,12 @@ double CorrectionInUnit(TTempFormat unit, double celsius) {
 
 }  // namespace
 
-SensorTableModel::SensorTableModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      headers_(
-          {"Состояние", "Датчик", "Серийный номер", "Температура", "Макс.", "Мин.", "Параметры", "График"}) {}
+static_assert(kObjLstHeaderTexts.size() == SensorTableModel::kColumns);
+
+SensorTableModel::SensorTableModel(QObject* parent) : QAbstractTableModel(parent) {
+  for (const TextDefault& header : kObjLstHeaderTexts)
+    headers_ << QString::fromUtf8(header.text.data(), static_cast<qsizetype>(header.text.size()));
+}
 
 void SensorTableModel::SetStation(const TableStation& station) {
   if (station == station_) return;  // the window may tell it every row; only a change repaints
