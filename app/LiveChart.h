@@ -17,7 +17,7 @@
 #include "app/SeriesHistory.h"
 #include "app/TextLookup.h"
 #include "app/core/Settings.h"
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 #include "net/TmexConst.h"
 
 namespace fw {

@@ -5,7 +5,7 @@
 
 #include <QElapsedTimer>
 
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 #include "app/SensorTableModel.h"
 
 #include "app/core/MainFormTexts.h"
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 namespace {

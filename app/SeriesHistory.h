@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 
 namespace fw {
 

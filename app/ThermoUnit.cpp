@@ -14,7 +14,7 @@
 
 #include "app/ImageList.h"
 #include "app/ThermometerGauge.h"
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 namespace {

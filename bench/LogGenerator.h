@@ -10,7 +10,7 @@
 #include <string>
 
 #include "log/LogFormat.h"
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 
 namespace fw::bench {
 

@@ -11,8 +11,8 @@
 #include "cli/Command.h"
 #include "log/ArchiveDirectory.h"
 #include "log/backup.h"
-#include "net/DateTime.h"
-#include "net/Text.h"
+#include "base/DateTime.h"
+#include "base/Text.h"
 
 namespace fw::cli {
 namespace {

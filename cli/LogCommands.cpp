@@ -8,8 +8,8 @@
 #include "cli/LogOptions.h"
 #include "log/DSLog.h"
 #include "log/ReadingRules.h"
-#include "net/DateTime.h"
-#include "net/Text.h"
+#include "base/DateTime.h"
+#include "base/Text.h"
 
 namespace fw::cli {
 namespace {

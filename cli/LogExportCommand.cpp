@@ -12,7 +12,7 @@
 #include "cli/StationOption.h"
 #include "log/LogExport.h"
 #include "log/LogSort.h"
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 
 namespace fw::cli {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/NetworkPort.h"
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 #include "net/TmexConst.h"
 
 namespace fw::cli {

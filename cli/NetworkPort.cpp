@@ -5,9 +5,9 @@
 #include <map>
 
 #include "app/core/StationFolder.h"
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 #include "net/PortOpener.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw::cli {
 namespace {

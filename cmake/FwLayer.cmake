@@ -19,7 +19,6 @@ function(fw_layer name)
     set(scope INTERFACE)
   endif()
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name} ${scope} FW_SHARE_DIR="${FW_SHARE_DIR}")
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
 endfunction()
 

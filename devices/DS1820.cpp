@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "net/Format.h"
+#include "base/Format.h"
 #include "net/SensorLogLink.h"
 
 namespace fw {

@@ -13,7 +13,7 @@
 #include "devices/BusAccess.h"
 #include "devices/DeviceBank.h"
 #include "net/DSSession.h"
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 
 namespace fw {
 

@@ -1,6 +1,6 @@
 #include "devices/DS2405.h"
 
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "net/FileIo.h"
-#include "net/Text.h"
+#include "base/FileIo.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

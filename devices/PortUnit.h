@@ -9,7 +9,7 @@
 #include "devices/DeviceBank.h"
 #include "devices/PortRegisters.h"
 #include "devices/Speaker.h"
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 
 namespace fw {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "devices/DeviceListFile.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto records = fw::ParseDeviceList({reinterpret_cast<const char*>(data), size});

@@ -4,7 +4,7 @@
 
 #include "log/BackupErrors.h"
 #include "log/CommaText.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

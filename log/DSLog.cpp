@@ -4,7 +4,7 @@
 
 #include "log/LogScan.h"
 #include "log/LogSort.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

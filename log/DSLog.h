@@ -15,7 +15,7 @@
 #include "log/LogFormat.h"
 #include "log/LogItems.h"
 #include "log/LogPeriod.h"
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 #include "net/Events.h"
 #include "net/SensorLogLink.h"
 #include "net/TmexConst.h"

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "log/ExportTarget.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "log/LogPeriod.h"
-#include "net/Text.h"
+#include "base/Text.h"
 #include "net/TmexConst.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

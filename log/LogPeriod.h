@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 
 namespace fw {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

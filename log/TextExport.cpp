@@ -2,7 +2,7 @@
 
 #include "log/ExportTarget.h"
 #include "log/MarkupText.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 

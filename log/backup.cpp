@@ -17,7 +17,7 @@
 #include "log/PieceCodec.h"
 #include "log/ReadAhead.h"
 #include "log/WorkPieces.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

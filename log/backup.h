@@ -12,8 +12,8 @@
 #include "log/ArchiveLayout.h"
 #include "log/BackupErrors.h"
 #include "log/ByteStream.h"
-#include "net/DateTime.h"
-#include "net/EventPump.h"
+#include "base/DateTime.h"
+#include "base/EventPump.h"
 #include "net/Events.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 
 #include "net/PortMap.h"
 #include "net/SensorLogLink.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 

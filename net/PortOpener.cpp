@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "net/Text.h"
+#include "base/Text.h"
 #include "net/sim/SimNetworkFile.h"
 
 namespace fw {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "net/FileIo.h"
+#include "base/FileIo.h"
 
 namespace fw {
 namespace fs = std::filesystem;

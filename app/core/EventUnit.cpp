@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "net/FileIo.h"
-#include "net/Text.h"
+#include "base/FileIo.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

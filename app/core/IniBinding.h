@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 #include "net/TmexConst.h"
 
 namespace fw {

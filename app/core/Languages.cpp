@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "net/IniFile.h"
-#include "net/Text.h"
+#include "base/IniFile.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace fs = std::filesystem;

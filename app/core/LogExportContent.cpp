@@ -1,9 +1,9 @@
 #include "app/core/LogExportContent.h"
 
 #include "log/MarkupText.h"
-#include "net/DateTime.h"
-#include "net/Format.h"
-#include "net/Text.h"
+#include "base/DateTime.h"
+#include "base/Format.h"
+#include "base/Text.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 

@@ -11,7 +11,7 @@
 #include "log/DSLog.h"
 #include "log/TempFile.h"
 #include "log/backup.h"
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 
 namespace fw {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/core/TextRegistry.h"
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/core/MonitorState.h"
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 #include "net/TmexConst.h"
 
 namespace fw {

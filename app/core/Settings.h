@@ -10,7 +10,7 @@
 
 #include "app/core/Autorun.h"
 #include "app/core/StationFolder.h"
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 #include "net/TmexConst.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/core/AlarmLinks.h"
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 

@@ -25,7 +25,7 @@
 #include "devices/DS2405.h"
 #include "devices/PortUnit.h"
 #include "net/DSSession.h"
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 
 namespace fw {
 

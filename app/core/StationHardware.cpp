@@ -3,9 +3,9 @@
 #include <map>
 
 #include "devices/PortRegistersSimulated.h"
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 #include "net/PortOpener.h"
-#include "net/Text.h"
+#include "base/Text.h"
 #include "net/TmexBusDriver.h"
 
 namespace fw {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "net/DateTime.h"
-#include "net/IniFile.h"
+#include "base/DateTime.h"
+#include "base/IniFile.h"
 
 namespace fw {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "net/Text.h"
+#include "base/Text.h"
 #include "net/sim/SimSwitch.h"
 #include "net/sim/SimThermometer.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "net/FileIo.h"
-#include "net/Text.h"
+#include "base/FileIo.h"
+#include "base/Text.h"
 #include "tests/app/TempFolder.h"
 
 namespace fw {

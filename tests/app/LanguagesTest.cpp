@@ -7,9 +7,9 @@
 
 #include "app/core/Messages.h"
 #include "app/core/WindowTexts.h"
-#include "net/FileIo.h"
-#include "net/IniFile.h"
-#include "net/Text.h"
+#include "base/FileIo.h"
+#include "base/IniFile.h"
+#include "base/Text.h"
 #include "tests/app/TempFolder.h"
 
 namespace fw {

@@ -1,6 +1,6 @@
 #include "app/core/LogExportContent.h"
 
-#include "net/Format.h"
+#include "base/Format.h"
 #include "tests/log/ExportFixture.h"
 
 namespace fw::test {

@@ -6,7 +6,7 @@
 
 #include "app/core/StationFolder.h"
 #include "app/core/WindowSettings.h"
-#include "net/FileIo.h"
+#include "base/FileIo.h"
 #include "tests/app/TempFolder.h"
 
 namespace fw {

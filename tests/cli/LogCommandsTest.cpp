@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "net/Text.h"
+#include "base/Text.h"
 #include "tests/cli/CliRun.h"
 #include "tests/log/LogFixture.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/core/EventUnit.h"
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 
 namespace fw {

@@ -9,7 +9,7 @@
 #include "devices/DS2405.h"
 #include "devices/DeviceListFile.h"
 #include "devices/PortUnit.h"
-#include "net/Text.h"
+#include "base/Text.h"
 #include "tests/devices/TempFolder.h"
 
 namespace fw {

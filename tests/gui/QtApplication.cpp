@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "log/ByteStream.h"
 #include "log/DosFileTime.h"
 #include "log/backup.h"
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 #include "tests/log/ArchiveFixture.h"
 
 namespace fw {

@@ -13,8 +13,8 @@
 
 #include "log/DSLog.h"
 #include "log/LogSort.h"
-#include "net/DateTime.h"
-#include "net/Text.h"
+#include "base/DateTime.h"
+#include "base/Text.h"
 
 namespace fw::test {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "log/DSLog.h"
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 
 namespace fw::test {
 

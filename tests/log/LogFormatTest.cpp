@@ -2,7 +2,7 @@
 
 #include "LogFixture.h"
 #include "log/LogFormat.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw::test {
 namespace {

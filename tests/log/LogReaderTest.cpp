@@ -9,7 +9,7 @@
 #include "log/LogPeriod.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw::test {
 namespace {

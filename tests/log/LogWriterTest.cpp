@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "LogFixture.h"
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw::test {
 namespace {

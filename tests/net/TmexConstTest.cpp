@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/Format.h"
+#include "base/Format.h"
 
 namespace fw {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/EventPump.h"
+#include "base/EventPump.h"
 
 #include <chrono>
 #include <thread>

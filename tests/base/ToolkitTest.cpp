@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "net/DateTime.h"
-#include "net/Format.h"
-#include "net/Text.h"
+#include "base/DateTime.h"
+#include "base/Format.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

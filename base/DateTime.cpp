@@ -1,4 +1,4 @@
-#include "net/DateTime.h"
+#include "base/DateTime.h"
 
 #include <langinfo.h>
 #include <locale.h>

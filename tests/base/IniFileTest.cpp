@@ -1,4 +1,4 @@
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "net/Format.h"
-#include "net/Text.h"
+#include "base/Format.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/IniFile.h"
+#include "base/IniFile.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,9 +8,9 @@
 #include <set>
 #include <utility>
 
-#include "net/FileIo.h"
-#include "net/Format.h"
-#include "net/Text.h"
+#include "base/FileIo.h"
+#include "base/Format.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {

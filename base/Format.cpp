@@ -1,4 +1,4 @@
-#include "net/Format.h"
+#include "base/Format.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "net/Text.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {
