@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "log/LogFormat.h"
 #include "base/DateTime.h"
+#include "log/LogFormat.h"
 
 namespace fw::bench {
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <sstream>
 
+#include "base/DateTime.h"
+#include "base/Text.h"
 #include "cli/Command.h"
 #include "log/ArchiveDirectory.h"
 #include "log/backup.h"
-#include "base/DateTime.h"
-#include "base/Text.h"
 
 namespace fw::cli {
 namespace {

@@ -4,12 +4,12 @@
 #include <iostream>
 #include <optional>
 
+#include "base/DateTime.h"
+#include "base/Text.h"
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
 #include "log/DSLog.h"
 #include "log/ReadingRules.h"
-#include "base/DateTime.h"
-#include "base/Text.h"
 
 namespace fw::cli {
 namespace {

@@ -7,12 +7,12 @@
 #include "app/core/LogExportContent.h"
 #include "app/core/Messages.h"
 #include "app/core/Settings.h"
+#include "base/IniFile.h"
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
 #include "cli/StationOption.h"
 #include "log/LogExport.h"
 #include "log/LogSort.h"
-#include "base/IniFile.h"
 
 namespace fw::cli {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "log/DSLog.h"
-#include "log/LogSort.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
+#include "log/DSLog.h"
+#include "log/LogSort.h"
 
 namespace fw::cli {
 namespace {

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "base/EventPump.h"
 #include "cli/Command.h"
 #include "cli/NetworkPort.h"
-#include "base/EventPump.h"
 #include "net/TmexConst.h"
 
 namespace fw::cli {

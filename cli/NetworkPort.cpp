@@ -6,8 +6,8 @@
 
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
-#include "net/PortOpener.h"
 #include "base/Text.h"
+#include "net/PortOpener.h"
 
 namespace fw::cli {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "base/EventPump.h"
 #include "devices/BusAccess.h"
 #include "devices/DeviceBank.h"
 #include "net/DSSession.h"
-#include "base/EventPump.h"
 
 namespace fw {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "base/EventPump.h"
 #include "devices/DeviceBank.h"
 #include "devices/PortRegisters.h"
 #include "devices/Speaker.h"
-#include "base/EventPump.h"
 
 namespace fw {
 

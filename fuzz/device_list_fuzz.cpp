@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "devices/DeviceListFile.h"
 #include "base/Text.h"
+#include "devices/DeviceListFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto records = fw::ParseDeviceList({reinterpret_cast<const char*>(data), size});

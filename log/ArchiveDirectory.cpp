@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
 #include "log/BackupErrors.h"
 #include "log/CommaText.h"
-#include "base/Text.h"
 
 namespace fw {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "base/Text.h"
 #include "log/LogScan.h"
 #include "log/LogSort.h"
-#include "base/Text.h"
 
 namespace fw {
 namespace {

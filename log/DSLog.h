@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "log/FileHandle.h"
 #include "log/LogExport.h"
 #include "log/LogFilter.h"
 #include "log/LogFormat.h"
 #include "log/LogItems.h"
 #include "log/LogPeriod.h"
-#include "base/DateTime.h"
 #include "net/Events.h"
 #include "net/SensorLogLink.h"
 #include "net/TmexConst.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <tuple>
 
-#include "log/ExportTarget.h"
 #include "base/Text.h"
+#include "log/ExportTarget.h"
 
 namespace fw {
 

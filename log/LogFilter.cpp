@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "log/LogPeriod.h"
 #include "base/Text.h"
+#include "log/LogPeriod.h"
 #include "net/TmexConst.h"
 
 namespace fw {

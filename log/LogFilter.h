@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "log/LogFormat.h"
 #include "base/DateTime.h"
+#include "log/LogFormat.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
 #include "log/TextExport.h"
 
+#include "base/Text.h"
 #include "log/ExportTarget.h"
 #include "log/MarkupText.h"
-#include "base/Text.h"
 
 namespace fw {
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "base/Text.h"
 #include "log/CommaText.h"
 #include "log/FileMask.h"
 #include "log/PieceAhead.h"
@@ -17,7 +18,6 @@
 #include "log/PieceCodec.h"
 #include "log/ReadAhead.h"
 #include "log/WorkPieces.h"
-#include "base/Text.h"
 
 namespace fw {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
+#include "base/EventPump.h"
 #include "log/ArchiveDirectory.h"
 #include "log/ArchiveLayout.h"
 #include "log/BackupErrors.h"
 #include "log/ByteStream.h"
-#include "base/DateTime.h"
-#include "base/EventPump.h"
 #include "net/Events.h"
 
 namespace fw {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
 #include "net/PortMap.h"
 #include "net/SensorLogLink.h"
-#include "base/Text.h"
 
 namespace fw {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/core/LogExportContent.h"
 
-#include "log/MarkupText.h"
 #include "base/DateTime.h"
 #include "base/Format.h"
 #include "base/Text.h"
+#include "log/MarkupText.h"
 
 namespace fw {
 

@@ -8,10 +8,10 @@
 
 #include "app/core/Settings.h"
 #include "app/core/StationTexts.h"
+#include "base/EventPump.h"
 #include "log/DSLog.h"
 #include "log/TempFile.h"
 #include "log/backup.h"
-#include "base/EventPump.h"
 
 namespace fw {
 

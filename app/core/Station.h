@@ -21,11 +21,11 @@
 #include "app/core/StationTexts.h"
 #include "app/core/StationView.h"
 #include "app/core/TrayObject.h"
+#include "base/EventPump.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
 #include "devices/PortUnit.h"
 #include "net/DSSession.h"
-#include "base/EventPump.h"
 
 namespace fw {
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "devices/PortRegistersSimulated.h"
 #include "base/IniFile.h"
-#include "net/PortOpener.h"
 #include "base/Text.h"
+#include "devices/PortRegistersSimulated.h"
+#include "net/PortOpener.h"
 #include "net/TmexBusDriver.h"
 
 namespace fw {

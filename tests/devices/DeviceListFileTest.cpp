@@ -5,11 +5,11 @@
 #include <limits>
 #include <random>
 
+#include "base/Text.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
 #include "devices/DeviceListFile.h"
 #include "devices/PortUnit.h"
-#include "base/Text.h"
 #include "tests/devices/TempFolder.h"
 
 namespace fw {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "net/DSSession.h"
 #include "base/EventPump.h"
+#include "net/DSSession.h"
 #include "net/PortMap.h"
 #include "net/SensorLogLink.h"
 #include "net/TmexBusDriver.h"

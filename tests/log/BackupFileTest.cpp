@@ -11,10 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/DateTime.h"
 #include "log/ByteStream.h"
 #include "log/DosFileTime.h"
 #include "log/backup.h"
-#include "base/DateTime.h"
 #include "tests/log/ArchiveFixture.h"
 
 namespace fw {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "log/DSLog.h"
-#include "log/LogSort.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
+#include "log/DSLog.h"
+#include "log/LogSort.h"
 
 namespace fw::test {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "log/DSLog.h"
 #include "base/DateTime.h"
+#include "log/DSLog.h"
 
 namespace fw::test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "LogFixture.h"
-#include "log/LogFormat.h"
 #include "base/Text.h"
+#include "log/LogFormat.h"
 
 namespace fw::test {
 namespace {

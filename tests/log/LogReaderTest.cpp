@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "LogFixture.h"
+#include "base/Text.h"
 #include "log/LogPeriod.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
-#include "base/Text.h"
 
 namespace fw::test {
 namespace {
