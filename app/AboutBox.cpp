@@ -23,15 +23,17 @@ long AvailableMemoryMb() {
   return match.hasMatch() ? match.captured(1).toLong() / 1024 : -1;
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(const StationTexts& catalogue, QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");
   const QString title = QApplication::applicationName();
-  auto text = [](const TextDefault& entry) { return QString::fromStdString(Message(entry)); };
+  auto text = [&catalogue](const TextDefault& entry) {
+    return QString::fromStdString(catalogue.Text(entry));
+  };
   setWindowTitle(text(kAboutBoxTexts[0]) + title);
   QStringList lines{QApplication::organizationName(), text(kAboutBoxTexts[1]) + kVersionText,
                     text(kAboutBoxTexts[2]) + QSysInfo::prettyProductName()};
   if (const long memory = AvailableMemoryMb(); memory >= 0)
-    lines << QString::fromStdString(Message(kAboutBoxTexts[3], {int64_t{memory}}));
+    lines << QString::fromStdString(catalogue.Text(kAboutBoxTexts[3], {int64_t{memory}}));
   details_ = lines.join('\n');
 
   auto* icon = new QLabel(this);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "app/core/StationTexts.h"
+
 namespace fw {
 
 inline constexpr char kVersionText[] = "1.1.0.2";
@@ -14,7 +16,7 @@ long AvailableMemoryMb();
 class TAboutBox : public QDialog {
   Q_OBJECT
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  explicit TAboutBox(const StationTexts& texts, QWidget* parent = nullptr);
   QString Details() const { return details_; }
 
  private:

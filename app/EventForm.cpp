@@ -54,8 +54,9 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
   return headers_[section];
 }
 
-TEventForm::TEventForm(EventLog& journal, QWidget* parent)
+TEventForm::TEventForm(EventLog& journal, const StationTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      texts_(texts),
       journal_(journal),
       model_(journal),
       list_(new QTableView(this)),
@@ -89,10 +90,10 @@ TEventForm::TEventForm(EventLog& journal, QWidget* parent)
 }
 
 void TEventForm::Translate() {
-  TranslateWindow(*this, kEventFormTexts);
+  TranslateWindow(*this, kEventFormTexts, texts_);
   QStringList headers;
   for (int column = 0; column < 3; ++column)
-    headers << QString::fromStdString(Message(kEventFormTexts[2 + column]));
+    headers << QString::fromStdString(texts_.Text(kEventFormTexts[2 + column]));
   model_.SetHeaders(headers);
 }
 

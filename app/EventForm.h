@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/core/EventUnit.h"
+#include "app/core/StationTexts.h"
 
 class QAction;
 class QTableView;
@@ -36,7 +37,7 @@ class JournalModel : public QAbstractTableModel {
 class TEventForm : public QWidget {
   Q_OBJECT
  public:
-  explicit TEventForm(EventLog& journal, QWidget* parent = nullptr);
+  TEventForm(EventLog& journal, const StationTexts& texts, QWidget* parent = nullptr);
 
   // After a language switch: the caption, the menu item and the column headers.
   void Translate();
@@ -51,6 +52,7 @@ class TEventForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  const StationTexts& texts_;
   EventLog& journal_;
   JournalModel model_;
   QTableView* list_;

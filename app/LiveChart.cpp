@@ -103,8 +103,8 @@ LiveChart::LiveChart(QWidget* parent)
 
 LiveChart::~LiveChart() = default;
 
-QString LiveChart::Text(std::string_view key, std::string_view fallback) const {
-  return MessageText(lookup_, key, fallback);
+QString LiveChart::Text(Msg message) const {
+  return MessageText(lookup_, message);
 }
 
 void LiveChart::ApplyColours(const ChartSettings& settings) {
@@ -143,22 +143,18 @@ void LiveChart::PrepareChart(ChartSettings& settings) {
 }
 
 void LiveChart::SetChartTitle() {
-  static constexpr std::array<std::pair<const char*, const char*>, 3> kScaleNames = {{
-      {"Mes26", "По Цельсию"},
-      {"Mes24", "По Фаренгейту"},
-      {"Mes25", "По Кельвину"},
-  }};
-  const auto& [key, fallback] = kScaleNames.at(static_cast<size_t>(unit_));
+  static constexpr std::array<Msg, 3> kScaleNames = {Msg::ScaleCelsius, Msg::ScaleFahrenheit,
+                                                     Msg::ScaleKelvin};
   chartDate_ = clock_();
-  title_->setText(Text("Mes27", "Температура на ") +
+  title_->setText(Text(Msg::TemperatureOn) +
                   QString::fromStdString(FormatDateTime("dd mmmm yyyy", chartDate_)) + " (" +
-                  Text(key, fallback) + ")");
+                  Text(kScaleNames.at(static_cast<size_t>(unit_))) + ")");
   title_->setVisible(true);
   replot();
 }
 
 void LiveChart::SetPlainTitle() {
-  title_->setText(Text("Mes28", "График"));
+  title_->setText(Text(Msg::Chart));
   replot();
 }
 
@@ -319,9 +315,9 @@ void LiveChart::ShowPointBalloon(QCPAbstractPlottable* plottable, int dataIndex,
   if (!graph || dataIndex < 0 || dataIndex >= graph->dataCount()) return;
   const double value = graph->data()->at(dataIndex)->value;
   if (std::isnan(value)) return;
-  const QString title = Text("Mes5", "Датчик") + " \"" + graph->name() + "\"";
+  const QString title = Text(Msg::Sensor) + " \"" + graph->name() + "\"";
   const QString text =
-      Text("Mes29", "Температура") + ": " + QString::fromStdString(FormatTemperature(unit_, 3, value));
+      Text(Msg::Temperature) + ": " + QString::fromStdString(FormatTemperature(unit_, 3, value));
   // The balloon opens towards the middle of the chart.
   const QPoint at = event->position().toPoint();
   const auto arrow = at.x() <= width() / 2 ? Balloon::Arrow::TopLeft : Balloon::Arrow::TopRight;

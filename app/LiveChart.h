@@ -85,7 +85,7 @@ class LiveChart : public QCustomPlot {
   };
   class TimeTicker;
 
-  QString Text(std::string_view key, std::string_view fallback) const;
+  QString Text(Msg message) const;
   void ScheduleRefresh();
   void MoveOn(size_t lastPosition);
   void ApplyValueRange();

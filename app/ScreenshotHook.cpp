@@ -34,7 +34,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   Save(form.Thermo(), folder, "thermometer");
   form.Events().show();
   Save(form.Events(), folder, "journal");
-  TAboutBox about(&form);
+  TAboutBox about(station.Texts, &form);
   about.show();
   Save(about, folder, "about");
 }

@@ -35,7 +35,7 @@ void SensorTableModel::SetHeaderTexts(const QStringList& headers) {
 }
 
 QString SensorTableModel::OffText() const {
-  return MessageText(lookup_, "Mes22", "Выкл.");
+  return MessageText(lookup_, Msg::Off);
 }
 
 std::optional<SensorLimits> SensorTableModel::LimitsOf(const TSensorInfo& sensor) const {

@@ -2,9 +2,10 @@
 
 namespace fw {
 
-QString MessageText(const TextLookup& lookup, std::string_view key, std::string_view fallback) {
-  const std::string text = lookup ? lookup("Messages", key, fallback) : std::string(fallback);
-  return QString::fromStdString(text);
+QString MessageText(const TextLookup& lookup, Msg message) {
+  const TextDefault& text = MessageDefault(message);
+  const std::string value = lookup ? lookup(text.section, text.key, text.text) : std::string(text.text);
+  return QString::fromStdString(value);
 }
 
 }  // namespace fw

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/Messages.h"
+
 namespace fw {
 
 using TextLookup =
     std::function<std::string(std::string_view section, std::string_view key, std::string_view fallback)>;
 
-// The text of `key` in section "Messages", or `fallback` when there is no lookup.
-QString MessageText(const TextLookup& lookup, std::string_view key, std::string_view fallback);
+// The message's text through the lookup, or its built-in text when there is no lookup.
+QString MessageText(const TextLookup& lookup, Msg message);
 
 }  // namespace fw

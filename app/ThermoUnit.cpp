@@ -43,15 +43,14 @@ std::optional<QString> ScaleBoundsError(const QString& fieldText, bool maximum, 
     return maximum ? static_cast<int64_t>(std::trunc(shown)) : std::llround(shown);
   };
   const std::string label = "t (" + UnitText(unit).toStdString() + ")";
-  const char* key = maximum ? "Mes54" : "Mes55";
-  const char* fallback =
-      maximum ? "Макс. t %s%s вне пределов (%d%s .. %d%s)" : "Мин. t %s%s вне пределов (%d%s .. %d%s)";
-  const std::string pattern = MessageText(lookup, key, fallback).toStdString();
+  const Msg message = maximum ? Msg::HighLimitRange : Msg::LowLimitRange;
+  const std::string_view fallback = MessageDefault(message).text;
+  const std::string pattern = MessageText(lookup, message).toStdString();
   const std::initializer_list<FormatArg> args = {fieldText.toStdString(), label, end(kThermoLowest), label,
                                                  end(kThermoHighest),     label};
   // A translation that does not fit its arguments falls back to the built-in text.
   const auto text = Format(pattern, args);
-  return QString::fromStdString(text ? *text : Format(fallback, args).value_or(fallback));
+  return QString::fromStdString(text ? *text : Format(fallback, args).value_or(std::string(fallback)));
 }
 
 TThermoForm::TThermoForm(QWidget* parent)

@@ -10,24 +10,24 @@
 namespace fw {
 
 TrayBalloon TrayBalloonText(int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
-                            const std::function<QString(std::string_view, std::string_view)>& message) {
+                            const std::function<QString(Msg)>& message) {
   QString heading;
   int listed = atNormal;
   switch (trayPicture) {
     case kTrayError:
-      heading = message("Mes2", "Ошибка датчика или сети");
+      heading = message(Msg::SensorOrNetworkError);
       listed = atError;
       break;
     case kTrayHigh:
-      heading = message("Mes3", "Тревога макс.");
+      heading = message(Msg::AlarmHigh);
       listed = atHigh;
       break;
     case kTrayLow:
-      heading = message("Mes4", "Тревога мин.");
+      heading = message(Msg::AlarmLow);
       listed = atLow;
       break;
     default:
-      heading = message("Mes29", "Температура");
+      heading = message(Msg::Temperature);
   }
   TrayBalloon balloon{now + "\r" + heading + ":", {}};
   QStringList lines;

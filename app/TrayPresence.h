@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/LedIcon.h"
+#include "app/core/Messages.h"
 
 class QMenu;
 class QWidget;
@@ -28,9 +29,8 @@ struct TrayBalloon {
   QString title;
   QString text;
 };
-TrayBalloon TrayBalloonText(
-    int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
-    const std::function<QString(std::string_view key, std::string_view fallback)>& message);
+TrayBalloon TrayBalloonText(int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
+                            const std::function<QString(Msg message)>& message);
 
 class TrayPresence : public QObject {
   Q_OBJECT

@@ -35,10 +35,6 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-std::string Catalogue(std::string_view section, std::string_view key, std::string_view fallback) {
-  return Message(section, key, fallback);
-}
-
 }  // namespace
 
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
@@ -62,7 +58,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   help_ = new HelpWindow(this);
   station_ = std::make_unique<Station>(std::move(host), pump, *this, player);
   commands_ = std::make_unique<SensorCommands>(*station_);
-  events_ = new TEventForm(station_->Journal, this);
+  events_ = new TEventForm(station_->Journal, station_->Texts, this);
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
@@ -118,15 +114,15 @@ void TMainForm::ConnectCommands() {
 }
 
 void TMainForm::ConnectViews() {
-  tableModel_->SetTextLookup(Catalogue);
+  tableModel_->SetTextLookup(station_->Texts.AsLookup());
   tableModel_->SetLimitsSource([this](const TSensorInfo& sensor) {
     TDS1820& bank = station_->TempLst;
     const auto [high, low] = bank.GetLimits(bank.IndexOf(&sensor));
     return SensorLimits{high, low};
   });
-  chart_->SetTextLookup(Catalogue);
+  chart_->SetTextLookup(station_->Texts.AsLookup());
   chart_->SetClock([this] { return station_->Clock(); });
-  thermo_->SetTextLookup(Catalogue);
+  thermo_->SetTextLookup(station_->Texts.AsLookup());
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
@@ -183,14 +179,14 @@ void TMainForm::BuildLanguageMenu() {
 }
 
 void TMainForm::Translate() {
-  TranslateWindow(*this, kMainFormTexts);
-  TranslateWindow(*this, ActionTexts());
-  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1));
-  TranslateWindow(*thermo_, kThermoFormTexts);
+  TranslateWindow(*this, kMainFormTexts, station_->Texts);
+  TranslateWindow(*this, ActionTexts(), station_->Texts);
+  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts);
+  TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts);
   events_->Translate();
   QStringList headers;
   for (const TextDefault& header : kObjLstHeaderTexts)
-    headers << Q(Message(header));
+    headers << Q(station_->Texts.Text(header));
   tableModel_->SetHeaderTexts(headers);
   const QString language = Q(station_->Settings.Startup.Lang);
   help_->SetLanguage(HelpLanguageOf(language));
@@ -278,9 +274,8 @@ void TMainForm::TrIconClick(QPoint at) {
                        Q(FormatTemperature(unit, 3, high)), Q(FormatTemperature(unit, 3, low))});
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
-  const TrayBalloon balloon = TrayBalloonText(tray_->Picture(), now, sensors, [](auto key, auto fallback) {
-    return Q(Message("Messages", key, fallback));
-  });
+  const TrayBalloon balloon = TrayBalloonText(
+      tray_->Picture(), now, sensors, [this](Msg message) { return Q(station_->Texts.Message(message)); });
   Balloon::Show(at, balloon.title, balloon.text, Balloon::Arrow::TopLeft, 5000);
 }
 
@@ -292,7 +287,7 @@ void TMainForm::ExitActionExecute() {
 }
 
 void TMainForm::AboutActionExecute() {
-  TAboutBox(this).exec();
+  TAboutBox(station_->Texts, this).exec();
 }
 
 void TMainForm::QuerySessionEnd() {
@@ -302,7 +297,7 @@ void TMainForm::QuerySessionEnd() {
 
 void TMainForm::SavePicChartAccept() {
   if (const auto saved = SaveChartPictureDialog(this, *chart_))
-    station_->AddJournal(Mes(21), saved->toStdString());
+    station_->AddJournal(station_->Texts.Message(Msg::ChartSaved), saved->toStdString());
 }
 
 void TMainForm::NotAvailable(const QString& what) {

@@ -61,7 +61,7 @@ QObject* FindComponent(QWidget& window, std::string_view path) {
   return object;
 }
 
-int TranslateWindow(QWidget& window, std::span<const TextDefault> texts) {
+int TranslateWindow(QWidget& window, std::span<const TextDefault> texts, const StationTexts& catalogue) {
   int done = 0;
   for (const TextDefault& text : texts) {
     const size_t dot = text.key.rfind('.');
@@ -71,7 +71,7 @@ int TranslateWindow(QWidget& window, std::span<const TextDefault> texts) {
     if (property != "Caption" && property != "Hint") continue;
     QObject* object = FindComponent(window, path);
     if (!object) continue;
-    const QString value = QString::fromStdString(Message(text.section, text.key, text.text));
+    const QString value = QString::fromStdString(catalogue.Text(text));
     if (property == "Caption" ? SetCaption(*object, value) : SetHint(*object, value)) ++done;
   }
   return done;

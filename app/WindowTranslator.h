@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "app/core/StationTexts.h"
 #include "app/core/TextRegistry.h"
 
 class QObject;
@@ -16,6 +17,6 @@ namespace fw {
 // The object of a dotted component path below `window`; the window for an empty path; null when missing.
 QObject* FindComponent(QWidget& window, std::string_view path);
 // Sets every text of `texts` that names an object; returns how many did.
-int TranslateWindow(QWidget& window, std::span<const TextDefault> texts);
+int TranslateWindow(QWidget& window, std::span<const TextDefault> texts, const StationTexts& catalogue);
 
 }  // namespace fw

@@ -81,10 +81,7 @@ int Export(const std::vector<std::string>& words) {
   const StationSettings settings = ReadSettings(ini, *paths);
   Languages languages(paths->LanguageFolders());
   languages.Choose(settings.Startup.Lang);
-  StationTexts texts;
-  texts.lookup = [](std::string_view section, std::string_view key, std::string_view fallback) {
-    return Message(section, key, fallback);
-  };
+  const StationTexts texts(&languages);
 
   auto log = OpenReadOnly(args.Positional()[0], selection, error);
   if (!log) return Fail(error);

@@ -29,7 +29,7 @@ void CycleTally::Add(const TSensorInfo& sensor, TAlarmType state, double value, 
 
 std::string CycleTally::StatisticsText(const StationTexts& texts, TTempFormat format) const {
   const std::string mean = count > 0 ? FormatTemperature(format, 3, sum / count) : "-";
-  return texts.Message("Mes23", "Макс.t %s Мин.t %s Сред.t %s",
+  return texts.Message(Msg::CycleStatistics,
                        {FormatTemperature(format, 3, maximum), FormatTemperature(format, 3, minimum), mean});
 }
 

@@ -11,11 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<const IniFile>& InUse() {
-  static std::shared_ptr<const IniFile> file;
-  return file;
-}
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -73,18 +68,6 @@ std::optional<std::string> DecodeLanguageValue(std::string_view value) {
   return out;
 }
 
-std::optional<std::string> TranslatedValue(std::string_view section, std::string_view key) {
-  std::shared_ptr<const IniFile> file = InUse();
-  if (!file) return std::nullopt;
-  auto value = file->Value(section, key);
-  if (!value) return std::nullopt;
-  return DecodeLanguageValue(*value).value_or(std::string());
-}
-
-void UseBuiltInTexts() {
-  InUse().reset();
-}
-
 Languages::Languages(const std::vector<fs::path>& folders) {
   for (const fs::path& folder : folders) {
     std::vector<LanguageInfo> found;
@@ -109,7 +92,6 @@ int Languages::Find(std::string_view name) const {
 
 std::string Languages::Choose(std::string_view savedName) {
   if (list_.empty()) {
-    current_ = -1;
     UseBuiltInTexts();
     return "Русский";
   }
@@ -120,8 +102,20 @@ std::string Languages::Choose(std::string_view savedName) {
 bool Languages::SetCurrent(int index) {
   if (index < 0 || static_cast<size_t>(index) >= list_.size()) return false;
   current_ = index;
-  InUse() = std::make_shared<const IniFile>(list_[static_cast<size_t>(index)].file.string());
+  inUse_ = std::make_shared<const IniFile>(list_[static_cast<size_t>(index)].file.string());
   return true;
+}
+
+void Languages::UseBuiltInTexts() {
+  current_ = -1;
+  inUse_.reset();
+}
+
+std::optional<std::string> Languages::Translated(std::string_view section, std::string_view key) const {
+  if (!inUse_) return std::nullopt;
+  auto value = inUse_->Value(section, key);
+  if (!value) return std::nullopt;
+  return DecodeLanguageValue(*value).value_or(std::string());
 }
 
 }  // namespace fw

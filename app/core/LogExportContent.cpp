@@ -123,29 +123,29 @@ std::string LogExportContent::Period() const {
     return FormatDateTime("dd mmmm yyyy", date.value_or(logTime)) + " " +
            (time ? FormatDateTime("hh:nn:ss", *time) : std::string());
   };
-  return texts_.Message("Mes70", "C") + " " + end(log_.MinDate, log_.MinTime, log_.CreateTime) + " " +
-         texts_.Message("Mes71", "по") + " " + end(log_.MaxDate, log_.MaxTime, log_.CloseTime);
+  return texts_.Message(Msg::PeriodFrom) + " " + end(log_.MinDate, log_.MinTime, log_.CreateTime) + " " +
+         texts_.Message(Msg::PeriodTo) + " " + end(log_.MaxDate, log_.MaxTime, log_.CloseTime);
 }
 
-std::string LogExportContent::Statistic(std::string_view key, std::string_view fallback, double value) const {
-  return texts_.Message(key, fallback) + " " + LowerCase(texts_.Message("Mes29", "температура")) + ": " +
+std::string LogExportContent::Statistic(Msg kind, double value) const {
+  return texts_.Message(kind) + " " + LowerCase(texts_.Message(Msg::Temperature)) + ": " +
          FormatTemperature(scale_, 3, value);
 }
 
 std::string LogExportContent::Maximum() const {
-  return Statistic("Mes74", "Максимальная", statistics_.MaxTemp);
+  return Statistic(Msg::Highest, statistics_.MaxTemp);
 }
 
 std::string LogExportContent::Minimum() const {
-  return Statistic("Mes75", "Минимальная", statistics_.MinTemp);
+  return Statistic(Msg::Lowest, statistics_.MinTemp);
 }
 
 std::string LogExportContent::Average() const {
-  return Statistic("Mes76", "Средняя", statistics_.AvgTemp);
+  return Statistic(Msg::Average, statistics_.AvgTemp);
 }
 
 std::string LogExportContent::CountLine() const {
-  return texts_.Message("Mes72", "Кол-во записей") + "-" + std::to_string(log_.Count);
+  return texts_.Message(Msg::RecordCount) + "-" + std::to_string(log_.Count);
 }
 
 TExportArray LogExportContent::Header(TLogExportType type) const {
@@ -163,7 +163,7 @@ TExportArray LogExportContent::Header(TLogExportType type) const {
                "<br> <B>" + MarkupEscape(Period()) + "</B>", "<br>", "<br>" + MarkupEscape(Maximum()),
                "<br>" + MarkupEscape(Minimum()), "<br>" + MarkupEscape(Average()),
                "<br>" + MarkupEscape(CountLine()),
-               "<p align=center><a href=#0>" + MarkupEscape(texts_.Message("Mes73", "Начало")) + "</a>"}};
+               "<p align=center><a href=#0>" + MarkupEscape(texts_.Message(Msg::Top)) + "</a>"}};
     case etXLS:
       return {{"Инфо", "Данные", Title(), Period(), Maximum(), Minimum(), Average(), CountLine()}};
     case etDOC:

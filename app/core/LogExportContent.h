@@ -80,7 +80,7 @@ class LogExportContent {
   std::vector<std::string> Cells(TLogExportType type, const TLogItem& item) const;
 
  private:
-  std::string Statistic(std::string_view key, std::string_view fallback, double value) const;
+  std::string Statistic(Msg kind, double value) const;
 
   ExportedLog log_;
   const StationTexts& texts_;

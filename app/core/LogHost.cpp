@@ -77,8 +77,7 @@ void LogHost::FilenameQuery(TLogType type, std::string& fileName) {
 
 void LogHost::MaxSize(std::string& transferFile, bool& truncate) {
   if (!settings_.MaxSizeChk1) return;
-  journal_(texts_.Message("Mes66", "Превышение размера лог-файла"),
-           "> " + std::to_string(settings_.MaxSize1) + "Kb");
+  journal_(texts_.Message(Msg::LogSizeExceeded), "> " + std::to_string(settings_.MaxSize1) + "Kb");
   if (settings_.Archive) {
     transferFile = Temp.GenerateName();
     std::error_code ec;
@@ -107,7 +106,7 @@ void LogHost::TransferFile(const std::string& transferFile, int recordCount) {
   if (!settings_.Archive) return;
   const std::string archive = ArchiveName(Log.GetFileName());
   if (Pack(transferFile, archive, recordCount) == 0)
-    journal_(texts_.Message("Mes67", "Создан лог-архив"), fs::path(archive).filename().string());
+    journal_(texts_.Message(Msg::LogArchiveCreated), fs::path(archive).filename().string());
   DeleteTemporaryFiles();
 }
 

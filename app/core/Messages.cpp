@@ -1,7 +1,5 @@
 #include "app/core/Messages.h"
 
-#include "app/core/Languages.h"
-
 namespace fw {
 
 const std::array<TextDefault, kMessageCount> kMessages{{
@@ -85,26 +83,5 @@ const std::array<TextDefault, kMessageCount> kMessages{{
     {"Messages", "Mes78", "Очистить лог-файл?"},
     {"Messages", "Mes79", "Прервано пользователем"},
 }};
-
-std::string Message(std::string_view section, std::string_view key, std::string_view fallback) {
-  return TranslatedValue(section, key).value_or(std::string(fallback));
-}
-
-std::string Message(const TextDefault& text) {
-  return Message(text.section, text.key, text.text);
-}
-
-std::string Message(const TextDefault& text, std::initializer_list<FormatArg> args) {
-  if (auto translated = Format(Message(text), args)) return *translated;
-  return Format(text.text, args).value_or(std::string(text.text));
-}
-
-std::string Mes(int number) {
-  return number >= 1 && number <= kMessageCount ? Message(kMessages[number - 1]) : std::string();
-}
-
-std::string Mes(int number, std::initializer_list<FormatArg> args) {
-  return number >= 1 && number <= kMessageCount ? Message(kMessages[number - 1], args) : std::string();
-}
 
 }  // namespace fw

@@ -20,9 +20,9 @@ MonitorController::MonitorController(Station& station) : s_(station) {}
 void MonitorController::ChangeState() {
   s_.Actions.ApplyState(state_, s_.TempLst.Count());
   if (state_ == msRunning)
-    s_.View.ShowReadGauge(true, s_.Texts.Message("Mes13", "Индикатор чтения датчиков"));
+    s_.View.ShowReadGauge(true, s_.Texts.Message(Msg::ReadGauge));
   else
-    s_.View.ShowReadGauge(false, s_.Texts.Message("Mes12", "Системное время"));
+    s_.View.ShowReadGauge(false, s_.Texts.Message(Msg::SystemTime));
   s_.View.SetPanelText(spConvTime, s_.ConvTimeText());
 }
 
@@ -46,12 +46,11 @@ void MonitorController::StartActionExecute() {
     ChartDate = s_.Clock();
   }
   const int count = s_.TempLst.Count();
-  s_.Tray.SetHint(s_.Texts.Message("Mes1", "Наблюдение-%d датчиков", {int64_t{count}}));
-  const std::string started = s_.Texts.Message("Mes69", "Начато наблюдение");
-  s_.AddJournal(started,
-                s_.Texts.Message("Mes18", "Тип адаптера:%s Порт:%s Кол-во датчиков:%d Время опроса:%2.2f",
-                                 {s_.Session.AdapterName(), s_.Session.PortName(), int64_t{count},
-                                  s_.Settings.Measurement.IntervalT}));
+  s_.Tray.SetHint(s_.Texts.Message(Msg::MonitoringSensors, {int64_t{count}}));
+  const std::string started = s_.Texts.Message(Msg::MonitoringStarted);
+  s_.AddJournal(
+      started, s_.Texts.Message(Msg::MonitoringDetails, {s_.Session.AdapterName(), s_.Session.PortName(),
+                                                         int64_t{count}, s_.Settings.Measurement.IntervalT}));
   s_.Tray.SetPicture(kTrayRunning);
   SetEventPanel(started);
   state_ = msRunning;
@@ -74,10 +73,10 @@ void MonitorController::PauseActionExecute() {
   }
   if (state_ != msRunning) return;
   state_ = msPaused;
-  const std::string hint = "Пауза в наблюдении";
+  const std::string hint = s_.Texts.Message(Msg::MonitoringPaused);
   s_.Tray.SetHint(hint);
   s_.Tray.SetPicture(kTrayPaused);
-  SetEventPanel(s_.Texts.Message("Mes20", "Пауза в наблюдении"));
+  SetEventPanel(s_.Texts.Message(Msg::MonitoringPaused));
   s_.AddJournal(hint);
   ChangeState();
   DoLed(kLedPaused);
@@ -92,10 +91,10 @@ void MonitorController::StopActionExecute() {
   ReleaseAllOutputs();
   DoLed(kLedStopped);
   const int count = s_.TempLst.Count();
-  s_.Tray.SetHint(s_.Texts.Message("Mes15", "Драйвер %s Порт %s  Датчиков-%d",
+  s_.Tray.SetHint(s_.Texts.Message(Msg::DriverPortSensors,
                                    {s_.Session.AdapterName(), s_.Session.PortName(), int64_t{count}}));
   s_.Tray.SetPicture(kTrayReady);
-  const std::string stopped = s_.Texts.Message("Mes19", "Наблюдение остановлено");
+  const std::string stopped = s_.Texts.Message(Msg::MonitoringStopped);
   SetEventPanel(stopped);
   s_.AddJournal(stopped);
   for (int i = 0; i < count; ++i) {
@@ -222,9 +221,8 @@ void MonitorController::TempLstEndRead() {
     if (s_.Settings.LogFile.SaveLog && (options & optLog))
       s_.TempLst.LogReading(s_.TempLst.Items(i), LogOnlyChanges);
     if (view & vfStatusBar) {
-      s_.View.SetPanelText(spEvent, FormatDateTime("hh:nn:ss", now) + " " +
-                                        s_.Texts.Message("Mes5", "Датчик") + " \"" + sensor->Name +
-                                        "\" : " + FormatTemperature(format, 3, value));
+      s_.View.SetPanelText(spEvent, FormatDateTime("hh:nn:ss", now) + " " + s_.Texts.Message(Msg::Sensor) +
+                                        " \"" + sensor->Name + "\" : " + FormatTemperature(format, 3, value));
       tally.sensorTextShown = true;
     }
     if (s_.View.MainWindowVisible() && (view & vfThermo)) {

@@ -16,6 +16,7 @@ Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlay
       View(view),
       Paths(host_.paths),
       Langs(host_.paths.LanguageFolders()),
+      Texts(&Langs),
       Session(*host_.driver),
       TempLst(pump),
       Port(pump, std::move(host_.registers)),
@@ -99,7 +100,7 @@ void Station::StartupMainWindow() {
   TempLst.SetTempFormat(Settings.Measurement.TempFormat);
   ApplyMeasurementSettings();
   View.ApplyView();
-  AddJournal(Texts.Message("Mes6", "Запуск программы"));
+  AddJournal(Texts.Message(Msg::ProgramStart));
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -116,13 +117,13 @@ void Station::StartSession() {
 }
 
 void Station::SessionBeforeInit() {
-  View.ShowSimplePanel(Texts.Message("Mes8", "Инициализация сети MicroLan"));
+  View.ShowSimplePanel(Texts.Message(Msg::NetworkInit));
   Pump.Yield();
 }
 
 void Station::SessionInit() {
   Monitor.SetState(msStopped);
-  if (TempLst.Count() == 0) View.NoSensorWarning(Texts.Message("Mes11", "Датчики отсутствуют!"));
+  if (TempLst.Count() == 0) View.NoSensorWarning(Texts.Message(Msg::NoSensors));
   View.ShowPanels();
   View.SetBusyCursor(true);
   View.EnableMainWindow(false);
@@ -149,11 +150,11 @@ void Station::SessionError(const std::string& text) {
   Tray.SetHint(text);
   View.ShowTrayIcon();
   View.ShowSimplePanel(text);
-  const std::string title = Texts.Message("Mes9", "Ошибка инициализации сети");
+  const std::string title = Texts.Message(Msg::NetworkInitError);
   AddJournal(title, text);
   Monitor.SetState(msNoNetwork);
   Monitor.ChangeState();
-  bool retry = View.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message("Mes10", "Повторить?"));
+  bool retry = View.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message(Msg::RetryQuestion));
   View.RepaintStateColumn();
   // A retry that fails again lands here once more; the outermost handler makes the next attempt, so a
   // long outage does not pile up nested session starts.
@@ -180,13 +181,13 @@ void Station::UpdateStatusTexts() {
   const int count = TempLst.Count();
   View.SetPanelText(spAdapter, adapter);
   View.SetPanelText(spPort, port);
-  View.SetPanelText(spSensorCount, Texts.Message("Mes14", "Датчиков %d", {int64_t{count}}));
+  View.SetPanelText(spSensorCount, Texts.Message(Msg::SensorCount, {int64_t{count}}));
   View.SetPanelText(spConvTime, ConvTimeText());
   if (count == 0) {
-    Tray.SetHint(Texts.Message("Mes16", "Драйвер %s Порт %s  Датчики неопределены", {adapter, port}));
+    Tray.SetHint(Texts.Message(Msg::DriverPortNoSensors, {adapter, port}));
     Tray.SetPicture(kTrayNoSensors);
   } else {
-    Tray.SetHint(Texts.Message("Mes15", "Драйвер %s Порт %s  Датчиков-%d", {adapter, port, int64_t{count}}));
+    Tray.SetHint(Texts.Message(Msg::DriverPortSensors, {adapter, port, int64_t{count}}));
     Tray.SetPicture(kTrayReady);
   }
 }
@@ -217,7 +218,7 @@ void Station::ApplyOptions(bool reconnect) {
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
   View.RepaintOptionCells();
-  AddJournal(Texts.Message("Mes17", "Настройки изменены"));
+  AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 
 void Station::ManagerActionExecute() {
@@ -240,8 +241,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   };
   Monitor.BeginClosing();
   Monitor.SetState(msStopped);
-  AddJournal(CloseMode == cmSessionEnd ? Texts.Message("Mes77", "Завершение сеанса Windows")
-                                       : Texts.Message("Mes7", "Завершение программы"));
+  AddJournal(CloseMode == cmSessionEnd ? Texts.Message(Msg::SessionEnd) : Texts.Message(Msg::ProgramEnd));
   std::error_code ec;
   fs::create_directories(Paths.Data(), ec);
   if (!Journal.SaveToFile(Paths.Journal().string())) problem(Paths.Journal().string());

@@ -55,8 +55,8 @@ class Station {
   StationView& View;
   const StationPaths& Paths;
   StationSettings Settings;
-  StationTexts Texts;
-  Languages Langs;  // the language files of the station folder and of the installation
+  Languages Langs;     // the language files of the station folder and of the installation
+  StationTexts Texts;  // the message catalogue in the language in use
   EventLog Journal;
   TDSSession Session;
   TDS1820 TempLst;

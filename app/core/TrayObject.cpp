@@ -29,23 +29,23 @@ void TTrayObject::Update(int sensor, int state) {
   Look look;
   switch (state) {
     case atNormal:
-      look = {kTrayRunning, texts_.Message("Mes1", "Наблюдение-%d датчиков", {int64_t{sensors_.Count()}})};
+      look = {kTrayRunning, texts_.Message(Msg::MonitoringSensors, {int64_t{sensors_.Count()}})};
       break;
     case atError:
-      look = {kTrayError, texts_.Message("Mes2", "Ошибка датчика или сети")};
+      look = {kTrayError, texts_.Message(Msg::SensorOrNetworkError)};
       break;
     case atHigh:
-      look = {kTrayHigh, texts_.Message("Mes3", "Тревога макс.")};
+      look = {kTrayHigh, texts_.Message(Msg::AlarmHigh)};
       break;
     case atLow:
-      look = {kTrayLow, texts_.Message("Mes4", "Тревога мин.")};
+      look = {kTrayLow, texts_.Message(Msg::AlarmLow)};
       break;
     default: {
       const double freezing = FreezingPoint(format);
       picture_ = kTrayDigits;
       view_.ShowTrayDigits(t, t == freezing ? kColourAqua : t < freezing ? kColourBlue : kColourRed);
       const TSensorInfo* record = sensors_.Items(sensor);
-      view_.SetTrayHint(texts_.Message("Mes5", "Датчик") + " \"" + (record ? record->Name : "") +
+      view_.SetTrayHint(texts_.Message(Msg::Sensor) + " \"" + (record ? record->Name : "") +
                         "\": " + FormatTemperature(format, 3, t));
       return;
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/core/Messages.h"
+#include "app/core/StationTexts.h"
 #include "app/core/WindowTexts.h"
 #include "base/FileIo.h"
 #include "base/IniFile.h"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 class LanguagesTest : public ::testing::Test {
  protected:
-  void TearDown() override { UseBuiltInTexts(); }
   // A language file from UTF-8 text, stored in Windows-1251.
   void Language(const fs::path& folder, const std::string& name, const std::string& text) {
     fs::create_directories(folder);
@@ -89,10 +89,12 @@ TEST_F(LanguagesTest, ChoosingByName) {
       {"", "Русский", "Датчик (свой)"},
       {"deutsch", "Deutsch", "Fuehler"},
   };
+  const StationTexts texts(&languages);
   for (const auto& c : cases) {
     EXPECT_EQ(languages.Choose(c.saved), c.chosen) << c.saved;
-    EXPECT_EQ(Mes(5), c.mes5) << c.saved;
-    EXPECT_EQ(Mes(6), "Запуск программы");  // a key the file lacks: the built-in text
+    EXPECT_EQ(texts.Message(Msg::Sensor), c.mes5) << c.saved;
+    EXPECT_EQ(texts.Message(Msg::ProgramStart),
+              "Запуск программы");  // a key the file lacks: the built-in text
   }
   EXPECT_FALSE(languages.SetCurrent(3));
   EXPECT_EQ(languages.Current(), 1);
@@ -100,7 +102,9 @@ TEST_F(LanguagesTest, ChoosingByName) {
   Languages none({folder_.path / "nothing"});
   EXPECT_EQ(none.Choose("English"), "Русский");
   EXPECT_EQ(none.Current(), -1);
-  EXPECT_EQ(Mes(5), "Датчик");
+  EXPECT_EQ(StationTexts(&none).Message(Msg::Sensor), "Датчик");
+  languages.UseBuiltInTexts();
+  EXPECT_EQ(texts.Message(Msg::Sensor), "Датчик");
 }
 
 TEST_F(LanguagesTest, BadTranslationsFallBack) {
@@ -117,16 +121,27 @@ TEST_F(LanguagesTest, BadTranslationsFallBack) {
            "ExportStr='Saving %s'\n");
   Languages languages({folder});
   languages.Choose("Test");
-  EXPECT_EQ(Mes(1, {int64_t{3}}), "3 sensors watched");
-  EXPECT_EQ(Mes(14, {int64_t{3}}), "Датчиков 3");
-  EXPECT_EQ(Mes(18, {std::string("DS9097U"), std::string("COM1"), int64_t{2}, 2.0}), "DS9097U COM1 2");
-  EXPECT_EQ(Mes(23, {std::string("1"), std::string("2"), std::string("3")}), "Макс.t 1 Мин.t 2 Сред.t 3");
-  EXPECT_EQ(Mes(37, {int64_t{4}, int64_t{1}}), "T 1\r\nS 4");
-  EXPECT_EQ(Mes(5), "");  // malformed: empty
-  EXPECT_EQ(Message(kLogObjExportStr, {std::string("a.txt")}), "Saving a.txt");
-  EXPECT_EQ(Message("TLogObjForm", "Missing", "built-in"), "built-in");
-  EXPECT_EQ(Mes(0), "");
-  EXPECT_EQ(Mes(80, {int64_t{1}}), "");
+  const StationTexts texts(&languages);
+  EXPECT_EQ(texts.Message(Msg::MonitoringSensors, {int64_t{3}}), "3 sensors watched");
+  EXPECT_EQ(texts.Message(Msg::SensorCount, {int64_t{3}}), "Датчиков 3");
+  EXPECT_EQ(
+      texts.Message(Msg::MonitoringDetails, {std::string("DS9097U"), std::string("COM1"), int64_t{2}, 2.0}),
+      "DS9097U COM1 2");
+  EXPECT_EQ(texts.Message(Msg::CycleStatistics, {std::string("1"), std::string("2"), std::string("3")}),
+            "Макс.t 1 Мин.t 2 Сред.t 3");
+  EXPECT_EQ(texts.Message(Msg::FoundCounts, {int64_t{4}, int64_t{1}}), "T 1\r\nS 4");
+  EXPECT_EQ(texts.Message(Msg::Sensor), "");  // malformed: empty
+  EXPECT_EQ(texts.Text(kLogObjExportStr, {std::string("a.txt")}), "Saving a.txt");
+  EXPECT_EQ(texts.Text("TLogObjForm", "Missing", "built-in"), "built-in");
+}
+
+TEST_F(LanguagesTest, EveryMessageHandleNamesItsKey) {
+  for (int n = 1; n <= kMessageCount; ++n) {
+    const TextDefault& text = MessageDefault(static_cast<Msg>(n));
+    EXPECT_EQ(text.section, "Messages");
+    EXPECT_EQ(text.key, "Mes" + std::to_string(n));
+    EXPECT_FALSE(text.text.empty()) << text.key;
+  }
 }
 
 // The conversion letters of a pattern, as argument kinds ('d' integer, 'f' real, 's' text), sorted.

@@ -54,8 +54,9 @@ TEST_F(LogExportContentTest, CommonPiecesUseTheCatalogue) {
 
   texts.lookup = [](std::string_view section, std::string_view key, std::string_view fallback) {
     if (section == "TLogObjForm" && key == "Caption") return std::string("Log File");
-    if (section == "Messages" && key == "Mes29") return std::string("Temperature");
-    if (section == "Messages" && key == "Mes74") return std::string("Highest");
+    if (section == "Messages" && key == MessageDefault(Msg::Temperature).key)
+      return std::string("Temperature");
+    if (section == "Messages" && key == MessageDefault(Msg::Highest).key) return std::string("Highest");
     return std::string(fallback);
   };
   EXPECT_EQ(content.Title(), "FROSTWARDEN1.1 (log file)");
@@ -109,7 +110,7 @@ TEST_F(LogExportContentTest, HeaderArraysByType) {
 TEST_F(LogExportContentTest, HtmlHeaderEscapesCatalogueTexts) {
   OpenThreeReadings();
   texts.lookup = [](std::string_view, std::string_view key, std::string_view fallback) {
-    return key == "Mes73" ? std::string("<script>top</script>") : std::string(fallback);
+    return key == MessageDefault(Msg::Top).key ? std::string("<script>top</script>") : std::string(fallback);
   };
   EXPECT_EQ(Content().Header(etHTML)->back(),
             "<p align=center><a href=#0>&lt;script&gt;top&lt;/script&gt;</a>");

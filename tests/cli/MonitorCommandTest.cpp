@@ -111,3 +111,37 @@ TEST_F(MonitorCommandTest, BadInputGetsClearMessages) {
 
 }  // namespace
 }  // namespace fw
+
+namespace fw {
+namespace {
+
+bool HasCyrillic(const std::string& text) {
+  // UTF-8 lead bytes 0xD0 and 0xD1 start the basic Cyrillic letters.
+  return text.find('\xD0') != std::string::npos || text.find('\xD1') != std::string::npos;
+}
+
+TEST_F(MonitorCommandTest, EnglishStationSpeaksEnglishInJournalAndOutput) {
+  CreateDemo();
+  fs::create_directories(home / "Lang");
+  fs::copy_file(fs::path(FW_SOURCE_DIR) / "resources" / "lang" / "English.lng",
+                home / "Lang" / "English.lng");
+  {
+    IniFile ini((home / "Frostwarden.INI").string());
+    ini.WriteString("Startup", "Lang", "English");
+    ASSERT_TRUE(ini.Save());
+  }
+  auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "2"});
+  ASSERT_EQ(monitor.status, 0) << monitor.err;
+  EXPECT_FALSE(HasCyrillic(monitor.out)) << monitor.out;
+  EXPECT_FALSE(HasCyrillic(monitor.err)) << monitor.err;
+
+  EventLog journal;
+  ASSERT_TRUE(journal.LoadFromFile((home / "Data" / "event.dat").string()));
+  ASSERT_GE(journal.Count(), 4u);
+  EXPECT_EQ(journal.Items(journal.Count() - 1)->Event, "Program started");
+  for (size_t i = 0; i < journal.Count(); ++i)
+    EXPECT_FALSE(HasCyrillic(journal.Items(i)->Event + journal.Items(i)->Extra)) << journal.Items(i)->Event;
+}
+
+}  // namespace
+}  // namespace fw

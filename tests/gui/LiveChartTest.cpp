@@ -8,6 +8,7 @@
 #include "app/Balloon.h"
 #include "app/Colors.h"
 #include "app/LiveChart.h"
+#include "app/core/Messages.h"
 #include "tests/gui/SensorFixtures.h"
 
 namespace fw {
@@ -149,9 +150,9 @@ TEST_F(LiveChartTest, TitleIsDatedInTheCurrentLanguage) {
   // A language switch while monitoring re-dates the title in the new language.
   chart.SetTextLookup([](std::string_view section, std::string_view key, std::string_view fallback) {
     EXPECT_EQ(section, "Messages");
-    if (key == "Mes27") return std::string("Temperature on ");
-    if (key == "Mes24") return std::string("Fahrenheit");
-    if (key == "Mes28") return std::string("Chart");
+    if (key == MessageDefault(Msg::TemperatureOn).key) return std::string("Temperature on ");
+    if (key == MessageDefault(Msg::ScaleFahrenheit).key) return std::string("Fahrenheit");
+    if (key == MessageDefault(Msg::Chart).key) return std::string("Chart");
     return std::string(fallback);
   });
   chart.SetUnit(tfFarenheit);

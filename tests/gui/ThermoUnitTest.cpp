@@ -6,6 +6,7 @@
 #include "app/ImageList.h"
 #include "app/ThermoUnit.h"
 #include "app/ThermometerGauge.h"
+#include "app/core/Messages.h"
 #include "tests/gui/SensorFixtures.h"
 
 namespace fw {
@@ -64,7 +65,9 @@ TEST(ThermoUnit, BoundsMessagesNameTheFieldAndTheRange) {
 
 TEST(ThermoUnit, BoundsMessageComesFromTheCatalogueAndSurvivesABadTranslation) {
   const auto english = [](std::string_view, std::string_view key, std::string_view fallback) {
-    return key == "Mes54" ? std::string("Max %s%s out of range (%d%s .. %d%s)") : std::string(fallback);
+    return key == MessageDefault(Msg::HighLimitRange).key
+               ? std::string("Max %s%s out of range (%d%s .. %d%s)")
+               : std::string(fallback);
   };
   EXPECT_EQ(ScaleBoundsError("200", true, tfCelsius, english),
             "Max 200t (°C) out of range (-55t (°C) .. 125t (°C))");
