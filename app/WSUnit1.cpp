@@ -141,9 +141,7 @@ void TMainForm::ConnectViews() {
   connect(splitter_, &QSplitter::splitterMoved, this,
           [this](int position) { station_->Settings.Splitter.Top = position; });
   connect(thermo_, &TThermoForm::scaleStored, this, [this](int maximum, int minimum) {
-    IniFile ini(station_->Paths.Settings().string());
-    WriteThermoScale(ini, {minimum, maximum});
-    ini.Save();
+    station_->Store.Save(ThermoScale{minimum, maximum});
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
   station_->Journal.OnChange = [this](TObject*) { events_->EventLogChange(); };
@@ -155,7 +153,7 @@ void TMainForm::SettingsRead() {
   RestorePlacement();
   const StationSettings& settings = station_->Settings;
   table_->SetColumnWidths(settings.ColumnWidths);
-  const ThermoScale scale = ReadThermoScale(IniFile(station_->Paths.Settings().string()));
+  const ThermoScale scale = station_->Store.Thermo();
   thermo_->SetStoredScale(scale.Max, scale.Min);
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     menus_.viewItems[i]->setChecked(settings.View[i]);
@@ -329,16 +327,13 @@ void TMainForm::SavePlacement() {
                             isMaximized()   ? 2
                             : isMinimized() ? 1
                                             : 0};
-  IniFile ini(station_->Paths.Settings().string());
-  WriteWindowPlacement(ini, placement);
-  ini.Save();
+  station_->Store.Save(placement);
 }
 
 void TMainForm::RestorePlacement() {
   const QRect now = geometry();
   const WindowPlacement current{now.left(), now.top(), now.right() + 1, now.bottom() + 1, 0};
-  const WindowPlacement placement =
-      ReadWindowPlacement(IniFile(station_->Paths.Settings().string()), current);
+  const WindowPlacement placement = station_->Store.Placement(current);
   const QRect wanted(QPoint(placement.Left, placement.Top),
                      QPoint(placement.Right - 1, placement.Bottom - 1));
   if (wanted.width() >= minimumWidth() && wanted.height() >= minimumHeight()) setGeometry(wanted);

@@ -44,7 +44,7 @@ struct FullStation {
       found.Sensors.Items(i)->Params[fw::prm::SeriesIndex] = fw::kSeriesPending;
     found.Save(paths.Data());
     found.Session.SetActive(false);
-    fw::WriteSettings(paths, fw::StationSettings{}, Autostart());
+    fw::SettingsStore(paths).Save(fw::StationSettings{});
     fw::StationHost host{paths, Autostart(), Driver(), std::make_unique<fw::SimulatedRegisters>()};
     form = std::make_unique<fw::TMainForm>(std::move(host), pump, player);
     form->MessageBox = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };

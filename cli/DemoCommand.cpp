@@ -3,10 +3,9 @@
 
 #include <filesystem>
 #include <iostream>
-#include <map>
 
 #include "app/core/SensorSearch.h"
-#include "app/core/Settings.h"
+#include "app/core/SettingsStore.h"
 #include "cli/Command.h"
 #include "devices/PortUnit.h"
 #include "net/PortOpener.h"
@@ -56,8 +55,7 @@ int Demo(const std::vector<std::string>& words) {
   settings.LogFile.NewNameGroup = 1;  // a log per day
   for (auto& [port, device] : settings.Ports)
     if (port == "COM1") device = "simulator";
-  TmexBusDriver driver(PortMap(std::map<std::string, std::string>{{"COM1", "simulator"}}),
-                       std::make_unique<PortOpener>(paths.home.string()));
+  TmexBusDriver driver(PortsOf(settings), std::make_unique<PortOpener>(paths.home.string()));
   PlainEventPump pump;
   SearchedLists found(driver, pump, DriverOfPortType(settings.General.PortType), settings.General.PortNum);
   if (!found.Search()) return Fail("the demo network does not answer");
@@ -81,12 +79,11 @@ int Demo(const std::vector<std::string>& words) {
     freezer->Params[prm::MinAction] = kRelayBoard * 1000 + kRelayBit;
   found.Session.SetActive(false);
 
-  IniFile ini(paths.Settings().string());
-  WriteSettings(ini, settings);
-  ini.WriteString("Ports", "Registers", "simulator");
+  settings.SimulatedRegisters = true;
   if (const std::string failed = found.Save(paths.Data()); !failed.empty())
     return Fail("cannot write " + failed);
-  if (!ini.Save()) return Fail("cannot write " + paths.Settings().string());
+  const SettingsStore store(paths);
+  if (!store.Save(settings)) return Fail("cannot write " + store.File().string());
   std::cout << "demo station in " << paths.home.string() << ": " << sensors.Count() << " sensors, "
             << switches.Count() << " switches\n";
   return 0;

@@ -6,8 +6,7 @@
 #include "app/core/Languages.h"
 #include "app/core/LogExportContent.h"
 #include "app/core/Messages.h"
-#include "app/core/Settings.h"
-#include "base/IniFile.h"
+#include "app/core/SettingsStore.h"
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
 #include "cli/StationOption.h"
@@ -77,8 +76,7 @@ int Export(const std::vector<std::string>& words) {
   std::string error;
   const std::optional<StationPaths> paths = StationFolderOf(args, error);
   if (!paths) return Fail(error);
-  IniFile ini(paths->Settings().string());  // read, never saved: the command changes nothing it reads
-  const StationSettings settings = ReadSettings(ini, *paths);
+  const StationSettings settings = SettingsStore(*paths).Read();
   Languages languages(paths->LanguageFolders());
   languages.Choose(settings.Startup.Lang);
   const StationTexts texts(&languages);

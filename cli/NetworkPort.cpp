@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include "app/core/SettingsStore.h"
 #include "app/core/StationFolder.h"
-#include "base/IniFile.h"
 #include "base/Text.h"
 #include "net/PortOpener.h"
 
@@ -27,21 +27,12 @@ TDriver DefaultAdapter(const std::string& kind) {
   return kind == "LPT" ? drvDS1410E : kind == "USB" ? drvDS1490 : drvDS9097U;
 }
 
-std::map<std::string, std::string> PortsSection(const fs::path& stationFolder) {
-  IniFile ini((stationFolder / "Frostwarden.INI").string());
-  std::map<std::string, std::string> ports;
-  for (const std::string& key : ini.Keys("Ports"))
-    ports[key] = ini.ReadString("Ports", key, "");
-  return ports;
-}
-
 // A relative simulator path given on the command line means the current folder, not the station folder.
 std::string FromCurrentFolder(const std::string& value) {
-  constexpr std::string_view prefix = "simulator:";
-  if (value.size() <= prefix.size() || !SameText(value.substr(0, prefix.size()), prefix)) return value;
-  fs::path path = value.substr(prefix.size());
-  return std::string(prefix) +
-         (path.is_relative() ? fs::absolute(path).lexically_normal().string() : path.string());
+  const std::optional<SimulatorPort> simulator = ParseSimulatorPort(value);
+  if (!simulator || simulator->stationDefault) return value;
+  const fs::path path = simulator->file;
+  return "simulator:" + (path.is_relative() ? fs::absolute(path).lexically_normal().string() : path.string());
 }
 
 }  // namespace
@@ -79,8 +70,9 @@ std::unique_ptr<NetworkPort> NetworkPort::FromArgs(const Args& args, std::string
     problem = "port " + port + ": the port number must be 0 to 4";
     return nullptr;
   }
-  return std::unique_ptr<NetworkPort>(new NetworkPort(PortMap(PortsSection(home)), home.string(),
-                                                      adapter.value_or(DefaultAdapter(kind)), number));
+  return std::unique_ptr<NetworkPort>(new NetworkPort(PortsOf(SettingsStore({home, {}}).Read()),
+                                                      home.string(), adapter.value_or(DefaultAdapter(kind)),
+                                                      number));
 }
 
 bool NetworkPort::Open(std::string& problem) {

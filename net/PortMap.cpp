@@ -24,6 +24,16 @@ std::string PortMap::Resolve(const std::string& portName) const {
   return {};
 }
 
+std::optional<SimulatorPort> ParseSimulatorPort(std::string_view value) {
+  constexpr std::string_view kSimulator = "simulator";
+  const std::string trimmed = Trim(value);
+  if (SameText(trimmed, kSimulator)) return SimulatorPort{"Data/simnet.ini", true};
+  if (trimmed.size() > kSimulator.size() && trimmed[kSimulator.size()] == ':' &&
+      SameText(trimmed.substr(0, kSimulator.size()), kSimulator))
+    return SimulatorPort{trimmed.substr(kSimulator.size() + 1), false};
+  return std::nullopt;
+}
+
 std::string PortNameFor(int16_t portType, int portNum) {
   const char* kind = portType == 2 ? "LPT" : portType == 6 ? "USB" : "COM";
   return kind + std::to_string(portNum);

@@ -1,10 +1,12 @@
 #pragma once
-// Port names (COM1, LPT1, USB1) and what each means on this machine: the [Ports] section of
-// Frostwarden.INI. "simulator:PATH" or plain "simulator" puts the simulated network on a port.
+// Port names (COM1, LPT1, USB1) and what each means on this machine: the [Ports] section of the station's
+// settings. "simulator:PATH" or plain "simulator" puts the simulated network on a port.
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -20,6 +22,14 @@ class PortMap {
  private:
   std::map<std::string, std::string> entries_;  // keyed by the upper-cased name
 };
+
+// A [Ports] value that puts the simulated network on a port: the description file it names, or
+// Data/simnet.ini of the station folder for plain "simulator" (stationDefault).
+struct SimulatorPort {
+  std::string file;
+  bool stationDefault = false;
+};
+std::optional<SimulatorPort> ParseSimulatorPort(std::string_view value);
 
 // The name of a port: COM for the TMEX port types 1 and 5 (and any unknown one), LPT for 2, USB for 6.
 std::string PortNameFor(int16_t portType, int portNum);

@@ -6,11 +6,6 @@
 #include "net/sim/SimNetworkFile.h"
 
 namespace fw {
-namespace {
-
-constexpr std::string_view kSimulator = "simulator";
-
-}  // namespace
 
 PortOpener::PortOpener(std::string stationFolder) : stationFolder_(std::move(stationFolder)) {}
 
@@ -28,19 +23,12 @@ std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::st
 }
 
 BusOpening PortOpener::Open(const std::string& portValue, int16_t /*portType*/) {
-  std::string value = Trim(portValue);
-  std::string path;
-  if (SameText(value, kSimulator)) {
-    if (stationFolder_.empty()) return {nullptr, "plain 'simulator' needs a station folder"};
-    path = (std::filesystem::path("Data") / "simnet.ini").string();  // in the station folder
-  } else if (value.size() > kSimulator.size() && value[kSimulator.size()] == ':' &&
-             SameText(value.substr(0, kSimulator.size()), kSimulator)) {
-    path = value.substr(kSimulator.size() + 1);
-  } else {
-    return {nullptr, "no adapter backend can open this device yet"};
-  }
+  const std::optional<SimulatorPort> simulator = ParseSimulatorPort(portValue);
+  if (!simulator) return {nullptr, "no adapter backend can open this device yet"};
+  if (simulator->stationDefault && stationFolder_.empty())
+    return {nullptr, "plain 'simulator' needs a station folder"};
   std::string problem;
-  auto network = Network(path, problem);
+  auto network = Network(simulator->file, problem);
   if (!network) return {nullptr, problem};
   return {std::make_unique<SimBus>(network), {}};
 }

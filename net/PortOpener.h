@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/BusOpener.h"
+#include "net/PortMap.h"
 #include "net/sim/SimNetwork.h"
 
 namespace fw {

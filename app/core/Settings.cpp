@@ -1,12 +1,16 @@
 #include "app/core/Settings.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/core/IniBinding.h"
-#include "net/PortMap.h"
+#include "base/Text.h"
 
 namespace fw {
 namespace {
+
+constexpr const char* kRegistersKey = "Registers";
+constexpr const char* kSimulatedRegisters = "simulator";
 
 // Every key in the order WriteSettings writes it.
 std::vector<IniBinding> Bindings(StationSettings& s) {
@@ -117,16 +121,15 @@ std::vector<std::pair<std::string, std::string>> StationSettings::DefaultPorts()
   return ports;
 }
 
-StationSettings ReadSettings(IniFile& ini, const StationPaths& paths) {
-  if (!ini.SectionExists("ObjLst"))
-    for (size_t i = 0; i < kFirstStartColumnWidths.size(); ++i)
-      ini.WriteInteger("ObjLst", "Col" + std::to_string(i), kFirstStartColumnWidths[i]);
+StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths) {
   StationSettings settings;
-  settings.ColumnWidths.fill(kDefaultColumnWidth);
+  if (ini.SectionExists("ObjLst")) settings.ColumnWidths.fill(kDefaultColumnWidth);
   settings.Sound.Error = paths.Resource("Sound", "error.wav").string();
   settings.Sound.AlarmH = paths.Resource("Sound", "alarmH.wav").string();
   settings.Sound.AlarmL = paths.Resource("Sound", "alarmL.wav").string();
   ReadBindings(ini, Bindings(settings));
+  settings.SimulatedRegisters =
+      SameText(Trim(ini.ReadString("Ports", kRegistersKey, "")), kSimulatedRegisters);
   ApplyChecks(settings);
   return settings;
 }
@@ -134,23 +137,11 @@ StationSettings ReadSettings(IniFile& ini, const StationPaths& paths) {
 void WriteSettings(IniFile& ini, const StationSettings& settings) {
   StationSettings copy = settings;
   WriteBindings(ini, Bindings(copy));
+  if (settings.SimulatedRegisters) ini.WriteString("Ports", kRegistersKey, kSimulatedRegisters);
 }
 
-StationSettings ReadSettings(const StationPaths& paths) {
-  IniFile ini(paths.Settings().string());
-  bool firstStart = !ini.SectionExists("ObjLst");
-  StationSettings settings = ReadSettings(ini, paths);
-  if (firstStart) ini.Save();  // a folder that is not writable keeps the defaults
-  return settings;
-}
-
-bool WriteSettings(const StationPaths& paths, const StationSettings& settings,
-                   const AutostartEntry& autostart) {
-  IniFile ini(paths.Settings().string());
-  WriteSettings(ini, settings);
-  bool saved = ini.Save();
-  SetAutorun(settings.Startup.StartupWin, autostart);
-  return saved;
+PortMap PortsOf(const StationSettings& settings) {
+  return PortMap(std::map<std::string, std::string>(settings.Ports.begin(), settings.Ports.end()));
 }
 
 }  // namespace fw

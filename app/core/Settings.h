@@ -1,6 +1,6 @@
 #pragma once
-// The settings record of "Frostwarden.INI": one field per key, with the key's default; ReadSettings applies
-// each key's check, WriteSettings writes every key back and registers the autostart.
+// The settings record of the station's settings file: one field per key, with the key's default;
+// ReadSettings applies each key's check, WriteSettings writes every key back. SettingsStore.h owns the file.
 
 #include <array>
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/Autorun.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
+#include "net/PortMap.h"
 #include "net/TmexConst.h"
 
 namespace fw {
@@ -26,7 +26,7 @@ inline constexpr int kPortTypeDS1490 = 6;
 
 TDriver DriverOfPortType(int portType);
 
-// The sensor table's eight column widths, written to ObjLst when the section is missing.
+// The sensor table's eight column widths while section ObjLst is missing (the first start).
 inline constexpr std::array<int, 8> kFirstStartColumnWidths{65, 190, 140, 140, 60, 55, 115, 95};
 inline constexpr int kDefaultColumnWidth = 100;
 
@@ -105,22 +105,21 @@ struct StationSettings {
   // Section [Ports]: what each adapter port name means on this machine, in the order COM1..COM4,
   // LPT1, LPT2, USB1..USB4.
   std::vector<std::pair<std::string, std::string>> Ports = DefaultPorts();
+  // "Registers=simulator" in [Ports]: a simulated register file instead of the machine's port registers
+  // (the demo station, machines without a parallel port). Written only when set.
+  bool SimulatedRegisters = false;
 
   // What PortMap gives for each name when the file has no [Ports] entry.
   static std::vector<std::pair<std::string, std::string>> DefaultPorts();
 };
 
 // Reads every key with its check, in the order of the file's table; sound paths default to the station's
-// sounds. A missing ObjLst section is first written to `ini` with the first-start widths.
-StationSettings ReadSettings(IniFile& ini, const StationPaths& paths);
+// sounds, column widths to the first-start widths while section ObjLst is missing.
+StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths);
 // Writes every key into `ini`; the rest of the file stays.
 void WriteSettings(IniFile& ini, const StationSettings& settings);
 
-// The station's settings file. Reading creates it at the first start (with the ObjLst widths). Writing goes
-// into the file as it is on disk then, so that sections the windows wrote meanwhile (Filter, Thermo, the
-// placement) survive, and then sets the autostart by StartupWin. False when the file could not be written.
-StationSettings ReadSettings(const StationPaths& paths);
-bool WriteSettings(const StationPaths& paths, const StationSettings& settings,
-                   const AutostartEntry& autostart);
+// The port map the driver resolves port names with.
+PortMap PortsOf(const StationSettings& settings);
 
 }  // namespace fw

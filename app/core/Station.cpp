@@ -15,6 +15,7 @@ Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlay
       Pump(pump),
       View(view),
       Paths(host_.paths),
+      Store(host_.paths),
       Langs(host_.paths.LanguageFolders()),
       Texts(&Langs),
       Session(*host_.driver),
@@ -86,7 +87,7 @@ void Station::StartupMainWindow() {
   ClearSensorLinks(TempLst);
   Tables.Reserve(TempLst.Count());
   Tables.ResetShown();
-  Settings = ReadSettings(Paths);
+  Settings = Store.Read();
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
@@ -260,7 +261,8 @@ bool Station::Close(std::vector<std::string>* problems) {
   for (const auto& [bank, name] : lists)
     if (bank->SaveToFile(ListPath(name)) != 0) problem(ListPath(name));
   Settings.TrayIcon.Index = Tray.TraySensor;
-  if (!WriteSettings(Paths, Settings, host_.autostart)) problem(Paths.Settings().string());
+  if (!Store.Save(Settings)) problem(Store.File().string());
+  SetAutorun(Settings.Startup.StartupWin, host_.autostart);
   Monitor.SetState(msStopped);
   return true;
 }

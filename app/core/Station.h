@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "app/core/AlarmOutputs.h"
+#include "app/core/Autorun.h"
 #include "app/core/EventUnit.h"
 #include "app/core/Languages.h"
 #include "app/core/LogHost.h"
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
 #include "app/core/Settings.h"
+#include "app/core/SettingsStore.h"
 #include "app/core/SoundObject.h"
 #include "app/core/StationActions.h"
 #include "app/core/StationTexts.h"
@@ -54,6 +56,7 @@ class Station {
   EventPump& Pump;
   StationView& View;
   const StationPaths& Paths;
+  const SettingsStore Store;  // the settings file; Settings is saved there on close
   StationSettings Settings;
   Languages Langs;     // the language files of the station folder and of the installation
   StationTexts Texts;  // the message catalogue in the language in use

@@ -58,7 +58,7 @@ StationEnvironment StationEnvironment::OfProcess() {
 fs::path ChooseStationFolder(const StationEnvironment& environment) {
   if (!environment.frostwardenHome.empty()) return environment.frostwardenHome;
   const fs::path& program = environment.programFolder;
-  bool portable = Exists(program / "Frostwarden.INI") || Exists(program / "Data");
+  bool portable = Exists(StationPaths{program, {}}.Settings()) || Exists(program / "Data");
   if (!program.empty() && portable && ::access(program.c_str(), W_OK) == 0) return program;
   // XDG wants relative values ignored.
   fs::path data = fs::path(environment.xdgDataHome).is_absolute()

@@ -35,7 +35,7 @@ struct StationEnvironment {
   static StationEnvironment OfProcess();
 };
 
-// FROSTWARDEN_HOME; else the program folder when it holds "Frostwarden.INI" or "Data" and is writable (a
+// FROSTWARDEN_HOME; else the program folder when it holds the settings file or "Data" and is writable (a
 // portable copy); else "frostwarden" in the XDG data folder. Nothing is created.
 std::filesystem::path ChooseStationFolder(const StationEnvironment& environment);
 

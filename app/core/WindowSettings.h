@@ -1,6 +1,6 @@
 #pragma once
-// Sections of "Frostwarden.INI" that windows read and write on their own: the main window's placement
-// (section General), the thermometer scale (Thermo) and the log filter (Filter).
+// Sections of the settings file that belong to windows: the main window's placement (section General), the
+// thermometer scale (Thermo) and the log filter (Filter). SettingsStore.h reads and saves them.
 
 #include <array>
 #include <string>

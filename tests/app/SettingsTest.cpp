@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "app/core/Autorun.h"
+#include "app/core/SettingsStore.h"
 #include "app/core/StationFolder.h"
 #include "app/core/WindowSettings.h"
 #include "base/FileIo.h"
@@ -130,7 +132,8 @@ TEST_F(SettingsTest, SoundPathsThatVanishBecomeEmpty) {
 TEST_F(SettingsTest, RoundTripKeepsUnknownSectionsAndOtherWindowsKeys) {
   fs::path file = paths_.Settings();
   ASSERT_TRUE(WriteFileAtomically(file.string(), "[Mine]\r\nNote=kept\r\n[General]\r\nOdd=1\r\n"));
-  StationSettings s = ReadSettings(paths_);
+  const SettingsStore store(paths_);
+  StationSettings s = store.Read();
   s.General = {3, kPortTypeDS9097U};
   s.Measurement.IntervalT = 0.25;
   s.Measurement.TempFormat = tfFarenheit;
@@ -141,16 +144,13 @@ TEST_F(SettingsTest, RoundTripKeepsUnknownSectionsAndOtherWindowsKeys) {
   s.Ports[0].second = "simulator:/tmp/net 1.ini";
 
   // The filter dialog writes its section while the program runs; closing must not undo that.
-  IniFile meanwhile(file.string());
-  LogFilterSettings filter = ReadLogFilter(meanwhile, 45000.5);
+  LogFilterSettings filter = store.Filter(45000.5);
   filter.Option[7] = true;
   filter.SensorName = "СЕВЕР";
-  WriteLogFilter(meanwhile, filter);
-  ASSERT_TRUE(meanwhile.Save());
+  ASSERT_TRUE(store.Save(filter));
 
-  AutostartEntry autostart{folder_.path / "autostart", "/opt/frostwarden/frostwarden"};
-  ASSERT_TRUE(WriteSettings(paths_, s, autostart));
-  StationSettings back = ReadSettings(paths_);
+  ASSERT_TRUE(store.Save(s));
+  StationSettings back = store.Read();
   EXPECT_EQ(back.General.PortNum, 3);
   EXPECT_EQ(back.General.PortType, kPortTypeDS9097U);
   EXPECT_EQ(back.Measurement.IntervalT, 0.25);
@@ -168,18 +168,20 @@ TEST_F(SettingsTest, RoundTripKeepsUnknownSectionsAndOtherWindowsKeys) {
   EXPECT_TRUE(filterBack.Option[7]);
   EXPECT_EQ(filterBack.SensorName, "СЕВЕР");
   EXPECT_EQ(filterBack.MinTime, 45000.5);
-  EXPECT_FALSE(fs::exists(autostart.File()));  // StartupWin is off
 }
 
-TEST_F(SettingsTest, FirstStartWritesTheColumnWidthsOnce) {
-  StationSettings s = ReadSettings(paths_);
+TEST_F(SettingsTest, FirstStartHasTheColumnWidthsAndReadingWritesNothing) {
+  const SettingsStore store(paths_);
+  StationSettings s = store.Read();
   EXPECT_EQ(s.ColumnWidths, kFirstStartColumnWidths);
+  EXPECT_FALSE(fs::exists(store.File()));
+  ASSERT_TRUE(store.Save(s));
   IniFile ini(paths_.Settings().string());
   EXPECT_EQ(ini.Keys("ObjLst").size(), 8u);
   ini.DeleteKey("ObjLst", "Col2");  // a missing width is the table's default
   ini.WriteInteger("ObjLst", "Col0", 70);
   ASSERT_TRUE(ini.Save());
-  s = ReadSettings(paths_);
+  s = store.Read();
   EXPECT_EQ(s.ColumnWidths[0], 70);
   EXPECT_EQ(s.ColumnWidths[2], kDefaultColumnWidth);
   EXPECT_FALSE(IniFile(paths_.Settings().string()).ValueExists("ObjLst", "Col2"));
@@ -194,6 +196,20 @@ TEST_F(SettingsTest, PortsAndDrivers) {
   ASSERT_EQ(s.Ports.size(), 10u);  // the ten names the adapters know; other keys stay in the file only
   EXPECT_EQ(s.Ports[7], (std::pair<std::string, std::string>{"USB2", "simulator"}));
   EXPECT_EQ(s.Ports[4], (std::pair<std::string, std::string>{"LPT1", ""}));
+  EXPECT_EQ(PortsOf(s).Resolve("usb2"), "simulator");
+  EXPECT_EQ(PortsOf(s).Resolve("COM2"), "/dev/ttyS1");
+
+  // The register file is simulated only where the settings say so, and saying so survives a save.
+  EXPECT_FALSE(s.SimulatedRegisters);
+  IniFile ini = IniFile::FromBytes("[Ports]\nRegisters = Simulator \n");
+  s = ReadSettings(ini, paths_);
+  EXPECT_TRUE(s.SimulatedRegisters);
+  IniFile written;
+  WriteSettings(written, s);
+  EXPECT_TRUE(ReadSettings(written, paths_).SimulatedRegisters);
+  s.SimulatedRegisters = false;
+  WriteSettings(written = IniFile(), s);
+  EXPECT_FALSE(written.ValueExists("Ports", "Registers"));
 }
 
 TEST_F(SettingsTest, WindowSections) {

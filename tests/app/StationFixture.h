@@ -155,7 +155,7 @@ class StationTest : public ::testing::Test {
     settings.Measurement.OverDrive = false;
     settings.LogFile.NewNameGroup = 0;  // one user file
     if (adjust) adjust(settings);
-    ASSERT_TRUE(WriteSettings(paths, settings, Autostart()));
+    ASSERT_TRUE(SettingsStore(paths).Save(settings));
   }
 
   AutostartEntry Autostart() const { return {folder.path / "autostart", folder.path / "frostwarden"}; }
