@@ -136,6 +136,7 @@ void TMainForm::ConnectViews() {
   connect(chart_, &QWidget::customContextMenuRequested, this,
           [this](QPoint at) { menus_.trayPopup->popup(chart_->mapToGlobal(at)); });
   connect(chart_, &LiveChart::legendClicked, this, [this](const QString& title, QPoint at) {
+    setWindowTitle(title);
     LegendPopupPopup(station_->TempLst.IndexOfName(title.toStdString()), at);
   });
   connect(chart_, &LiveChart::seriesChanged, this, [this](TSensorInfo* sensor) {

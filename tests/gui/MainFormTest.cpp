@@ -1,6 +1,7 @@
 // The main window on a station of the simulated network: what the operator sees follows the core.
 
 #include <QAction>
+#include <QMenu>
 #include <QToolButton>
 #include <filesystem>
 
@@ -227,6 +228,26 @@ TEST_F(MainFormTest, LanguageSwitchRedatesTheChartTitle) {
   EXPECT_EQ(form->Chart().TitleText(), QStringLiteral("График")) << "stopped: the plain title";
   EXPECT_EQ(form->Menus().Action(StartAction)->text(), QStringLiteral("Начать наблюдение"));
   EXPECT_EQ(form->Core().Settings.Startup.Lang, "Русский");
+}
+
+TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor) {
+  PrepareFour();
+  OpenForm();
+  LiveChart& chart = form->Chart();
+  Run(1, [&](int) {
+    chart.Refresh();
+    QCPAbstractLegendItem* hot = nullptr;
+    for (int i = 0; i < chart.legend->itemCount(); ++i)
+      if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(chart.legend->item(i)))
+        if (entry->plottable()->name() == "Hot") hot = entry;
+    ASSERT_NE(hot, nullptr);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    emit chart.legendClick(chart.legend, hot, &click);
+    EXPECT_EQ(form->windowTitle(), "Hot");
+    EXPECT_EQ(form->PopupSensor(), Row("Hot"));
+    form->Menus().sensorPopup->hide();
+  });
 }
 
 }  // namespace
