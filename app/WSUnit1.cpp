@@ -127,6 +127,7 @@ void TMainForm::ConnectViews() {
   chart_->SetTextLookup(Catalogue);
   chart_->SetClock([this] { return station_->Clock(); });
   thermo_->SetTextLookup(Catalogue);
+  thermo_->SetScaleSource([this] { return ReadThermoScale(IniFile(station_->Paths.Settings().string())); });
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
@@ -160,8 +161,7 @@ void TMainForm::SettingsRead() {
   RestorePlacement();
   const StationSettings& settings = station_->Settings;
   table_->SetColumnWidths(settings.ColumnWidths);
-  const ThermoScale scale = ReadThermoScale(IniFile(station_->Paths.Settings().string()));
-  thermo_->SetStoredScale(scale.Max, scale.Min);
+  thermo_->TakeScale();
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     menus_.viewItems[i]->setChecked(settings.View[i]);
 }
@@ -424,6 +424,7 @@ void TMainForm::ResetChartForUnit() {
 void TMainForm::ApplyColours() {
   const StationSettings& s = station_->Settings;
   chart_->ApplyColours(s.Chart);
+  thermo_->TakeScale();  // the options were applied: the stored scale may have changed
   table_->ApplyColours(ColorFromRef(s.Table.BGColor), ColorFromRef(s.Table.FixColor),
                        ColorFromRef(s.Table.FontColor), ColorFromRef(s.Table.FixFontColor));
   menus_.toolbar->setStyleSheet(

@@ -1,6 +1,7 @@
 // The main window on a station of the simulated network: what the operator sees follows the core.
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include "app/LiveChart.h"
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
+#include "app/ThermoUnit.h"
 #include "app/TrayPresence.h"
 #include "app/WSUnit1.h"
+#include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
 
 namespace fw {
@@ -248,6 +251,25 @@ TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor)
     EXPECT_EQ(form->PopupSensor(), Row("Hot"));
     form->Menus().sensorPopup->hide();
   });
+}
+
+TEST_F(MainFormTest, ThermometerScaleFollowsTheSettingsAndTheUnit) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  TThermoForm& thermo = form->Thermo();
+  using Fields = std::pair<QString, QString>;
+  const auto fields = [&] { return std::pair(thermo.MaxTEdit()->text(), thermo.MinTEdit()->text()); };
+  {
+    IniFile ini(paths.Settings().string());
+    WriteThermoScale(ini, {0, 30});
+    ASSERT_TRUE(ini.Save());
+  }
+  form->Core().ApplyOptions(false);
+  EXPECT_EQ(fields(), Fields("30", "0"));
+  form->Core().Settings.Measurement.TempFormat = tfFarenheit;
+  form->Core().ApplyOptions(false);
+  EXPECT_EQ(fields(), Fields("86", "32"));
 }
 
 }  // namespace
