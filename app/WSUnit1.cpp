@@ -152,6 +152,10 @@ void TMainForm::ConnectViews() {
     ini.Save();
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
+  tray_->AddCompanion(thermo_, [this] {
+    const TMonitorState state = station_->Monitor.State();
+    return state == msRunning || state == msPaused;
+  });
   station_->Journal.OnChange = [this](TObject*) { events_->EventLogChange(); };
 }
 

@@ -272,5 +272,27 @@ TEST_F(MainFormTest, ThermometerScaleFollowsTheSettingsAndTheUnit) {
   EXPECT_EQ(fields(), Fields("86", "32"));
 }
 
+TEST_F(MainFormTest, ThermometerGoesToTheTrayAndComesBackWithTheMainWindow) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  form->Core().TempLst.Items(0)->Params[prm::ViewFlags] |= vfThermo;
+  TThermoForm& thermo = form->Thermo();
+  form->Core().CloseMode = cmHideToTray;
+  Run(1, [&](int) {
+    ASSERT_TRUE(thermo.isVisible());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(thermo.isVisible());
+    form->Tray().BringBack();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(thermo.isVisible());
+    form->close();  // the Stop that ends this cycle comes while the window is in the tray
+  });
+  form->Tray().BringBack();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(thermo.isVisible()) << "monitoring stopped meanwhile";
+}
+
 }  // namespace
 }  // namespace fw
