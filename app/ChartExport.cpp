@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
 #include <QSvgGenerator>
 
 namespace fw {
@@ -84,7 +85,16 @@ ChartPrinter::ChartPrinter() : printer_(QPrinter::HighResolution) {
 
 void ChartPrinter::PrintChartExecute(QWidget* parent, QCustomPlot& chart) {
   QPageSetupDialog setup(&printer_, parent);
-  if (setup.exec() == QDialog::Accepted) Print(printer_, chart);
+  if (setup.exec() != QDialog::Accepted) return;
+  Preview(printer_, chart, parent)->exec();
+}
+
+std::unique_ptr<QPrintPreviewDialog> ChartPrinter::Preview(QPrinter& printer, QCustomPlot& chart,
+                                                           QWidget* parent) {
+  auto preview = std::make_unique<QPrintPreviewDialog>(&printer, parent);
+  QObject::connect(preview.get(), &QPrintPreviewDialog::paintRequested, &chart,
+                   [&chart](QPrinter* target) { Print(*target, chart); });
+  return preview;
 }
 
 bool ChartPrinter::Print(QPrinter& printer, QCustomPlot& chart) {

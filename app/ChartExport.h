@@ -7,9 +7,11 @@
 #include <QPrinter>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCustomPlot;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace fw {
@@ -32,12 +34,15 @@ bool SaveChartPicture(QCustomPlot& chart, const QString& path, PictureFormat for
 // Asks for a name (prompting before overwriting) and saves; the saved name, or nothing.
 std::optional<QString> SaveChartPictureDialog(QWidget* parent, QCustomPlot& chart);
 
-// Page setup and printing; the printer keeps the chosen page and margins between prints.
+// Page setup, print preview and printing; the printer keeps the chosen page and margins between prints.
 class ChartPrinter {
  public:
   ChartPrinter();
-  // Opens the page-setup dialog; after OK prints. Failures are ignored, as a print is no station work.
+  // Opens the page-setup dialog; after OK the preview, from which the operator prints. Failures are
+  // ignored, as a print is no station work.
   void PrintChartExecute(QWidget* parent, QCustomPlot& chart);
+  // The preview of the chart on `printer`'s page; printing from it prints the chart.
+  static std::unique_ptr<QPrintPreviewDialog> Preview(QPrinter& printer, QCustomPlot& chart, QWidget* parent);
   // Prints onto the page within its margins, keeping the chart's proportions.
   static bool Print(QPrinter& printer, QCustomPlot& chart);
   QPrinter& Printer() { return printer_; }

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QPrintPreviewDialog>
 #include <iostream>
 
 #include "app/AboutBox.h"
+#include "app/ChartExport.h"
 #include "app/EventForm.h"
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
@@ -37,6 +39,11 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   TAboutBox about(station.Texts, &form);
   about.show();
   Save(about, folder, "about");
+  QPrinter printer;
+  const auto preview = ChartPrinter::Preview(printer, form.Chart(), &form);
+  preview->resize(900, 700);
+  preview->show();
+  Save(*preview, folder, "print-preview");
 }
 
 }  // namespace

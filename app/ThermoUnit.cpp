@@ -91,9 +91,23 @@ TThermoForm::TThermoForm(QWidget* parent)
   connect(okButton_, &QPushButton::clicked, this, &TThermoForm::OkBtnClick);
 }
 
+void TThermoForm::SetUnit(TTempFormat unit) {
+  if (unit == unit_) return;  // the fields may hold what the operator is typing
+  unit_ = unit;
+  ScaleChange(storedMax_, storedMin_);
+}
+
 void TThermoForm::SetStoredScale(int maximum, int minimum) {
   storedMax_ = maximum;
   storedMin_ = minimum;
+}
+
+void TThermoForm::TakeScale() {
+  if (scaleSource_) {
+    const ThermoScale scale = scaleSource_();
+    SetStoredScale(scale.Max, scale.Min);
+  }
+  ScaleChange(storedMax_, storedMin_);
 }
 
 void TThermoForm::showEvent(QShowEvent* event) {
@@ -102,7 +116,7 @@ void TThermoForm::showEvent(QShowEvent* event) {
   const QString name = QString::fromStdString(sensor_->Name);
   resize(std::max(minimumWidth(), fontMetrics().horizontalAdvance(name) + 50), height());
   setWindowTitle(name);
-  ScaleChange(storedMax_, storedMin_);
+  TakeScale();
 }
 
 void TThermoForm::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // TThermoForm: the thermometer window that follows the one sensor whose thermometer flag is set.
-// TMainForm gives it the sensor (SetSensor) and every reading (ShowReading), keeps the display unit and
-// the stored scale (settings Thermo Max and Min, whole degrees Celsius) in step, writes the scale to the
+// TMainForm gives it the sensor (SetSensor) and every reading (ShowReading), the display unit and where
+// the stored scale comes from (settings Thermo Max and Min, whole degrees Celsius), writes the scale to the
 // settings on scaleStored, and hides it with the main window, at Stop and at Exit. Closing it clears
 // the sensor's thermometer flag.
 
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/TextLookup.h"
+#include "app/core/WindowSettings.h"
 #include "net/TmexConst.h"
 
 class QLineEdit;
@@ -34,10 +35,15 @@ class TThermoForm : public QWidget {
   explicit TThermoForm(QWidget* parent = nullptr);
 
   void SetTextLookup(TextLookup lookup) { lookup_ = std::move(lookup); }
-  void SetUnit(TTempFormat unit) { unit_ = unit; }
+  // A new unit shows the stored scale again in that unit.
+  void SetUnit(TTempFormat unit);
   void SetSensor(TSensorInfo* sensor) { sensor_ = sensor; }
   TSensorInfo* Sensor() const { return sensor_; }
   void SetStoredScale(int maximum, int minimum);
+  // Where the stored scale is read from: at every show and whenever the settings may have changed.
+  void SetScaleSource(std::function<ThermoScale()> source) { scaleSource_ = std::move(source); }
+  // Reads the stored scale from its source (if any) and applies it.
+  void TakeScale();
 
   void ScaleChange(int maximum, int minimum);
   void ShowReading(int state, double value);
@@ -68,6 +74,7 @@ class TThermoForm : public QWidget {
   TTempFormat unit_ = tfCelsius;
   TSensorInfo* sensor_ = nullptr;
   int storedMax_ = 50, storedMin_ = -50;
+  std::function<ThermoScale()> scaleSource_;
   ThermometerGauge* gauge_;
   QLineEdit* maxEdit_;
   QLineEdit* minEdit_;

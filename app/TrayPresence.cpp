@@ -71,7 +71,17 @@ void TrayPresence::Show() {
   tray_.show();
 }
 
+void TrayPresence::AddCompanion(QWidget* companion, std::function<bool()> wanted) {
+  companions_.push_back({companion, std::move(wanted)});
+}
+
 void TrayPresence::HideToTray() {
+  const bool windowUp = window_->isVisible();  // hidden already: what was up is remembered
+  for (Companion& companion : companions_) {
+    if (!companion.widget) continue;
+    if (windowUp) companion.wasUp = companion.widget->isVisible();
+    companion.widget->hide();
+  }
   window_->hide();
 }
 
@@ -79,6 +89,11 @@ void TrayPresence::BringBack() {
   window_->showNormal();
   window_->raise();
   window_->activateWindow();
+  for (Companion& companion : companions_) {
+    if (companion.widget && companion.wasUp && (!companion.wanted || companion.wanted()))
+      companion.widget->show();
+    companion.wasUp = false;
+  }
 }
 
 }  // namespace fw

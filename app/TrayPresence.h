@@ -4,7 +4,9 @@
 // (TrIconClick) and a double click that hides the main window to the tray or brings it back.
 
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <vector>
 
 #include "app/LedIcon.h"
@@ -46,6 +48,10 @@ class TrayPresence : public QObject {
   bool Visible() const { return tray_.isVisible(); }
   const TLedIcon& LIcon() const { return led_; }
 
+  // A window that goes to the tray with the main window and comes back with it when it was up and
+  // `wanted` still holds (it may have lost its reason to be up meanwhile, e.g. monitoring stopped).
+  void AddCompanion(QWidget* companion, std::function<bool()> wanted = {});
+
   // Hiding to the tray: no window and no taskbar button; the tray icon stays.
   void HideToTray();
   void BringBack();
@@ -54,7 +60,14 @@ class TrayPresence : public QObject {
   void middleClicked(QPoint at);
 
  private:
+  struct Companion {
+    QPointer<QWidget> widget;
+    std::function<bool()> wanted;
+    bool wasUp = false;
+  };
+
   QWidget* window_;
+  std::vector<Companion> companions_;
   QSystemTrayIcon tray_;
   TLedIcon led_;
   int picture_ = -2;

@@ -123,6 +123,7 @@ void TMainForm::ConnectViews() {
   chart_->SetTextLookup(station_->Texts.AsLookup());
   chart_->SetClock([this] { return station_->Clock(); });
   thermo_->SetTextLookup(station_->Texts.AsLookup());
+  thermo_->SetScaleSource([this] { return station_->Store.Thermo(); });
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
@@ -132,6 +133,7 @@ void TMainForm::ConnectViews() {
   connect(chart_, &QWidget::customContextMenuRequested, this,
           [this](QPoint at) { menus_.trayPopup->popup(chart_->mapToGlobal(at)); });
   connect(chart_, &LiveChart::legendClicked, this, [this](const QString& title, QPoint at) {
+    setWindowTitle(title);
     LegendPopupPopup(station_->TempLst.IndexOfName(title.toStdString()), at);
   });
   connect(chart_, &LiveChart::seriesChanged, this, [this](TSensorInfo* sensor) {
@@ -144,6 +146,10 @@ void TMainForm::ConnectViews() {
     station_->Store.Save(ThermoScale{minimum, maximum});
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
+  tray_->AddCompanion(thermo_, [this] {
+    const TMonitorState state = station_->Monitor.State();
+    return state == msRunning || state == msPaused;
+  });
   station_->Journal.OnChange = [this](TObject*) { events_->EventLogChange(); };
 }
 
@@ -153,8 +159,7 @@ void TMainForm::SettingsRead() {
   RestorePlacement();
   const StationSettings& settings = station_->Settings;
   table_->SetColumnWidths(settings.ColumnWidths);
-  const ThermoScale scale = station_->Store.Thermo();
-  thermo_->SetStoredScale(scale.Max, scale.Min);
+  thermo_->TakeScale();
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     menus_.viewItems[i]->setChecked(settings.View[i]);
 }
@@ -413,6 +418,7 @@ void TMainForm::ResetChartForUnit() {
 void TMainForm::ApplyColours() {
   const StationSettings& s = station_->Settings;
   chart_->ApplyColours(s.Chart);
+  thermo_->TakeScale();  // the options were applied: the stored scale may have changed
   table_->ApplyColours(ColorFromRef(s.Table.BGColor), ColorFromRef(s.Table.FixColor),
                        ColorFromRef(s.Table.FontColor), ColorFromRef(s.Table.FixFontColor));
   menus_.toolbar->setStyleSheet(

@@ -18,8 +18,8 @@ inline constexpr std::array<TextDefault, 5> kLogObjSaveFilters{{
     {"TLogObjForm", "SaveDlg.Filter1", "Web-страница (*.html)|*.html"},
     {"TLogObjForm", "SaveDlg.Filter2", "Текст (*.txt)|*.txt"},
     {"TLogObjForm", "SaveDlg.Filter3", "Текст с разделителями(*.csv)|*.csv"},
-    {"TLogObjForm", "SaveDlg.Filter4", "Microsoft Excel (*.xls)|*.xls"},
-    {"TLogObjForm", "SaveDlg.Filter5", "Microsoft Word (*.doc)|*.doc"},
+    {"TLogObjForm", "SaveDlg.Filter4", "Microsoft Excel (*.xlsx)|*.xlsx"},
+    {"TLogObjForm", "SaveDlg.Filter5", "Microsoft Word (*.docx)|*.docx"},
 }};
 inline constexpr TextDefault kLogObjExportStr{"TLogObjForm", "ExportStr", "Сохранение файла %s"};
 inline constexpr TextDefault kLogObjExportComplete{"TLogObjForm", "ExportComplete", "Файл %s сохранен"};

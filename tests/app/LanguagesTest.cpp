@@ -11,6 +11,7 @@
 #include "base/FileIo.h"
 #include "base/IniFile.h"
 #include "base/Text.h"
+#include "log/LogExport.h"
 #include "tests/app/TempFolder.h"
 
 namespace fw {
@@ -234,6 +235,44 @@ TEST_F(LanguagesTest, ShippedFilesHoldEveryTextTheCodeLooksUp) {
         EXPECT_EQ(*value, text.text) << where;
       }
     }
+  }
+}
+
+// One item of two cells, for a writer to write.
+class OneItem : public ExportSource {
+ public:
+  bool HasItems() override { return true; }
+  ExportRange Range() override { return {0, 1}; }
+  TExportArray Header() override { return std::vector<std::string>{"Title"}; }
+  TExportArray Columns() override { return std::vector<std::string>{"Date", "Sensor"}; }
+  std::vector<std::string> Cells(int) override { return {"01-05-2024", "Hall"}; }
+  void Progress(int) override {}
+};
+
+// The extension that fits a written file, told by its content.
+std::string KindOfFile(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path).value_or("");
+  if (bytes.starts_with("PK")) {
+    if (bytes.find("xl/workbook.xml") != std::string::npos) return "xlsx";
+    if (bytes.find("word/document.xml") != std::string::npos) return "docx";
+    return "zip";
+  }
+  if (bytes.starts_with("<html")) return "html";
+  return bytes.find(';') != std::string::npos ? "csv" : "txt";
+}
+
+TEST(ExportFilters, BuiltInFiltersOfferWhatTheWritersMake) {
+  const std::pair<TLogExportType, const TextDefault&> cases[] = {
+      {etHTML, kLogObjSaveFilters[0]}, {etTxt, kLogObjSaveFilters[1]}, {etCSV, kLogObjSaveFilters[2]},
+      {etXLS, kLogObjSaveFilters[3]},  {etDOC, kLogObjSaveFilters[4]},
+  };
+  TempFolder folder;
+  for (const auto& [type, filter] : cases) {
+    const std::string path = (folder.path / ("export" + std::to_string(type))).string();
+    OneItem source;
+    ASSERT_TRUE(WriteExport(source, type, path)) << filter.key;
+    const std::string kind = KindOfFile(path);
+    EXPECT_TRUE(filter.text.ends_with("(*." + kind + ")|*." + kind)) << filter.text << " for a " << kind;
   }
 }
 

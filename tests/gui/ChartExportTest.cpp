@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 #include "app/ChartExport.h"
@@ -71,6 +73,15 @@ TEST_F(ChartFiles, PrintsOntoThePage) {
   printer.setOutputFileName(folder.filePath("printed.pdf"));
   ASSERT_TRUE(ChartPrinter::Print(printer, chart));
   EXPECT_EQ(Head(folder.filePath("printed.pdf"), 4), "%PDF");
+}
+
+TEST_F(ChartFiles, PreviewShowsTheChartOnOnePage) {
+  QPrinter printer;
+  const auto preview = ChartPrinter::Preview(printer, chart, nullptr);
+  auto* pages = preview->findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(pages, nullptr);
+  pages->updatePreview();
+  EXPECT_EQ(pages->pageCount(), 1);
 }
 
 }  // namespace

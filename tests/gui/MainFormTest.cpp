@@ -1,14 +1,18 @@
 // The main window on a station of the simulated network: what the operator sees follows the core.
 
 #include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <filesystem>
 
 #include "app/LiveChart.h"
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
+#include "app/ThermoUnit.h"
 #include "app/TrayPresence.h"
 #include "app/WSUnit1.h"
+#include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
 
 namespace fw {
@@ -227,6 +231,67 @@ TEST_F(MainFormTest, LanguageSwitchRedatesTheChartTitle) {
   EXPECT_EQ(form->Chart().TitleText(), QStringLiteral("График")) << "stopped: the plain title";
   EXPECT_EQ(form->Menus().Action(StartAction)->text(), QStringLiteral("Начать наблюдение"));
   EXPECT_EQ(form->Core().Settings.Startup.Lang, "Русский");
+}
+
+TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor) {
+  PrepareFour();
+  OpenForm();
+  LiveChart& chart = form->Chart();
+  Run(1, [&](int) {
+    chart.Refresh();
+    QCPAbstractLegendItem* hot = nullptr;
+    for (int i = 0; i < chart.legend->itemCount(); ++i)
+      if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(chart.legend->item(i)))
+        if (entry->plottable()->name() == "Hot") hot = entry;
+    ASSERT_NE(hot, nullptr);
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    emit chart.legendClick(chart.legend, hot, &click);
+    EXPECT_EQ(form->windowTitle(), "Hot");
+    EXPECT_EQ(form->PopupSensor(), Row("Hot"));
+    form->Menus().sensorPopup->hide();
+  });
+}
+
+TEST_F(MainFormTest, ThermometerScaleFollowsTheSettingsAndTheUnit) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  TThermoForm& thermo = form->Thermo();
+  using Fields = std::pair<QString, QString>;
+  const auto fields = [&] { return std::pair(thermo.MaxTEdit()->text(), thermo.MinTEdit()->text()); };
+  {
+    IniFile ini(paths.Settings().string());
+    WriteThermoScale(ini, {0, 30});
+    ASSERT_TRUE(ini.Save());
+  }
+  form->Core().ApplyOptions(false);
+  EXPECT_EQ(fields(), Fields("30", "0"));
+  form->Core().Settings.Measurement.TempFormat = tfFarenheit;
+  form->Core().ApplyOptions(false);
+  EXPECT_EQ(fields(), Fields("86", "32"));
+}
+
+TEST_F(MainFormTest, ThermometerGoesToTheTrayAndComesBackWithTheMainWindow) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  form->Core().TempLst.Items(0)->Params[prm::ViewFlags] |= vfThermo;
+  TThermoForm& thermo = form->Thermo();
+  form->Core().CloseMode = cmHideToTray;
+  Run(1, [&](int) {
+    ASSERT_TRUE(thermo.isVisible());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(thermo.isVisible());
+    form->Tray().BringBack();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(thermo.isVisible());
+    form->close();  // the Stop that ends this cycle comes while the window is in the tray
+  });
+  form->Tray().BringBack();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(thermo.isVisible()) << "monitoring stopped meanwhile";
 }
 
 }  // namespace

@@ -103,6 +103,27 @@ TEST(ThermoUnit, OkStoresAValidScaleOnly) {
   EXPECT_EQ(warnings.size(), 1u);
 }
 
+TEST(ThermoUnit, StoredScaleIsTakenAnewFromItsSourceAndShownInANewUnit) {
+  TThermoForm form;
+  ThermoScale stored{-10, 40};
+  form.SetScaleSource([&] { return stored; });
+  TSensorInfo sensor = Thermometer("Hall");
+  form.SetSensor(&sensor);
+  form.show();
+  using Fields = std::pair<QString, QString>;
+  const auto fields = [&] { return std::pair(form.MaxTEdit()->text(), form.MinTEdit()->text()); };
+  EXPECT_EQ(fields(), Fields("40", "-10")) << "read at show";
+  form.SetUnit(tfFarenheit);
+  EXPECT_EQ(fields(), Fields("104", "14"));
+  stored = {0, 30};
+  form.TakeScale();
+  EXPECT_EQ(fields(), Fields("86", "32"));
+  form.MaxTEdit()->setText("90");
+  form.SetUnit(tfFarenheit);
+  EXPECT_EQ(form.MaxTEdit()->text(), "90") << "the same unit keeps what the operator typed";
+  form.hide();
+}
+
 TEST(ThermoUnit, ShowReadingPaintsBarMarkerAndText) {
   TSensorInfo sensor = Thermometer("Hall", optAlarm);
   TThermoForm form;
