@@ -10,7 +10,7 @@
 #include "base/FileIo.h"
 #include "base/IniFile.h"
 #include "base/Text.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -25,7 +25,7 @@ class LanguagesTest : public ::testing::Test {
     fs::create_directories(folder);
     ASSERT_TRUE(WriteFileAtomically((folder / (name + ".lng")).string(), Utf8ToCp1251(text)));
   }
-  TempFolder folder_;
+  test::ScratchFolder folder_;
 };
 
 TEST_F(LanguagesTest, ValueDecoding) {
