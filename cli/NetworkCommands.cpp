@@ -4,82 +4,16 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <vector>
 
 #include "base/EventPump.h"
 #include "cli/Command.h"
 #include "cli/NetworkPort.h"
+#include "devices/DS1820.h"
+#include "devices/DS2405.h"
 #include "net/TmexConst.h"
 
 namespace fw::cli {
 namespace {
-
-constexpr uint8_t kSkipRom = 0xCC, kConvertT = 0x44, kReadScratchpad = 0xBE;
-constexpr uint32_t kConversionMs = 750;  // the longest conversion of both families
-
-// Every device of the given families, in search order, as records that carry their family description.
-std::vector<TSensorInfo> Search(NetworkPort& port, std::initializer_list<int> families) {
-  TmexDriver& driver = port.Driver();
-  std::vector<TSensorInfo> found;
-  for (int family : families) {
-    TMState state;
-    if (driver.TMFamilySearchSetup(port.Handle(), state, static_cast<int16_t>(family)) <= 0) continue;
-    while (driver.TMNext(port.Handle(), state) == 1) {
-      TMRomWords words{};
-      if (driver.TMRom(port.Handle(), state, words) != 1) break;
-      std::array<uint16_t, 8> rom;
-      std::copy(words.begin(), words.end(), rom.begin());
-      TSensorInfo& record = found.emplace_back(rom);
-      uint8_t familyBytes[kFamilySpecBytes];
-      driver.TMGetFamilySpec(port.Handle(), state, familyBytes);
-      std::copy(std::begin(familyBytes), std::end(familyBytes), record.FamilySpec.begin());
-    }
-  }
-  return found;
-}
-
-// Starts a conversion on every thermometer at once, with the strong pull-up that parasite-powered ones
-// need, and waits for it. False when the reset found no usable network.
-bool ConvertAll(NetworkPort& port) {
-  TmexDriver& driver = port.Driver();
-  int16_t reset = driver.TMTouchReset(port.Handle());
-  if (reset != 1 && reset != 2) return false;
-  driver.TMTouchByte(port.Handle(), kSkipRom);
-  driver.TMOneWireLevel(port.Handle(), 0, 1, 2);
-  driver.TMTouchByte(port.Handle(), kConvertT);
-  PlainEventPump().Wait(kConversionMs);
-  driver.TMOneWireLevel(port.Handle(), 0, 0, 0);
-  return true;
-}
-
-// Reads one thermometer's scratchpad into its Data; returns the status (1, -7 or -300).
-int ReadScratchpad(NetworkPort& port, TSensorInfo& record) {
-  TmexDriver& driver = port.Driver();
-  record.Data.assign(kThermoDataSize, 0);
-  TMState state;
-  TMRomWords rom;
-  std::copy_n(record.Rom.begin(), rom.size(), rom.begin());
-  if (driver.TMRom(port.Handle(), state, rom) != 1 || driver.TMAccess(port.Handle(), state) != 1)
-    return kErrSensorNotFound;
-  uint8_t block[10];
-  std::fill(std::begin(block), std::end(block), 0xFF);
-  block[0] = kReadScratchpad;
-  if (driver.TMBlockStream(port.Handle(), block, 10) != 10) return kErrSensorNotFound;
-  if (TmexDriver::TMCRC(8, block + 1, 0, 0) != block[9]) return kErrSensorNotFound;
-  std::copy(block + 1, block + 9, record.Data.begin());
-  bool powerOn = Family(record) == kFamilyDS18B20 ? block[1] == 0x50 && block[2] == 0x05
-                                                  : block[1] == 0xAA && block[2] == 0x00;
-  return powerOn ? kErrSensorRead : kStatusOk;
-}
-
-std::string LimitState(const TSensorInfo& record, TTempFormat unit) {
-  bool b20 = Family(record) == kFamilyDS18B20;
-  int check = b20 ? DS18B20LimitCheck(record.Data) : DS1820LimitCheck(record.Data);
-  auto [high, low] = LimitsInUnit(record.Data, unit);
-  if (check > 0) return "above high limit " + FormatTemperature(unit, 2, high);
-  if (check < 0) return "below low limit " + FormatTemperature(unit, 2, low);
-  return "normal";
-}
 
 std::optional<TTempFormat> UnitNamed(const std::string& name) {
   if (name == "C" || name == "c") return tfCelsius;
@@ -98,6 +32,10 @@ std::unique_ptr<NetworkPort> OpenPort(const Args& args) {
   return port;
 }
 
+int FailWithStatus(int code) {
+  return Fail(StatusText(code) + " (" + std::to_string(code) + ")");
+}
+
 std::string Row(const TSensorInfo& record) {
   std::ostringstream row;
   row << record.SerialText << "  " << std::hex << std::uppercase << std::setw(2) << std::setfill('0')
@@ -105,11 +43,33 @@ std::string Row(const TSensorInfo& record) {
   return row.str();
 }
 
+std::string LimitState(TDS1820& thermometers, int i) {
+  auto [high, low] = thermometers.GetLimits(i);
+  switch (thermometers.AlarmState(i)) {
+    case atHigh:
+      return "above high limit " + FormatTemperature(thermometers.GetTempFormat(), 2, high);
+    case atLow:
+      return "below low limit " + FormatTemperature(thermometers.GetTempFormat(), 2, low);
+    default:
+      return "normal";
+  }
+}
+
 int Scan(const std::vector<std::string>& words) {
   auto port = OpenPort(Args(words, {}));
   if (!port) return 1;
-  for (const TSensorInfo& record : Search(*port, {kFamilyDS1820, kFamilyDS18B20, kFamilyDS2405}))
-    std::cout << Row(record) << DescriptionText(record) << '\n';
+  PlainEventPump pump;
+  TDS1820 thermometers(pump);
+  TDS2405 switches;
+  thermometers.Session = switches.Session = &port->Session();
+  int total = 0;
+  int found = thermometers.Search(total);
+  if (found >= 0) found = switches.Search(total);
+  if (found < 0) return FailWithStatus(found);
+  const TDeviceBank* banks[] = {&thermometers, &switches};
+  for (const TDeviceBank* bank : banks)
+    for (int i = 0; i < bank->Count(); ++i)
+      std::cout << Row(*bank->Items(i)) << DescriptionText(*bank->Items(i)) << '\n';
   return 0;
 }
 
@@ -119,20 +79,29 @@ int Read(const std::vector<std::string>& words) {
   if (!unit) return Fail("--unit takes C, F or K");
   auto port = OpenPort(args);
   if (!port) return 1;
-  std::vector<TSensorInfo> thermometers = Search(*port, {kFamilyDS1820, kFamilyDS18B20});
-  if (!ConvertAll(*port))
-    return Fail(StatusText(kErrNetworkShorted) + " (" + std::to_string(kErrNetworkShorted) + ")");
-  for (TSensorInfo& record : thermometers) {
-    int result = ReadScratchpad(*port, record);
+  PlainEventPump pump;
+  TDS1820 thermometers(pump);
+  thermometers.Session = &port->Session();
+  thermometers.SetTempFormat(*unit);
+  thermometers.SkipFamily = true;  // one broadcast and one wait for all of them
+  int total = 0;
+  int found = thermometers.Search(total);
+  if (found < 0) return FailWithStatus(found);
+  int failure = 0;
+  port->Session().OnError = [&failure](TObject*, TSensorInfo*, int32_t code, const std::string&) {
+    failure = code;
+  };
+  thermometers.ConvertAll();
+  if (failure < 0) return FailWithStatus(failure);
+  for (int i = 0; i < thermometers.Count(); ++i) {
+    double value = thermometers.ReadTemperature(i);
+    const TSensorInfo& record = *thermometers.Items(i);
     std::cout << Row(record);
-    if (result != kStatusOk) {
-      std::cout << StatusText(result) << '\n';
-      continue;
-    }
-    double celsius = Family(record) == kFamilyDS18B20 ? DS18B20Temperature(record.Data, 0)
-                                                      : DS1820Temperature(record.Data, 0);
-    std::cout << FormatTemperature(*unit, 2, ConvertTemperature(tfCelsius, *unit, celsius)) << "  "
-              << LimitState(record, *unit) << '\n';
+    int status = record.Data[kDataStatus];
+    if (status < 0)
+      std::cout << StatusText(status) << '\n';
+    else
+      std::cout << FormatTemperature(*unit, 2, value) << "  " << LimitState(thermometers, i) << '\n';
   }
   return 0;
 }

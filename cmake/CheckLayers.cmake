@@ -1,7 +1,7 @@
 # Fails when a source file includes a layer above its own, or Qt below the window layers.
 cmake_minimum_required(VERSION 3.25)
 # Run as: cmake -DROOT=<source dir> -P CheckLayers.cmake
-set(layers base net devices log app/core ui app cli)
+set(layers base net devices log app/core ui app cli tests/support)
 set(allowed_base base)
 set(allowed_net base net)
 set(allowed_devices base net devices)
@@ -10,7 +10,9 @@ set(allowed_app/core base net devices log app/core)
 set(allowed_ui base net devices log app/core ui)
 set(allowed_app base net devices log app/core ui app)
 set(allowed_cli base net devices log app/core cli)
-set(qt_free base net devices log app/core cli)
+# Every layer's tests link it, so it uses no layer.
+set(allowed_tests/support tests/support)
+set(qt_free base net devices log app/core cli tests/support)
 
 set(problems "")
 foreach(layer ${layers})

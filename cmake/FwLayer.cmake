@@ -22,7 +22,8 @@ function(fw_layer name)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
 endfunction()
 
-# One test program per layer: every *.cpp in the folder, linked with the layer and GoogleTest.
+# One test program per layer: every *.cpp in the folder, linked with the layer, the shared test support and
+# GoogleTest.
 function(fw_layer_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,7 +31,7 @@ function(fw_layer_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} fw_test_support GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE FW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

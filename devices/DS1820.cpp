@@ -25,8 +25,6 @@ constexpr uint8_t Config12Bit = 0x7F;  // the 0x28 family's configuration byte
 
 constexpr double kNoRecord = -kReadingOffset;
 constexpr int kEmulatedSensors = 254;
-constexpr int kPowerOnDS1820[2] = {0xAA, 0x00};  // 85 °C, the value before any conversion
-constexpr int kPowerOnDS18B20[2] = {0x50, 0x05};
 
 double RoundHalfEven(double x) {
   double r = std::round(x);
@@ -35,16 +33,6 @@ double RoundHalfEven(double x) {
 
 bool IsPresence(int reset) {
   return reset == 1 || reset == 2;
-}
-
-bool PowerOnValue(const Scratchpad& scratch, const int (&value)[2]) {
-  return scratch[0] == value[0] && scratch[1] == value[1];
-}
-
-std::array<int16_t, 8> Words(const Scratchpad& scratch) {
-  std::array<int16_t, 8> words{};
-  std::copy(scratch.begin(), scratch.end(), words.begin());
-  return words;
 }
 
 // A limit in Celsius as the sensor keeps it: a signed byte; nullopt when it does not fit one.
@@ -344,34 +332,28 @@ int TDS1820::ReadScratchpad(TSensorInfo* target) {
 }
 
 int TDS1820::ProcessDS1820(TSensorInfo& record, Scratchpad scratch) {
-  auto& data = record.Data;
-  int result = kErrSensorRead;
-  if (!PowerOnValue(scratch, kPowerOnDS1820)) {
-    if (!HighResolution) record.PrevData[7] = 0;
-    DetectChange(record);
-    std::copy(scratch.begin(), scratch.end(), data.begin());
-    if (!HighResolution) data[7] = 0;
-    // The limit flag follows the bytes as read, count registers included.
-    data[kDataLimit] = static_cast<int16_t>(std::abs(DS1820LimitCheck(Words(scratch))));
-    result = kStatusOk;
-  }
-  data[2] = scratch[2];
-  data[3] = scratch[3];
-  return result;
+  auto reading = DecodeScratchpad(kFamilyDS1820, scratch, HighResolution);
+  // Half-degree readings keep no COUNT_PER_C, so one left from before is no change.
+  if (!reading->powerOn && !HighResolution) record.PrevData[7] = 0;
+  return KeepReading(record, *reading);
 }
 
 int TDS1820::ProcessDS18B20(TSensorInfo& record, Scratchpad scratch) {
+  return KeepReading(record, *DecodeScratchpad(kFamilyDS18B20, scratch, HighResolution));
+}
+
+int TDS1820::KeepReading(TSensorInfo& record, const ScratchpadReading& reading) {
   auto& data = record.Data;
   int result = kErrSensorRead;
-  if (!PowerOnValue(scratch, kPowerOnDS18B20)) {
-    DetectChange(record);
-    if (!HighResolution) scratch[0] &= 0xF0;  // whole degrees
-    std::copy(scratch.begin(), scratch.end(), data.begin());
-    data[kDataLimit] = static_cast<int16_t>(std::abs(DS18B20LimitCheck(Words(scratch))));
+  if (!reading.powerOn) {
+    DetectChange(record);  // saves the outgoing reading before it is overwritten
+    std::copy(reading.words.begin(), reading.words.end(), data.begin());
+    data[kDataLimit] = static_cast<int16_t>(std::abs(reading.limitCheck));
     result = kStatusOk;
   }
-  data[2] = scratch[2];
-  data[3] = scratch[3];
+  // A sensor without a reading still tells its limits.
+  data[2] = reading.words[2];
+  data[3] = reading.words[3];
   return result;
 }
 

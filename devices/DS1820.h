@@ -13,11 +13,10 @@
 #include "base/EventPump.h"
 #include "devices/BusAccess.h"
 #include "devices/DeviceBank.h"
+#include "devices/Scratchpad.h"
 #include "net/DSSession.h"
 
 namespace fw {
-
-using Scratchpad = std::array<uint8_t, 8>;  // the scratchpad without its CRC byte
 
 class TDS1820 : public TDeviceBank {
  public:
@@ -90,6 +89,7 @@ class TDS1820 : public TDeviceBank {
   bool IsSimulated(const TSensorInfo& record) const;
   Scratchpad EmulatedScratchpad();
   int ProcessScratchpad(TSensorInfo& record, const Scratchpad& scratch);
+  int KeepReading(TSensorInfo& record, const ScratchpadReading& reading);
   int16_t TouchReset();
   int16_t TouchByte(uint8_t byte);
   void ReportError(TSensorInfo* record, int code);

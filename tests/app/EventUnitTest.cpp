@@ -4,7 +4,7 @@
 
 #include "base/FileIo.h"
 #include "base/Text.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -53,7 +53,7 @@ TEST(EventJournal, LineRules) {
 }
 
 TEST(EventJournal, SaveAndLoadKeepEveryText) {
-  TempFolder folder;
+  test::ScratchFolder folder;
   std::string path = (folder.path / "event.dat").string();
   EventLog log;
   log.Add("01-января-2024 10:00:00", "Запуск программы", "");
@@ -95,7 +95,7 @@ TEST(EventJournal, LoadSkipsBadLinesAndStopsAtTheLimit) {
   std::string many;
   for (int i = 0; i < 1500; ++i)
     many += "[" + std::to_string(i) + "]e>\r\n";
-  TempFolder folder;
+  test::ScratchFolder folder;
   std::string path = (folder.path / "event.dat").string();
   ASSERT_TRUE(WriteFileAtomically(path, many));
   EventLog log;

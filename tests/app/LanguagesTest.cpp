@@ -12,7 +12,7 @@
 #include "base/IniFile.h"
 #include "base/Text.h"
 #include "log/LogExport.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -26,7 +26,7 @@ class LanguagesTest : public ::testing::Test {
     fs::create_directories(folder);
     ASSERT_TRUE(WriteFileAtomically((folder / (name + ".lng")).string(), Utf8ToCp1251(text)));
   }
-  TempFolder folder_;
+  test::ScratchFolder folder_;
 };
 
 TEST_F(LanguagesTest, ValueDecoding) {
@@ -266,7 +266,7 @@ TEST(ExportFilters, BuiltInFiltersOfferWhatTheWritersMake) {
       {etHTML, kLogObjSaveFilters[0]}, {etTxt, kLogObjSaveFilters[1]}, {etCSV, kLogObjSaveFilters[2]},
       {etXLS, kLogObjSaveFilters[3]},  {etDOC, kLogObjSaveFilters[4]},
   };
-  TempFolder folder;
+  test::ScratchFolder folder;
   for (const auto& [type, filter] : cases) {
     const std::string path = (folder.path / ("export" + std::to_string(type))).string();
     OneItem source;

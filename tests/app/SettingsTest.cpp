@@ -9,7 +9,7 @@
 #include "app/core/StationFolder.h"
 #include "app/core/WindowSettings.h"
 #include "base/FileIo.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -30,7 +30,7 @@ class SettingsTest : public ::testing::Test {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "RIFF";
   }
-  TempFolder folder_;
+  test::ScratchFolder folder_;
   StationPaths paths_;
 };
 

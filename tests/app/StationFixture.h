@@ -18,7 +18,7 @@
 #include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimSwitch.h"
 #include "net/sim/SimThermometer.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 
@@ -202,7 +202,7 @@ class StationTest : public ::testing::Test {
     return false;
   }
 
-  TempFolder folder;
+  test::ScratchFolder folder;
   StationPaths paths;
   std::shared_ptr<SimNetwork> network = std::make_shared<SimNetwork>();
   FakeClockPump pump;

@@ -111,7 +111,7 @@ TEST_F(StationTest, SizeLimitArchivesIntoNumberedFiles) {
 }
 
 TEST(LogHostNames, ArchiveNumbering) {
-  TempFolder folder;
+  test::ScratchFolder folder;
   const fs::path log = folder.path / "LOG" / "Day_01_02_2025.log";
   fs::create_directories(log.parent_path() / "Archive");
   auto touch = [&](const std::string& name) { std::ofstream(log.parent_path() / "Archive" / name) << "x"; };

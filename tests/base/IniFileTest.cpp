@@ -9,6 +9,7 @@
 
 #include "base/Format.h"
 #include "base/Text.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -23,18 +24,12 @@ std::string ReadBytes(const fs::path& path) {
 class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("fw-ini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     separator_ = DecimalSeparator();
     SetDecimalSeparator('.');
   }
-  void TearDown() override {
-    SetDecimalSeparator(separator_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { SetDecimalSeparator(separator_); }
+  test::ScratchFolder scratch_;
+  const fs::path& dir_ = scratch_.path;
   char separator_ = '.';
 };
 

@@ -10,6 +10,7 @@
 #include "app/core/EventUnit.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -21,15 +22,6 @@ using ::testing::MatchesRegex;
 
 class MonitorCommandTest : public ::testing::Test {
  protected:
-  MonitorCommandTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::temp_directory_path() / ("fw-cli-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    home = folder / "station";
-  }
-  ~MonitorCommandTest() override { fs::remove_all(folder); }
-
   // The demo station with a short interval, so that cycles follow each other quickly.
   void CreateDemo() {
     auto demo = RunCli({"demo", home.string()});
@@ -40,7 +32,9 @@ class MonitorCommandTest : public ::testing::Test {
     ASSERT_TRUE(ini.Save());
   }
 
-  fs::path folder, home;
+  test::ScratchFolder scratch;
+  const fs::path& folder = scratch.path;
+  const fs::path home = folder / "station";
 };
 
 TEST_F(MonitorCommandTest, DemoStationMonitorsAndLeavesWhatTheToolReads) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/cli/CliRun.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -30,21 +31,12 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class NetworkCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fw-cli-net-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& text) const {
-    std::string path = dir_ + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return scratch_.Write(name, text);
   }
 
-  std::string dir_;
+  test::ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path.string();
 };
 
 TEST_F(NetworkCommandsTest, ScanListsEveryConnectedDeviceOnce) {

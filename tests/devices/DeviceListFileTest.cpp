@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -10,7 +12,7 @@
 #include "devices/DS2405.h"
 #include "devices/DeviceListFile.h"
 #include "devices/PortUnit.h"
-#include "tests/devices/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -21,6 +23,16 @@ constexpr uint16_t kRomB[8] = {0x10, 0x11, 0x22, 0x33, 0, 0, 0, 0x7E};
 std::vector<uint8_t> Record(const DeviceListRecord& record) {
   auto bytes = EncodeListRecord(record);
   return {bytes.begin(), bytes.end()};
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
@@ -39,7 +51,7 @@ DeviceListRecord Listed(const uint16_t (&rom)[8], const std::string& name) {
 
 class ListFiles : public ::testing::Test {
  protected:
-  TempFolder folder;
+  test::ScratchFolder folder;
   FakeClockPump pump;
   TDS1820 thermometers{pump};
   TDS2405 switches;
@@ -57,7 +69,7 @@ TEST_F(ListFiles, RecordLayoutIsLittleEndianWithWindows1251Name) {
   sensor->Params[prm::MaxAction] = -2;
   ASSERT_EQ(thermometers.SaveToFile(path), 0);
 
-  auto bytes = TempFolder::Bytes(path);
+  auto bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), kListRecordSize);
   EXPECT_EQ(bytes[0], 0x28);
   EXPECT_EQ(bytes[1], 0x00);
@@ -149,7 +161,7 @@ TEST_F(ListFiles, DuplicatesDamageAndShortTailsAreSkipped) {
     SCOPED_TRACE(tail);
     auto bytes = Join({Record(first), Record(again), damagedBytes, longName});
     bytes.resize(bytes.size() + tail, 0x55);
-    TempFolder::Write(path, bytes);
+    WriteBytes(path, bytes);
     ASSERT_EQ(thermometers.LoadFromFile(path), 2);
     EXPECT_EQ(thermometers.Items(0)->Name, "first");
     EXPECT_EQ(thermometers.Items(1)->Name, std::string(30, 'x'));
@@ -164,7 +176,7 @@ TEST_F(ListFiles, AnyBytesLoadWithoutHarm) {
     std::vector<uint8_t> bytes(length);
     for (auto& b : bytes)
       b = static_cast<uint8_t>(byte(random));
-    TempFolder::Write(path, bytes);
+    WriteBytes(path, bytes);
     EXPECT_LE(thermometers.LoadFromFile(path), static_cast<int>(length / kListRecordSize));
     EXPECT_LE(switches.LoadFromFile(path), static_cast<int>(length / kListRecordSize));
     EXPECT_GE(ports.LoadFromFile(path), kBuiltInPorts);
@@ -175,7 +187,7 @@ TEST_F(ListFiles, AnyBytesLoadWithoutHarm) {
 
 TEST_F(ListFiles, EmptyListsAndUnreadableFiles) {
   ASSERT_EQ(thermometers.SaveToFile(path), 0);
-  EXPECT_EQ(TempFolder::Bytes(path).size(), 0u);
+  EXPECT_EQ(ReadBytes(path).size(), 0u);
   EXPECT_EQ(thermometers.LoadFromFile(path), 0);
   EXPECT_EQ(switches.LoadFromFile(path), 0);
   EXPECT_EQ(ports.LoadFromFile(path), kBuiltInPorts);
@@ -209,7 +221,7 @@ TEST_F(ListFiles, SwitchListKeepsParamsAndNameOnly) {
   sw->Enabled = false;
   sw->Correction = 3;
   ASSERT_EQ(switches.SaveToFile(path), 0);
-  auto bytes = TempFolder::Bytes(path);
+  auto bytes = ReadBytes(path);
   EXPECT_EQ(bytes[91], 0);  // Enabled is a thermometer field
   EXPECT_TRUE(std::all_of(bytes.begin() + 96, bytes.end(), [](uint8_t b) { return b == 0; }));
 
@@ -232,10 +244,10 @@ TEST_F(ListFiles, BuiltInPortsComeBackWithTheirDefaults) {
   user->Params[5] = 42;
   ASSERT_EQ(ports.SaveToFile(path), 0);
   // A later record with an address already seen is skipped too.
-  auto bytes = TempFolder::Bytes(path);
+  auto bytes = ReadBytes(path);
   DeviceListRecord twin = Listed({kFamilyPort, 0, 0, 0, 0, 0, 0, 0}, "twin");
   twin.Params[prm::Address] = 0x300;
-  TempFolder::Write(path, Join({bytes, Record(twin)}));
+  WriteBytes(path, Join({bytes, Record(twin)}));
 
   ASSERT_EQ(ports.LoadFromFile(path), 4);
   EXPECT_EQ(ports.Items(0)->Name, "LPT1");

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace fw::test {
 
 using Bytes = std::vector<uint8_t>;
@@ -97,13 +99,6 @@ inline Bytes BuildArchive(const std::string& title, const std::vector<TestMember
 
 class ArchiveFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fw-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string WriteFile(const std::string& name, const Bytes& bytes) const {
@@ -130,7 +125,8 @@ class ArchiveFolder : public ::testing::Test {
 
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-  std::string dir_;
+  ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path.string();
 };
 
 }  // namespace fw::test

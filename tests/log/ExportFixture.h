@@ -15,20 +15,13 @@
 #include "base/Text.h"
 #include "log/DSLog.h"
 #include "log/LogSort.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw::test {
 
 class ExportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fw-export-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    log.SetOpen(false);
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { log.SetOpen(false); }
 
   std::string Path(const std::string& name) const { return (folder / name).string(); }
 
@@ -123,7 +116,8 @@ class ExportTest : public ::testing::Test {
 
   static TDateTime Start() { return EncodeDateTime({2024, 5, 1, 10, 0, 0, 0}); }
 
-  std::filesystem::path folder;
+  ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.path;
   TDSLog log{Start};
 };
 

@@ -14,6 +14,7 @@
 
 #include "base/DateTime.h"
 #include "log/DSLog.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw::test {
 
@@ -87,15 +88,6 @@ inline std::vector<int16_t> B20Data(double celsius, int16_t status = 1) {
 
 class LogTest : public ::testing::Test {
  protected:
-  LogTest() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("fw-logtest-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  ~LogTest() override { std::filesystem::remove_all(folder_); }
-
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -131,7 +123,8 @@ class LogTest : public ::testing::Test {
   TDateTime now = EncodeDate(2005, 7, 22) + EncodeTime(10, 0, 0);
   std::string userFile;
   std::vector<std::string> events;
-  std::filesystem::path folder_;
+  ScratchFolder scratch_;
+  const std::filesystem::path& folder_ = scratch_.path;
 };
 
 }  // namespace fw::test

@@ -9,6 +9,7 @@
 #include "net/PortOpener.h"
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimSwitch.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fw {
 namespace {
@@ -42,21 +43,17 @@ TEST(PortMap, ResolvesNamesThroughTheMapAndTheDefaults) {
 class PortDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("fw-port-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder / "Data");
     Write("Data/simnet.ini", "[Lamp]\nfamily=05\nserial=1\n");
   }
-  void TearDown() override { fs::remove_all(folder); }
-
   void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
 
   TmexBusDriver Driver(std::map<std::string, std::string> ports) {
     return TmexBusDriver(PortMap(ports), std::make_unique<PortOpener>(folder.string()));
   }
 
-  fs::path folder;
+  test::ScratchFolder scratch;
+  const fs::path& folder = scratch.path;
 };
 
 TEST_F(PortDriverTest, StartSessionAnswersPerPortKind) {

@@ -1,0 +1,100 @@
+// Scratchpads as DS18S20 and DS18B20 sensors send them, decoded without a network.
+
+#include <gtest/gtest.h>
+
+#include "devices/Scratchpad.h"
+#include "net/TmexConst.h"
+
+namespace fw {
+namespace {
+
+struct ReadingCase {
+  int family;
+  Scratchpad bytes;
+  bool highResolution;
+  double celsius;
+  int high, low;
+  int limitCheck;
+  int resolutionBits;
+};
+
+TEST(Scratchpad, DecodesBothFamilies) {
+  const ReadingCase cases[] = {
+      // 0x10: the half-degree value, extended by COUNT_REMAIN (byte 6) and COUNT_PER_C (byte 7).
+      {0x10, {0x2E, 0x00, 0x4B, 0x46, 0xFF, 0xFF, 0x0C, 0x10}, true, 23.0, 75, 70, -1, 9},
+      {0x10, {0x33, 0x00, 0x1E, 0xF6, 0xFF, 0xFF, 0x07, 0x10}, true, 25.3125, 30, -10, 0, 9},
+      {0x10, {0x33, 0x00, 0x1E, 0xF6, 0xFF, 0xFF, 0x07, 0x10}, false, 25.5, 30, -10, 0, 9},
+      // Half degrees at TH, but the limits check the extended 24.8125.
+      {0x10, {0x32, 0x00, 0x19, 0x0A, 0xFF, 0xFF, 0x0F, 0x10}, false, 25.0, 25, 10, 0, 9},
+      {0x10, {0xEC, 0xFF, 0x1E, 0xF6, 0xFF, 0xFF, 0x0E, 0x10}, true, -10.125, 30, -10, -1, 9},
+      {0x10, {0xFF, 0xFF, 0x1E, 0xF6, 0xFF, 0xFF, 0x04, 0x10}, true, -0.5, 30, -10, 0, 9},
+      {0x10, {0x92, 0xFF, 0x7F, 0x80, 0xFF, 0xFF, 0x0C, 0x10}, true, -55.0, 127, -128, 0, 9},
+      {0x10, {0xFA, 0x00, 0x7D, 0x80, 0xFF, 0xFF, 0x0C, 0x10}, true, 125.0, 125, -128, 1, 9},
+      // 0x28: a signed register in sixteenths; the configuration byte (4) gives the resolution.
+      {0x28, {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10}, true, 25.0625, 75, 70, -1, 12},
+      {0x28, {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10}, false, 25.0, 75, 70, -1, 12},
+      {0x28, {0xA2, 0x00, 0x1E, 0x05, 0x5F, 0xFF, 0x0E, 0x10}, true, 10.125, 30, 5, 0, 11},
+      {0x28, {0x6C, 0xFE, 0x1E, 0xF6, 0x3F, 0xFF, 0x04, 0x10}, true, -25.25, 30, -10, -1, 10},
+      {0x28, {0xF8, 0xFF, 0x1E, 0xF6, 0x1F, 0xFF, 0x08, 0x10}, true, -0.5, 30, -10, 0, 9},
+      {0x28, {0x5E, 0xFF, 0x1E, 0xF6, 0x7F, 0xFF, 0x02, 0x10}, true, -10.125, 30, -10, -1, 12},
+      {0x28, {0x5E, 0xFF, 0x1E, 0xF6, 0x7F, 0xFF, 0x02, 0x10}, false, -11.0, 30, -10, -1, 12},  // rounds down
+      {0x28, {0xF0, 0x01, 0x1E, 0x0A, 0x7F, 0xFF, 0x10, 0x10}, true, 31.0, 30, 10, 1, 12},
+      {0x28, {0x90, 0xFC, 0x7F, 0x80, 0x7F, 0xFF, 0x10, 0x10}, true, -55.0, 127, -128, 0, 12},
+      {0x28, {0xD0, 0x07, 0x7F, 0x80, 0x7F, 0xFF, 0x10, 0x10}, true, 125.0, 127, -128, 0, 12},
+      // The DS18S20's power-on bytes are an ordinary DS18B20 reading.
+      {0x28, {0xAA, 0x00, 0x4B, 0x46, 0x7F, 0xFF, 0x06, 0x10}, true, 10.625, 75, 70, -1, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "family " << std::hex << c.family << ", register " << int{c.bytes[1]}
+                                    << " " << int{c.bytes[0]} << ", high resolution " << c.highResolution);
+    auto reading = DecodeScratchpad(c.family, c.bytes, c.highResolution);
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->powerOn);
+    EXPECT_DOUBLE_EQ(reading->celsius, c.celsius);
+    EXPECT_EQ(reading->high, c.high);
+    EXPECT_EQ(reading->low, c.low);
+    EXPECT_EQ(reading->limitCheck, c.limitCheck);
+    EXPECT_EQ(reading->resolutionBits, c.resolutionBits);
+    // What the record keeps reads back as the same temperature through the shared formulas.
+    double kept =
+        c.family == 0x10 ? DS1820Temperature(reading->words, 0) : DS18B20Temperature(reading->words, 0);
+    EXPECT_DOUBLE_EQ(kept, c.celsius);
+  }
+}
+
+TEST(Scratchpad, KeptWordsDropWhatTheResolutionHides) {
+  const Scratchpad ds18s20 = {0x33, 0x00, 0x1E, 0xF6, 0xFF, 0xFF, 0x07, 0x10};
+  const Scratchpad ds18b20 = {0x5E, 0xFF, 0x1E, 0xF6, 0x7F, 0xFF, 0x02, 0x10};
+  using Words = std::array<int16_t, 8>;
+  EXPECT_EQ(DecodeScratchpad(0x10, ds18s20)->words, (Words{0x33, 0x00, 0x1E, 0xF6, 0xFF, 0xFF, 0x07, 0x10}));
+  EXPECT_EQ(DecodeScratchpad(0x10, ds18s20, false)->words,
+            (Words{0x33, 0x00, 0x1E, 0xF6, 0xFF, 0xFF, 0x07, 0}));
+  EXPECT_EQ(DecodeScratchpad(0x28, ds18b20)->words, (Words{0x5E, 0xFF, 0x1E, 0xF6, 0x7F, 0xFF, 0x02, 0x10}));
+  EXPECT_EQ(DecodeScratchpad(0x28, ds18b20, false)->words,
+            (Words{0x50, 0xFF, 0x1E, 0xF6, 0x7F, 0xFF, 0x02, 0x10}));
+}
+
+TEST(Scratchpad, PowerOnValueHasNoReadingButItsLimits) {
+  const std::pair<int, Scratchpad> cases[] = {
+      {0x10, {0xAA, 0x00, 0x1E, 0xF6, 0xFF, 0xFF, 0x0C, 0x10}},
+      {0x28, {0x50, 0x05, 0x1E, 0xF6, 0x7F, 0xFF, 0x0C, 0x10}},
+  };
+  for (const auto& [family, bytes] : cases) {
+    SCOPED_TRACE(family);
+    for (bool highResolution : {true, false}) {
+      auto reading = DecodeScratchpad(family, bytes, highResolution);
+      ASSERT_TRUE(reading);
+      EXPECT_TRUE(reading->powerOn);
+      EXPECT_EQ(reading->high, 30);
+      EXPECT_EQ(reading->low, -10);
+    }
+  }
+}
+
+TEST(Scratchpad, OnlyThermometersDecode) {
+  for (int family : {0x00, 0x05, 0x22})
+    EXPECT_FALSE(DecodeScratchpad(family, {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10})) << family;
+}
+
+}  // namespace
+}  // namespace fw
