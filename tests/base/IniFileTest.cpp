@@ -164,7 +164,7 @@ TEST_F(IniFileTest, RefusesWhatCannotStandInALine) {
 }
 
 TEST_F(IniFileTest, SaveReplacesTheFileAtomically) {
-  fs::path path = dir_ / "Frostwarden.INI";
+  fs::path path = dir_ / "Station.INI";
   { std::ofstream(path, std::ios::binary) << "[Keep]\r\nx=1\r\n"; }
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   IniFile ini(path.string());

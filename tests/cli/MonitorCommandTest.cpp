@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/core/EventUnit.h"
+#include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
@@ -26,7 +27,7 @@ class MonitorCommandTest : public ::testing::Test {
   void CreateDemo() {
     auto demo = RunCli({"demo", home.string()});
     ASSERT_EQ(demo.status, 0) << demo.err;
-    IniFile ini((home / "Frostwarden.INI").string());
+    IniFile ini(StationPaths{home, {}}.Settings().string());
     ini.WriteFloat("Measurement", "IntervalT", 0.05);
     ini.WriteInteger("Measurement", "TConvert", 10);
     ASSERT_TRUE(ini.Save());
@@ -62,12 +63,12 @@ TEST_F(MonitorCommandTest, DemoStationMonitorsAndLeavesWhatTheToolReads) {
   EXPECT_EQ(journal.Items(0)->Event, "Завершение программы");
   EXPECT_EQ(journal.Items(1)->Event, "Наблюдение остановлено");
   EXPECT_EQ(journal.Items(journal.Count() - 1)->Event, "Запуск программы");
-  EXPECT_TRUE(IniFile((home / "Frostwarden.INI").string()).ValueExists("Measurement", "IntervalT"));
+  EXPECT_TRUE(IniFile(StationPaths{home, {}}.Settings().string()).ValueExists("Measurement", "IntervalT"));
 }
 
 TEST_F(MonitorCommandTest, FailedSessionStartWithoutRetryExitsWithStatusTwo) {
   CreateDemo();
-  IniFile ini((home / "Frostwarden.INI").string());
+  IniFile ini(StationPaths{home, {}}.Settings().string());
   ini.WriteString("Ports", "COM1", "simulator:" + (folder / "missing.ini").string());
   ASSERT_TRUE(ini.Save());
   auto monitor = RunCli({"monitor", "--home", home.string(), "--retry", "0"});
@@ -120,7 +121,7 @@ TEST_F(MonitorCommandTest, EnglishStationSpeaksEnglishInJournalAndOutput) {
   fs::copy_file(fs::path(FW_SOURCE_DIR) / "resources" / "lang" / "English.lng",
                 home / "Lang" / "English.lng");
   {
-    IniFile ini((home / "Frostwarden.INI").string());
+    IniFile ini(StationPaths{home, {}}.Settings().string());
     ini.WriteString("Startup", "Lang", "English");
     ASSERT_TRUE(ini.Save());
   }

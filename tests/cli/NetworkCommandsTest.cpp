@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/core/StationFolder.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -71,7 +72,8 @@ TEST_F(NetworkCommandsTest, ReadShowsEveryKindOfReading) {
 
 TEST_F(NetworkCommandsTest, ReadInOtherUnitsThroughTheStationsPortMap) {
   Write("home/Data/simnet.ini", "[a]\nfamily=28\nserial=1\ntemperature=25\nth=20\n");
-  std::string ini = Write("home/Frostwarden.INI", "[Other]\nCOM3=nothing\n[Ports]\ncom3 = simulator\n");
+  std::string ini = Write(StationPaths{"home", {}}.Settings().string(),
+                          "[Other]\nCOM3=nothing\n[Ports]\ncom3 = simulator\n");
   auto kelvin = RunCli({"read", "--home", dir_ + "/home", "--port", "COM3", "--unit", "K"});
   ASSERT_EQ(kelvin.status, 0) << kelvin.err;
   EXPECT_THAT(kelvin.out, MatchesRegex("[0-9A-F]{14}28  28  298[.,]15°K  above high limit 293[.,]15°K\n"));
