@@ -29,6 +29,42 @@ QString PicturePath(PictureList list, int number) {
 
 }  // namespace
 
+int LedPicture(LedState state) {
+  switch (state) {
+    case LedState::Converting:
+      return img::LedConverting;
+    case LedState::Reading:
+      return img::LedReading;
+    case LedState::Paused:
+      return img::LedPaused;
+    case LedState::Stopped:
+      break;
+  }
+  return img::LedStopped;
+}
+
+int TrayPicture(TrayLook look) {
+  switch (look) {
+    case TrayLook::NoSensors:
+      return img::StatusNormal;
+    case TrayLook::Error:
+      return img::StatusError;
+    case TrayLook::Ready:
+      return img::TrayReady;
+    case TrayLook::Running:
+      return img::TrayMonitoring;
+    case TrayLook::Paused:
+      return img::TrayPaused;
+    case TrayLook::High:
+      return img::TrayHigh;
+    case TrayLook::Low:
+      return img::TrayLow;
+    case TrayLook::Digits:
+      break;
+  }
+  return -1;
+}
+
 QIcon Picture(PictureList list, int number) {
   // Each icon keeps the pixmaps it has rendered, so the lists live as long as the program.
   static std::array<QIcon, img::Count> shared;

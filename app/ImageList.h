@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPoint>
 
+#include "app/core/StationView.h"
+
 class QPainter;
 
 namespace fw {
@@ -60,6 +62,10 @@ inline constexpr int Count = 8;
 }  // namespace thermo
 
 enum class PictureList { Shared, Thermo };
+
+// The shared list's pictures of the status light and of the tray's states; -1 for the tray's digits.
+int LedPicture(LedState state);
+int TrayPicture(TrayLook look);
 
 // A null icon for a number outside the list. Icons are vector pictures: sharp at any size and ratio.
 QIcon Picture(PictureList list, int number);

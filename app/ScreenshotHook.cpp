@@ -23,7 +23,7 @@ void Save(QWidget& window, const QDir& folder, const char* name) {
 // The first sensor in alarm, else the first one.
 int ThermoChoice(Station& station) {
   for (int i = 0; i < station.TempLst.Count(); ++i)
-    if (station.Tables.AlarmStates[i] == atHigh || station.Tables.AlarmStates[i] == atLow) return i;
+    if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow) return i;
   return 0;
 }
 
@@ -32,7 +32,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   form.Chart().Refresh();
   Save(form, folder, "main");
   const int sensor = ThermoChoice(station);
-  form.ShowThermo(sensor, station.Tables.AlarmStates[sensor], station.Tables.LastReading[sensor]);
+  form.ShowThermo(station.Monitor.Reading(sensor));
   Save(form.Thermo(), folder, "thermometer");
   form.Events().show();
   Save(form.Events(), folder, "journal");
@@ -58,7 +58,7 @@ void InstallScreenshotHook(TMainForm& form) {
     std::cerr << "frostwarden: " << text.toStdString() << '\n';
     return QMessageBox::Cancel;
   };
-  form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4, done = 0]() mutable {
+  form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4, done = 0](const std::vector<SensorReading>&) mutable {
     if (++done != wanted) return;
     TakeAll(form, folder);
     form.ExitActionExecute();

@@ -9,20 +9,20 @@
 
 namespace fw {
 
-TrayBalloon TrayBalloonText(int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
+TrayBalloon TrayBalloonText(TrayLook look, const QString& now, const std::vector<BalloonSensor>& sensors,
                             const std::function<QString(Msg)>& message) {
   QString heading;
   int listed = atNormal;
-  switch (trayPicture) {
-    case kTrayError:
+  switch (look) {
+    case TrayLook::Error:
       heading = message(Msg::SensorOrNetworkError);
       listed = atError;
       break;
-    case kTrayHigh:
+    case TrayLook::High:
       heading = message(Msg::AlarmHigh);
       listed = atHigh;
       break;
-    case kTrayLow:
+    case TrayLook::Low:
       heading = message(Msg::AlarmLow);
       listed = atLow;
       break;
@@ -50,13 +50,13 @@ TrayPresence::TrayPresence(QWidget* window, QMenu* menu) : QObject(window), wind
   });
 }
 
-void TrayPresence::SetPicture(int picture) {
-  picture_ = picture;
-  if (picture != kTrayDigits) tray_.setIcon(fw::Picture(PictureList::Shared, picture));
+void TrayPresence::SetPicture(TrayLook look) {
+  look_ = look;
+  if (look != TrayLook::Digits) tray_.setIcon(fw::Picture(PictureList::Shared, TrayPicture(look)));
 }
 
 void TrayPresence::ShowDigits(double value, const QColor& colour) {
-  picture_ = kTrayDigits;
+  look_ = TrayLook::Digits;
   led_.LedColor = colour;
   const bool painted = led_.IconCount() == 0 ? led_.AddValue(value) : led_.ReplaceValue(0, value);
   // A value too large to paint keeps the previous digits.

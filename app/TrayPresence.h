@@ -11,6 +11,7 @@
 
 #include "app/LedIcon.h"
 #include "app/core/Messages.h"
+#include "app/core/StationView.h"
 
 class QMenu;
 class QWidget;
@@ -31,7 +32,7 @@ struct TrayBalloon {
   QString title;
   QString text;
 };
-TrayBalloon TrayBalloonText(int trayPicture, const QString& now, const std::vector<BalloonSensor>& sensors,
+TrayBalloon TrayBalloonText(TrayLook look, const QString& now, const std::vector<BalloonSensor>& sensors,
                             const std::function<QString(Msg message)>& message);
 
 class TrayPresence : public QObject {
@@ -39,8 +40,8 @@ class TrayPresence : public QObject {
  public:
   TrayPresence(QWidget* window, QMenu* menu);
 
-  void SetPicture(int picture);
-  int Picture() const { return picture_; }
+  void SetPicture(TrayLook look);
+  TrayLook Picture() const { return look_; }
   void ShowDigits(double value, const QColor& colour);
   void SetHint(const QString& hint);
   QString Hint() const { return tray_.toolTip(); }
@@ -70,7 +71,7 @@ class TrayPresence : public QObject {
   std::vector<Companion> companions_;
   QSystemTrayIcon tray_;
   TLedIcon led_;
-  int picture_ = -2;
+  TrayLook look_ = TrayLook::NoSensors;
 };
 
 }  // namespace fw

@@ -56,7 +56,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   splitter_->setChildrenCollapsible(false);
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
-  station_ = std::make_unique<Station>(std::move(host), pump, *this, player);
+  station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
   commands_ = std::make_unique<SensorCommands>(*station_);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
@@ -106,7 +106,7 @@ void TMainForm::ConnectCommands() {
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     connect(menus_.viewItems[i], &QAction::triggered, this, [this, i](bool checked) {
       station_->Settings.View[i] = checked;  // ViewItemClick
-      ApplyView();
+      ApplyView(station_->Settings);
     });
   connect(menus_.about, &QAction::triggered, this, &TMainForm::AboutActionExecute);
   connect(menus_.showThermo, &QAction::triggered, this, &TMainForm::ShowThermoClick);
@@ -153,11 +153,10 @@ void TMainForm::ConnectViews() {
   station_->Journal.OnChange = [this](TObject*) { events_->EventLogChange(); };
 }
 
-void TMainForm::SettingsRead() {
+void TMainForm::SettingsRead(const StationSettings& settings) {
   BuildLanguageMenu();
   Translate();
   RestorePlacement();
-  const StationSettings& settings = station_->Settings;
   table_->SetColumnWidths(settings.ColumnWidths);
   thermo_->TakeScale();
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
@@ -212,7 +211,7 @@ void TMainForm::PMAfterAllTranslate() {
     SetChartTitle();
   else
     chart_->SetPlainTitle();
-  CreateObjLst();
+  CreateObjLst(station_->TempLst.List(), station_->Monitor.TableState());
   station_->Monitor.ResetShownReadings();
   for (int i = 0; i < station_->TempLst.Count(); ++i)
     station_->Monitor.UpdateRow(i);
@@ -260,8 +259,8 @@ void TMainForm::ShowThermoClick() {
     thermo_->SetSensor(chosen);
     if (station_->Monitor.State() == msRunning) thermo_->show();
   }
-  const MonitorTables& tables = station_->Tables;
-  thermo_->ShowReading(tables.AlarmStates[popupSensor_], tables.LastReading[popupSensor_]);
+  const SensorReading reading = station_->Monitor.Reading(popupSensor_);
+  thermo_->ShowReading(reading.state, reading.value);
   flags |= vfThermo;
 }
 
@@ -272,8 +271,8 @@ void TMainForm::TrIconClick(QPoint at) {
   std::vector<BalloonSensor> sensors;
   for (int i = 0; i < bank.Count(); ++i) {
     const auto [high, low] = bank.GetLimits(i);
-    sensors.push_back({Q(bank.Items(i)->Name), station_->Tables.AlarmStates[i],
-                       Q(FormatTemperature(unit, 3, station_->Tables.LastReading[i])),
+    const SensorReading reading = station_->Monitor.Reading(i);
+    sensors.push_back({Q(bank.Items(i)->Name), reading.state, Q(FormatTemperature(unit, 3, reading.value)),
                        Q(FormatTemperature(unit, 3, high)), Q(FormatTemperature(unit, 3, low))});
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
@@ -345,36 +344,27 @@ void TMainForm::RestorePlacement() {
   if (placement.WindowState == 2) setWindowState(Qt::WindowMaximized);
 }
 
-std::vector<TSensorInfo*> TMainForm::Sensors() const {
-  std::vector<TSensorInfo*> sensors;
-  for (int i = 0; i < station_->TempLst.Count(); ++i)
-    sensors.push_back(station_->TempLst.Items(i));
-  return sensors;
-}
-
-TableStation TMainForm::TableState() const {
+TableStation TMainForm::TableState(const StationState& station) const {
   TableStation state = tableModel_->Station();
-  const TMonitorState monitor = station_->Monitor.State();
-  state.drawing = monitor != msNoNetwork && station_->TempLst.Count() > 0;
-  state.sessionOpen = station_->Session.GetActive();
-  state.running = monitor == msRunning;
-  state.unit = station_->TempLst.GetTempFormat();
+  state.drawing = station.drawing;
+  state.sessionOpen = station.sessionOpen;
+  state.running = station.running;
+  state.unit = station.unit;
   return state;
 }
 
-// StationView: each call goes to its piece.
+// The view roles: each call goes to its piece.
 
-void TMainForm::CreateObjLst() {
-  const TTempFormat unit = station_->TempLst.GetTempFormat();
-  chart_->SetUnit(unit);
-  thermo_->SetUnit(unit);
-  tableModel_->SetStation(TableState());
-  tableModel_->CreateObjLst(Sensors());
+void TMainForm::CreateObjLst(const std::vector<TSensorInfo*>& sensors, const StationState& station) {
+  chart_->SetUnit(station.unit);
+  thermo_->SetUnit(station.unit);
+  tableModel_->SetStation(TableState(station));
+  tableModel_->CreateObjLst(sensors);
 }
 
-void TMainForm::UpdateRow(int i) {
-  tableModel_->SetStation(TableState());
-  tableModel_->UpdateRow(i, station_->Tables.LastReading[i], station_->Tables.AlarmStates[i]);
+void TMainForm::UpdateRow(const SensorReading& reading, const StationState& station) {
+  tableModel_->SetStation(TableState(station));
+  tableModel_->UpdateRow(reading.sensor, reading.value, reading.state);
 }
 
 void TMainForm::ResetShownReadings() {
@@ -385,38 +375,42 @@ void TMainForm::RepaintOptionCells() {
   tableModel_->RepaintColumn(SensorTableModel::colOptions);
 }
 
-void TMainForm::RepaintStateColumn() {
-  tableModel_->SetStation(TableState());
+void TMainForm::RepaintStateColumn(const StationState& station) {
+  tableModel_->SetStation(TableState(station));
   tableModel_->RepaintColumn(SensorTableModel::colState);
+}
+
+void TMainForm::SensorChanged(int sensor) {
+  tableModel_->TempLstChange(sensor);
 }
 
 bool TMainForm::ChartVisible() const {
   return chart_->ChartShown();
 }
 
-void TMainForm::PrepareChart() {
-  chart_->SetUnit(station_->TempLst.GetTempFormat());
-  chart_->PrepareChart(station_->Settings.Chart);
+void TMainForm::PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) {
+  chart_->SetUnit(unit);
+  ChartSettings options = settings;
+  chart_->PrepareChart(options);
 }
 
-void TMainForm::ClearChart() {
-  chart_->ClearChart(Sensors());
+void TMainForm::ClearChart(const std::vector<TSensorInfo*>& sensors) {
+  chart_->ClearChart(sensors);
 }
 
 void TMainForm::SetChartTitle() {
   chart_->SetChartTitle();
 }
 
-void TMainForm::AddChartPoint(int sensor, TAlarmType state, double value) {
-  if (TSensorInfo* record = station_->TempLst.Items(sensor)) chart_->AddChartPoint(*record, state, value);
+void TMainForm::AddChartPoint(const SensorReading& reading) {
+  chart_->AddChartPoint(*reading.record, reading.state, reading.value);
 }
 
 void TMainForm::ResetChartForUnit() {
   chart_->EmptySeries();
 }
 
-void TMainForm::ApplyColours() {
-  const StationSettings& s = station_->Settings;
+void TMainForm::ApplyColours(const StationSettings& s) {
   chart_->ApplyColours(s.Chart);
   thermo_->TakeScale();  // the options were applied: the stored scale may have changed
   table_->ApplyColours(ColorFromRef(s.Table.BGColor), ColorFromRef(s.Table.FixColor),
@@ -427,40 +421,33 @@ void TMainForm::ApplyColours() {
                         ColorFromRef(s.Status.Progress));
 }
 
-void TMainForm::ApplyView() {
-  const auto& view = station_->Settings.View;
+void TMainForm::ApplyView(const StationSettings& settings) {
+  const auto& view = settings.View;
   table_->setVisible(view[0]);
   statusBar()->setVisible(view[1]);
   chart_->setVisible(view[2]);
   chart_->SetChartShown(view[2]);
   menus_.toolbar->setVisible(view[3]);
   if (view[0] && view[2]) {
-    const int top = station_->Settings.Splitter.Top;
+    const int top = settings.Splitter.Top;
     splitter_->setSizes({top, std::max(splitter_->height() - top, 1)});
   }
 }
 
-int TMainForm::ThermoSensor() const {
-  if (thermo_->isHidden() || !thermo_->Sensor()) return -1;
-  return station_->TempLst.IndexOf(thermo_->Sensor());
-}
-
-void TMainForm::ShowReading(TAlarmType state, double value) {
-  thermo_->ShowReading(state, value);
-}
-
-void TMainForm::ShowThermo(int sensor, TAlarmType state, double value) {
-  thermo_->SetSensor(station_->TempLst.Items(sensor));
-  thermo_->show();
-  thermo_->ShowReading(state, value);
+void TMainForm::ShowThermo(const SensorReading& reading) {
+  if (thermo_->isHidden() || thermo_->Sensor() != reading.record) {
+    thermo_->SetSensor(reading.record);
+    thermo_->show();
+  }
+  thermo_->ShowReading(reading.state, reading.value);
 }
 
 void TMainForm::HideThermo() {
   thermo_->hide();
 }
 
-void TMainForm::SetTrayPicture(int picture) {
-  tray_->SetPicture(picture);
+void TMainForm::SetTrayPicture(TrayLook look) {
+  tray_->SetPicture(look);
 }
 
 void TMainForm::ShowTrayDigits(double value, int32_t colour) {
@@ -495,8 +482,8 @@ void TMainForm::ShowPanels() {
   status_->ShowPanels();
 }
 
-void TMainForm::SetLed(int picture) {
-  status_->SetLed(picture);
+void TMainForm::SetLed(LedState state) {
+  status_->SetLed(LedPicture(state));
 }
 
 bool TMainForm::MainWindowVisible() const {

@@ -1,6 +1,6 @@
 #pragma once
-// TMainForm: the station's main window. It owns the station core and shows it: the StationView the core
-// drives is implemented here by handing each call to its piece (sensor table, chart, thermometer window,
+// TMainForm: the station's main window. It owns the station core and shows it: every view role the core
+// calls is implemented here by handing each call to its piece (sensor table, chart, thermometer window,
 // tray, status bar, journal window), and the operator's commands are wired to the core.
 
 #include <QMainWindow>
@@ -27,7 +27,14 @@ class TEventForm;
 class TThermoForm;
 class TrayPresence;
 
-class TMainForm : public QMainWindow, public StationView {
+class TMainForm : public QMainWindow,
+                  public SensorTableView,
+                  public ChartView,
+                  public ThermoView,
+                  public TrayView,
+                  public StatusBarView,
+                  public MainWindowView,
+                  public QuestionsView {
   Q_OBJECT
  public:
   TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent = nullptr);
@@ -61,25 +68,22 @@ class TMainForm : public QMainWindow, public StationView {
   // The desktop session is ending: the close that follows writes Mes77.
   void QuerySessionEnd();
 
-  // StationView.
-  void CreateObjLst() override;
-  void UpdateRow(int i) override;
+  // The view roles.
+  void CreateObjLst(const std::vector<TSensorInfo*>& sensors, const StationState& station) override;
+  void UpdateRow(const SensorReading& reading, const StationState& station) override;
   void ResetShownReadings() override;
   void RepaintOptionCells() override;
-  void RepaintStateColumn() override;
+  void RepaintStateColumn(const StationState& station) override;
+  void SensorChanged(int sensor) override;
   bool ChartVisible() const override;
-  void PrepareChart() override;
-  void ClearChart() override;
+  void PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) override;
+  void ClearChart(const std::vector<TSensorInfo*>& sensors) override;
   void SetChartTitle() override;
-  void AddChartPoint(int sensor, TAlarmType state, double value) override;
+  void AddChartPoint(const SensorReading& reading) override;
   void ResetChartForUnit() override;
-  void ApplyColours() override;
-  void ApplyView() override;
-  int ThermoSensor() const override;
-  void ShowReading(TAlarmType state, double value) override;
-  void ShowThermo(int sensor, TAlarmType state, double value) override;
+  void ShowThermo(const SensorReading& reading) override;
   void HideThermo() override;
-  void SetTrayPicture(int picture) override;
+  void SetTrayPicture(TrayLook look) override;
   void ShowTrayDigits(double value, int32_t colour) override;
   void SetTrayHint(const std::string& hint) override;
   void ShowTrayIcon() override;
@@ -88,13 +92,15 @@ class TMainForm : public QMainWindow, public StationView {
   void SetReadGauge(int percent) override;
   void ShowSimplePanel(const std::string& text) override;
   void ShowPanels() override;
-  void SetLed(int picture) override;
-  void SettingsRead() override;
+  void SetLed(LedState state) override;
+  void SettingsRead(const StationSettings& settings) override;
   bool MainWindowVisible() const override;
   void SetMainWindowVisible(bool visible) override;
   void EnableMainWindow(bool enabled) override;
   void SetBusyCursor(bool busy) override;
   void SetActionEnabled(TStationAction action, bool enabled) override;
+  void ApplyColours(const StationSettings& settings) override;
+  void ApplyView(const StationSettings& settings) override;
   void NoSensorWarning(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
   bool ShowOptions(bool scaleEditable, bool& reconnect) override;
@@ -116,8 +122,7 @@ class TMainForm : public QMainWindow, public StationView {
   void NotAvailable(const QString& what);
   void SavePlacement();
   void RestorePlacement();
-  TableStation TableState() const;
-  std::vector<TSensorInfo*> Sensors() const;
+  TableStation TableState(const StationState& station) const;
 
   std::unique_ptr<Station> station_;
   MainMenus menus_;

@@ -52,7 +52,7 @@ struct FullStation {
     form->Open();
     form->Core().Monitor.SetState(fw::msRunning);
     form->Core().Monitor.ChangeState();
-    form->PrepareChart();
+    form->PrepareChart(form->Core().TempLst.GetTempFormat(), form->Core().Settings.Chart);
   }
 
   std::unique_ptr<fw::TmexDriver> Driver() {
@@ -73,7 +73,7 @@ struct FullStation {
       const fw::TAlarmType state = value > 24 ? fw::atHigh : fw::atNormal;
       tables.LastReading[i] = value;
       tables.AlarmStates[i] = state;
-      form->AddChartPoint(i, state, value);
+      form->AddChartPoint(form->Core().Monitor.Reading(i));
       form->Core().Monitor.UpdateRow(i);
     }
   }

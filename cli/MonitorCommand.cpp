@@ -54,12 +54,10 @@ std::optional<int> Count(const Args& args, const std::string& name, int fallback
   return value;
 }
 
-void PrintCycle(Station& station) {
+void PrintCycle(const std::vector<SensorReading>& readings, TTempFormat format) {
   std::string line = FormatDateTime("hh:nn:ss", Now());
-  const TTempFormat format = station.TempLst.GetTempFormat();
-  for (int i = 0; i < station.TempLst.Count(); ++i)
-    line += "\t" + station.TempLst.Items(i)->Name + ": " +
-            FormatTemperature(format, 3, station.Tables.LastReading[i]);
+  for (const SensorReading& reading : readings)
+    line += "\t" + reading.record->Name + ": " + FormatTemperature(format, 3, reading.value);
   std::cout << line << std::endl;
 }
 
@@ -82,7 +80,9 @@ int Monitor(const std::vector<std::string>& words) {
   SignalPump pump;
   HeadlessView view;
   SilentPlayer player;
-  Station station(MachineHost(paths), pump, view, player);
+  StationViews views;
+  views.questions = &view;
+  Station station(MachineHost(paths), pump, views, player);
   bool quit = false;
   auto stop = [&] {
     quit = true;
@@ -91,8 +91,8 @@ int Monitor(const std::vector<std::string>& words) {
   pump.OnInterrupt = stop;
   pump.OnClockChange = [&] { station.Log.ClockChanged(); };
   int done = 0;
-  station.Monitor.OnCycleEnd = [&] {
-    PrintCycle(station);
+  station.Monitor.OnCycleEnd = [&](const std::vector<SensorReading>& readings) {
+    PrintCycle(readings, station.TempLst.GetTempFormat());
     if (*cycles > 0 && ++done >= *cycles) stop();
   };
 

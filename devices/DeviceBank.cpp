@@ -17,6 +17,14 @@ TSensorInfo* TDeviceBank::Items(int i) const {
   return i >= 0 && i < Count() ? items_[i].get() : nullptr;
 }
 
+std::vector<TSensorInfo*> TDeviceBank::List() const {
+  std::vector<TSensorInfo*> list;
+  list.reserve(items_.size());
+  for (const auto& item : items_)
+    list.push_back(item.get());
+  return list;
+}
+
 std::shared_ptr<TSensorInfo> TDeviceBank::Hold(int i) const {
   return i >= 0 && i < Count() ? items_[i] : nullptr;
 }

@@ -20,6 +20,8 @@ class TDeviceBank : public TObject {
   int Count() const { return static_cast<int>(items_.size()); }
   // Null when i is out of range.
   TSensorInfo* Items(int i) const;
+  // Every record in bank order.
+  std::vector<TSensorInfo*> List() const;
   int IndexOf(const TSensorInfo* record) const;
   // Trimmed, upper-cased comparison; a blank name looks for the fallback instead.
   int IndexOfName(std::string_view name, std::string_view fallback = {}) const;

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/CycleTally.h"
-#include "app/core/Station.h"
-
 namespace fw {
 
 namespace {
@@ -15,43 +12,44 @@ constexpr uint32_t kTickHz = 500;
 constexpr uint32_t kTickMs = 20;
 }  // namespace
 
-MonitorController::MonitorController(Station& station) : s_(station) {}
-
-void MonitorController::ChangeState() {
-  s_.Actions.ApplyState(state_, s_.TempLst.Count());
-  if (state_ == msRunning)
-    s_.View.ShowReadGauge(true, s_.Texts.Message(Msg::ReadGauge));
-  else
-    s_.View.ShowReadGauge(false, s_.Texts.Message(Msg::SystemTime));
-  s_.View.SetPanelText(spConvTime, s_.ConvTimeText());
+std::string ConvTimeText(const TDS1820& sensors) {
+  return std::to_string(sensors.TimeConv) + "µS";
 }
 
-void MonitorController::DoLed(int picture) {
-  s_.View.SetLed(picture);
+MonitorController::MonitorController(MonitorParts parts) : p_(std::move(parts)) {}
+
+void MonitorController::ChangeState() {
+  p_.actions.ApplyState(state_, p_.sensors.Count());
+  if (state_ == msRunning)
+    p_.views.Status.ShowReadGauge(true, p_.texts.Message(Msg::ReadGauge));
+  else
+    p_.views.Status.ShowReadGauge(false, p_.texts.Message(Msg::SystemTime));
+  p_.views.Status.SetPanelText(spConvTime, ConvTimeText(p_.sensors));
 }
 
 void MonitorController::SetEventPanel(const std::string& event) {
-  s_.View.SetPanelText(spEvent, s_.ShortNow() + "-" + event);
+  p_.views.Status.SetPanelText(spEvent, FormatDateTime("dd.mm.yyyy hh:nn:ss", p_.clock()) + "-" + event);
 }
 
 void MonitorController::StartActionExecute() {
-  if (state_ == msRunning || !s_.Actions.Enabled(StartAction)) return;
-  s_.Sound.Reset();
-  TDSLog& log = s_.Log.Log;
-  if (log.GetOpenMode() != logWrite) log.SetOpenMode(logWrite);
-  if (!log.GetOpen()) log.SetOpen(true);
-  DoLed(kLedConverting);
+  if (state_ == msRunning || !p_.actions.Enabled(StartAction)) return;
+  p_.sound.Reset();
+  if (p_.log.GetOpenMode() != logWrite) p_.log.SetOpenMode(logWrite);
+  if (!p_.log.GetOpen()) p_.log.SetOpen(true);
+  p_.views.Status.SetLed(LedState::Converting);
   if (state_ != msPaused) {
-    s_.View.PrepareChart();
-    ChartDate = s_.Clock();
+    StationSettings::ChartKeys& chart = p_.settings.Chart;
+    if (chart.LeftAxisMax < chart.LeftAxisMin) std::swap(chart.LeftAxisMax, chart.LeftAxisMin);
+    p_.views.Chart.PrepareChart(p_.sensors.GetTempFormat(), chart);
+    ChartDate = p_.clock();
   }
-  const int count = s_.TempLst.Count();
-  s_.Tray.SetHint(s_.Texts.Message(Msg::MonitoringSensors, {int64_t{count}}));
-  const std::string started = s_.Texts.Message(Msg::MonitoringStarted);
-  s_.AddJournal(
-      started, s_.Texts.Message(Msg::MonitoringDetails, {s_.Session.AdapterName(), s_.Session.PortName(),
-                                                         int64_t{count}, s_.Settings.Measurement.IntervalT}));
-  s_.Tray.SetPicture(kTrayRunning);
+  const int count = p_.sensors.Count();
+  p_.tray.SetHint(p_.texts.Message(Msg::MonitoringSensors, {int64_t{count}}));
+  const std::string started = p_.texts.Message(Msg::MonitoringStarted);
+  p_.journal(started, p_.texts.Message(Msg::MonitoringDetails,
+                                       {p_.session.AdapterName(), p_.session.PortName(), int64_t{count},
+                                        p_.settings.Measurement.IntervalT}));
+  p_.tray.SetPicture(TrayLook::Running);
   SetEventPanel(started);
   state_ = msRunning;
   ChangeState();
@@ -66,66 +64,83 @@ void MonitorController::StartActionExecute() {
 }
 
 void MonitorController::PauseActionExecute() {
-  if (!s_.Actions.Enabled(PauseAction)) return;
+  if (!p_.actions.Enabled(PauseAction)) return;
   if (state_ == msPaused) {
     StartActionExecute();
     return;
   }
   if (state_ != msRunning) return;
   state_ = msPaused;
-  const std::string hint = s_.Texts.Message(Msg::MonitoringPaused);
-  s_.Tray.SetHint(hint);
-  s_.Tray.SetPicture(kTrayPaused);
-  SetEventPanel(s_.Texts.Message(Msg::MonitoringPaused));
-  s_.AddJournal(hint);
+  const std::string paused = p_.texts.Message(Msg::MonitoringPaused);
+  p_.tray.SetHint(paused);
+  p_.tray.SetPicture(TrayLook::Paused);
+  SetEventPanel(paused);
+  p_.journal(paused, {});
   ChangeState();
-  DoLed(kLedPaused);
+  p_.views.Status.SetLed(LedState::Paused);
 }
 
 void MonitorController::StopActionExecute() {
-  if (!s_.Actions.Enabled(StopAction)) return;
-  s_.Sound.Silence();
-  if (s_.View.ThermoSensor() >= 0) s_.View.HideThermo();
-  s_.Actions.SetEnabled(NoSoundAction, false);
+  if (!p_.actions.Enabled(StopAction)) return;
+  p_.sound.Silence();
+  p_.views.Thermo.HideThermo();
+  p_.actions.SetEnabled(NoSoundAction, false);
   state_ = msStopped;
   ReleaseAllOutputs();
-  DoLed(kLedStopped);
-  const int count = s_.TempLst.Count();
-  s_.Tray.SetHint(s_.Texts.Message(Msg::DriverPortSensors,
-                                   {s_.Session.AdapterName(), s_.Session.PortName(), int64_t{count}}));
-  s_.Tray.SetPicture(kTrayReady);
-  const std::string stopped = s_.Texts.Message(Msg::MonitoringStopped);
+  p_.views.Status.SetLed(LedState::Stopped);
+  const int count = p_.sensors.Count();
+  p_.tray.SetHint(p_.texts.Message(Msg::DriverPortSensors,
+                                   {p_.session.AdapterName(), p_.session.PortName(), int64_t{count}}));
+  p_.tray.SetPicture(TrayLook::Ready);
+  const std::string stopped = p_.texts.Message(Msg::MonitoringStopped);
   SetEventPanel(stopped);
-  s_.AddJournal(stopped);
+  p_.journal(stopped, {});
   for (int i = 0; i < count; ++i) {
-    int32_t& series = s_.TempLst.Items(i)->Params[prm::SeriesIndex];
+    int32_t& series = p_.sensors.Items(i)->Params[prm::SeriesIndex];
     if (series != kSeriesNone) series = kSeriesPending;
   }
   ResetShownReadings();
-  s_.View.ClearChart();
+  p_.views.Chart.ClearChart(p_.sensors.List());
   ChangeState();
 }
 
 void MonitorController::NoSoundActionExecute() {
-  if (!s_.Actions.Enabled(NoSoundAction)) return;
-  s_.Sound.Play(kSoundMuted);
+  if (!p_.actions.Enabled(NoSoundAction)) return;
+  p_.sound.Play(kSoundMuted);
 }
 
 void MonitorController::ReleaseAllOutputs() {
-  for (int i = 0; i < s_.TempLst.Count(); ++i)
-    s_.Outputs.SetAlarmOutputs(*s_.TempLst.Items(i), atNormal);
+  for (int i = 0; i < p_.sensors.Count(); ++i)
+    p_.outputs.SetAlarmOutputs(*p_.sensors.Items(i), atNormal);
+}
+
+SensorReading MonitorController::Reading(int sensor) const {
+  p_.tables.Reserve(sensor + 1);
+  return {sensor, p_.sensors.Items(sensor), p_.tables.LastReading[static_cast<size_t>(sensor)],
+          p_.tables.AlarmStates[static_cast<size_t>(sensor)]};
+}
+
+StationState MonitorController::TableState() const {
+  return {state_ != msNoNetwork && p_.sensors.Count() > 0, p_.session.GetActive(), state_ == msRunning,
+          p_.sensors.GetTempFormat()};
+}
+
+CycleEntry MonitorController::TakeEntry(int i) {
+  CycleEntry entry{Reading(i), false};
+  double& shown = p_.tables.ShownReading[static_cast<size_t>(i)];
+  entry.changed = entry.reading.value != shown;
+  shown = entry.reading.value;
+  return entry;
 }
 
 void MonitorController::UpdateRow(int i) {
-  s_.Tables.Reserve(i + 1);
-  if (s_.Tables.LastReading[i] == s_.Tables.ShownReading[i]) return;
-  s_.Tables.ShownReading[i] = s_.Tables.LastReading[i];
-  s_.View.UpdateRow(i);
+  const CycleEntry entry = TakeEntry(i);
+  if (entry.changed) p_.views.Table.UpdateRow(entry.reading, TableState());
 }
 
 void MonitorController::ResetShownReadings() {
-  s_.Tables.ResetShown();
-  s_.View.ResetShownReadings();
+  p_.tables.ResetShown();
+  p_.views.Table.ResetShownReadings();
 }
 
 bool MonitorController::Current(uint64_t generation) const {
@@ -141,57 +156,83 @@ void MonitorController::RunSequence() {
     }
     cycleGeneration_ = generation;
     readPassWanted_ = false;
-    s_.TempLst.ConvertAll();
-    if (readPassWanted_ && Current(generation)) s_.TempLst.ReadAll();
+    p_.sensors.ConvertAll();
+    if (readPassWanted_ && Current(generation)) p_.sensors.ReadAll();
     if (generation != generation_) continue;  // a Start meanwhile: its cycle begins at once
     if (state_ != msRunning || closing_) break;
-    WaitInterval(static_cast<uint32_t>(std::lround(s_.Settings.Measurement.IntervalT * 1000)));
+    WaitInterval(static_cast<uint32_t>(std::lround(p_.settings.Measurement.IntervalT * 1000)));
   }
 }
 
 void MonitorController::WaitInterval(uint32_t ms) {
   const uint64_t generation = generation_;
-  const uint64_t start = s_.Pump.TickCount();
+  const uint64_t start = p_.pump.TickCount();
   for (;;) {
-    const uint64_t elapsed = s_.Pump.TickCount() - start;
+    const uint64_t elapsed = p_.pump.TickCount() - start;
     if (elapsed >= ms || generation != generation_ || closing_) return;
-    s_.Pump.Wait(static_cast<uint32_t>(std::min<uint64_t>(ms - elapsed, kWaitSliceMs)));
+    p_.pump.Wait(static_cast<uint32_t>(std::min<uint64_t>(ms - elapsed, kWaitSliceMs)));
   }
 }
 
 void MonitorController::TempLstBeginConvert() {
-  if (state_ == msRunning) DoLed(kLedConverting);
+  if (state_ == msRunning) p_.views.Status.SetLed(LedState::Converting);
 }
 
 void MonitorController::TempLstEndConvert() {
   readPassWanted_ = Current(cycleGeneration_);
   if (!readPassWanted_) return;
-  DoLed(kLedReading);
-  if (!s_.Actions.Enabled(NoSoundAction) && s_.Settings.Sound.Takt) s_.Port.Tone(kTickHz, kTickMs);
+  p_.views.Status.SetLed(LedState::Reading);
+  if (!p_.actions.Enabled(NoSoundAction) && p_.settings.Sound.Takt) p_.port.Tone(kTickHz, kTickMs);
 }
 
 int MonitorController::ReadGaugePercent(int percent) const {
-  return s_.TempLst.Count() <= kFullGaugeSensors ? 100 : percent;
+  return p_.sensors.Count() <= kFullGaugeSensors ? 100 : percent;
 }
 
 void MonitorController::TempLstBeginRead() {
-  s_.Pump.Yield();
-  if (state_ == msRunning) s_.View.SetReadGauge(ReadGaugePercent(0));
+  p_.pump.Yield();
+  if (state_ == msRunning) p_.views.Status.SetReadGauge(ReadGaugePercent(0));
 }
 
 void MonitorController::TempLstTemperature(TSensorInfo* item, double value) {
-  const int i = s_.TempLst.IndexOf(item);
+  const int i = p_.sensors.IndexOf(item);
   if (i >= 0) {
-    s_.Tables.Reserve(i + 1);
-    s_.Tables.LastReading[i] = value;
-    s_.Tables.AlarmStates[i] = item->Enabled ? s_.TempLst.AlarmState(i) : atOff;
+    p_.tables.Reserve(i + 1);
+    p_.tables.LastReading[static_cast<size_t>(i)] = value;
+    p_.tables.AlarmStates[static_cast<size_t>(i)] = item->Enabled ? p_.sensors.AlarmState(i) : atOff;
   }
-  s_.Pump.Yield();
+  p_.pump.Yield();
 }
 
 void MonitorController::TempLstProgress(int percent) {
-  if (state_ == msRunning) s_.View.SetReadGauge(ReadGaugePercent(percent));
-  s_.Pump.Yield();
+  if (state_ == msRunning) p_.views.Status.SetReadGauge(ReadGaugePercent(percent));
+  p_.pump.Yield();
+}
+
+void MonitorController::TempLstChange(TSensorInfo* item) {
+  const int i = p_.sensors.IndexOf(item);
+  if (i < 0) return;
+  p_.views.Table.SensorChanged(i);
+  if (state_ == msRunning && (item->Params[prm::Options] & optLog)) p_.sensors.LogReading(item, false);
+}
+
+void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleTally& tally) {
+  const SensorReading& reading = entry.reading;
+  const int32_t view = reading.record->Params[prm::ViewFlags];
+  if (p_.views.Chart.ChartVisible()) p_.views.Chart.AddChartPoint(reading);
+  if (entry.changed) p_.views.Table.UpdateRow(reading, TableState());
+  if (view & vfStatusBar) {
+    p_.views.Status.SetPanelText(spEvent, FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) +
+                                              " \"" + reading.record->Name +
+                                              "\" : " + FormatTemperature(p_.sensors.GetTempFormat(), 3, reading.value));
+    tally.sensorTextShown = true;
+  }
+  if (p_.views.Window.MainWindowVisible() && (view & vfThermo)) p_.views.Thermo.ShowThermo(reading);
+}
+
+void MonitorController::LogEntry(const CycleEntry& entry) {
+  if (p_.settings.LogFile.SaveLog && (entry.reading.record->Params[prm::Options] & optLog))
+    p_.sensors.LogReading(p_.sensors.Items(entry.reading.sensor), LogOnlyChanges);
 }
 
 void MonitorController::TempLstEndRead() {
@@ -201,49 +242,32 @@ void MonitorController::TempLstEndRead() {
     ResetShownReadings();
     return;
   }
-  const TDateTime now = s_.Clock();
+  const TDateTime now = p_.clock();
   if (std::floor(now) != std::floor(ChartDate)) {
-    s_.View.SetChartTitle();
+    p_.views.Chart.SetChartTitle();
     ChartDate = now;
   }
-  const TTempFormat format = s_.TempLst.GetTempFormat();
-  const bool soundOn = s_.Settings.Sound.Enabled;
   CycleTally tally;
-  for (int i = 0; i < s_.TempLst.Count(); ++i) {
-    const TSensorInfo* sensor = s_.TempLst.Items(i);
-    const int32_t options = sensor->Params[prm::Options];
-    const int32_t view = sensor->Params[prm::ViewFlags];
-    if (i == s_.Tray.TraySensor) tally.traySensor = i;
-    const TAlarmType state = s_.Tables.AlarmStates[i];
-    const double value = s_.Tables.LastReading[i];
-    if (s_.View.ChartVisible()) s_.View.AddChartPoint(i, state, value);
-    UpdateRow(i);
-    if (s_.Settings.LogFile.SaveLog && (options & optLog))
-      s_.TempLst.LogReading(s_.TempLst.Items(i), LogOnlyChanges);
-    if (view & vfStatusBar) {
-      s_.View.SetPanelText(spEvent, FormatDateTime("hh:nn:ss", now) + " " + s_.Texts.Message(Msg::Sensor) +
-                                        " \"" + sensor->Name + "\" : " + FormatTemperature(format, 3, value));
-      tally.sensorTextShown = true;
-    }
-    if (s_.View.MainWindowVisible() && (view & vfThermo)) {
-      if (s_.View.ThermoSensor() == i)
-        s_.View.ShowReading(state, value);
-      else
-        s_.View.ShowThermo(i, state, value);
-    }
-    s_.Outputs.SetAlarmOutputs(*sensor, state);
-    tally.Add(*sensor, state, value, soundOn);
+  std::vector<SensorReading> readings;
+  for (int i = 0; i < p_.sensors.Count(); ++i) {
+    if (i == p_.tray.TraySensor) tally.traySensor = i;
+    const CycleEntry entry = TakeEntry(i);
+    ShowEntry(entry, now, tally);
+    LogEntry(entry);
+    p_.outputs.SetAlarmOutputs(*entry.reading.record, entry.reading.state);
+    tally.Add(*entry.reading.record, entry.reading.state, entry.reading.value, p_.settings.Sound.Enabled);
+    readings.push_back(entry.reading);
     // Commands ran in this yield: a Stop has released the outputs and must stay the last word.
-    s_.Pump.Yield();
+    p_.pump.Yield();
     if (!Current(generation)) return;
   }
-  if (s_.Sound.Kind() != kSoundMuted) s_.Sound.Play(tally.soundKind);
-  s_.Tray.Update(tally.traySensor, tally.trayState);
-  s_.View.SetPanelText(spConvTime, s_.ConvTimeText());
-  LogOnlyChanges = !s_.Settings.LogFile.AlwaysRb;
+  if (p_.sound.Kind() != kSoundMuted) p_.sound.Play(tally.soundKind);
+  p_.tray.Update(tally.traySensor, tally.trayState);
+  p_.views.Status.SetPanelText(spConvTime, ConvTimeText(p_.sensors));
+  LogOnlyChanges = !p_.settings.LogFile.AlwaysRb;
   if (!tally.sensorTextShown && state_ == msRunning)
-    s_.View.SetPanelText(spEvent, tally.StatisticsText(s_.Texts, format));
-  if (OnCycleEnd) OnCycleEnd();
+    p_.views.Status.SetPanelText(spEvent, tally.StatisticsText(p_.texts, p_.sensors.GetTempFormat()));
+  if (OnCycleEnd) OnCycleEnd(readings);
 }
 
 }  // namespace fw

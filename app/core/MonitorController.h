@@ -8,18 +8,56 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/core/AlarmOutputs.h"
+#include "app/core/CycleTally.h"
 #include "app/core/MonitorState.h"
+#include "app/core/MonitorTables.h"
+#include "app/core/SoundObject.h"
+#include "app/core/StationActions.h"
+#include "app/core/StationTexts.h"
+#include "app/core/StationView.h"
+#include "app/core/TrayObject.h"
 #include "base/DateTime.h"
-#include "net/TmexConst.h"
+#include "devices/DS1820.h"
+#include "devices/PortUnit.h"
+#include "log/DSLog.h"
+#include "net/DSSession.h"
 
 namespace fw {
 
-class Station;
+// The parts of the station the measuring cycle works with.
+struct MonitorParts {
+  EventPump& pump;
+  ViewRoles& views;
+  const StationTexts& texts;
+  StationSettings& settings;
+  StationActions& actions;
+  TDS1820& sensors;
+  const TDSSession& session;
+  TSmallPort& port;
+  TSoundObject& sound;
+  TTrayObject& tray;
+  AlarmOutputs& outputs;
+  MonitorTables& tables;
+  TDSLog& log;
+  std::function<TDateTime()> clock;
+  std::function<void(const std::string& event, const std::string& extra)> journal;
+};
+
+// One sensor's part of a cycle: its reading, and whether it differs from what its row shows.
+struct CycleEntry {
+  SensorReading reading;
+  bool changed = false;
+};
+
+// The conversion time as the status bar shows it: "750µS".
+std::string ConvTimeText(const TDS1820& sensors);
 
 class MonitorController {
  public:
-  explicit MonitorController(Station& station);
+  explicit MonitorController(MonitorParts parts);
 
   TMonitorState State() const { return state_; }
   // Only the state; ChangeState() makes the commands and panels follow.
@@ -32,12 +70,15 @@ class MonitorController {
   void StopActionExecute();
   void NoSoundActionExecute();
 
-  void DoLed(int picture);
   // Returns when `ms` have passed, or early when this sequence has ended (a new Start, the station closing).
   void WaitInterval(uint32_t ms);
+  // The sensor's last reading with its alarm state.
+  SensorReading Reading(int sensor) const;
   // Rewrites sensor i's row when its reading differs from the one shown.
   void UpdateRow(int i);
   void ResetShownReadings();
+  // What the table draws its rows with.
+  StationState TableState() const;
   // Every sensor's outputs released, as after a normal reading.
   void ReleaseAllOutputs();
   // The station is going down: no pass begins any more and a waiting sequence ends.
@@ -46,8 +87,8 @@ class MonitorController {
   // False right after Start: the first cycle logs every reading.
   bool LogOnlyChanges = false;
   TDateTime ChartDate = 0;
-  // After the per-sensor processing of every cycle that ran while monitoring.
-  std::function<void()> OnCycleEnd;
+  // After the per-sensor processing of every cycle that ran while monitoring, with its readings.
+  std::function<void(const std::vector<SensorReading>& readings)> OnCycleEnd;
 
   // Handlers of the temperature bank's events.
   void TempLstBeginConvert();
@@ -56,6 +97,8 @@ class MonitorController {
   void TempLstTemperature(TSensorInfo* item, double value);
   void TempLstProgress(int percent);
   void TempLstEndRead();
+  // The bank rewrote a sensor's record (new limits): its row follows, and a running station logs it.
+  void TempLstChange(TSensorInfo* item);
 
  private:
   void RunSequence();
@@ -63,8 +106,12 @@ class MonitorController {
   bool Current(uint64_t generation) const;
   void SetEventPanel(const std::string& event);
   int ReadGaugePercent(int percent) const;
+  // Takes sensor i's reading of this cycle; its row counts as showing it from now on.
+  CycleEntry TakeEntry(int i);
+  void ShowEntry(const CycleEntry& entry, TDateTime now, CycleTally& tally);
+  void LogEntry(const CycleEntry& entry);
 
-  Station& s_;
+  MonitorParts p_;
   TMonitorState state_ = msNoNetwork;
   uint64_t generation_ = 0;       // the newest Start
   uint64_t cycleGeneration_ = 0;  // the Start whose cycle is running now

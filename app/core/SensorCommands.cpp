@@ -39,7 +39,7 @@ bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
   const bool on = Changed(options & bit, change);
   options = on ? options | bit : options & ~bit;
   if (flag == SensorFlag::Log && on && s_.Monitor.State() == msRunning) s_.TempLst.LogReading(record, false);
-  s_.View.RepaintOptionCells();
+  s_.Views.Table.RepaintOptionCells();
   return true;
 }
 

@@ -10,10 +10,10 @@ namespace fw {
 
 namespace fs = std::filesystem;
 
-Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlayer& player)
+Station::Station(StationHost host, EventPump& pump, const StationViews& views, SoundPlayer& player)
     : host_(std::move(host)),
       Pump(pump),
-      View(view),
+      Views(views),
       Paths(host_.paths),
       Store(host_.paths),
       Langs(host_.paths.LanguageFolders()),
@@ -22,17 +22,17 @@ Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlay
       TempLst(pump),
       Port(pump, std::move(host_.registers)),
       Sound(player, Port, Actions, Settings.Sound),
-      Tray(view, TempLst, Tables, Texts),
+      Tray(Views.Tray, TempLst, Tables, Texts),
       Outputs(SwLst, PortList, Port),
       Log(
           host_.paths, Settings.LogFile, Texts, pump,
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           host_.clock),
-      Monitor(*this) {
+      Monitor(PartsOfMonitor()) {
   TempLst.Session = &Session;
   SwLst.Session = &Session;
   Session.SetSensorLog(&Log.Log);
-  Actions.OnChange = [this](TStationAction action, bool enabled) { View.SetActionEnabled(action, enabled); };
+  Actions.OnChange = [this](TStationAction action, bool enabled) { Views.Window.SetActionEnabled(action, enabled); };
   Session.OnBeforeInit = [this](TObject*) { SessionBeforeInit(); };
   Session.OnInit = [this](TObject*) { SessionInit(); };
   Session.OnError = [this](TObject*, TSensorInfo*, int32_t, const std::string& text) { SessionError(text); };
@@ -45,6 +45,7 @@ Station::Station(StationHost host, EventPump& pump, StationView& view, SoundPlay
   };
   TempLst.OnProgress = [this](TObject*, int percent) { Monitor.TempLstProgress(percent); };
   TempLst.OnEndRead = [this](TObject*) { Monitor.TempLstEndRead(); };
+  TempLst.OnChange = [this](TObject*, TSensorInfo* item) { Monitor.TempLstChange(item); };
 }
 
 Station::~Station() {
@@ -57,11 +58,11 @@ Station::~Station() {
 std::string Station::Now() const {
   return FormatDateTime("dd-mmmm-yyyy hh:nn:ss", Clock());
 }
-std::string Station::ShortNow() const {
-  return FormatDateTime("dd.mm.yyyy hh:nn:ss", Clock());
-}
-std::string Station::ConvTimeText() const {
-  return std::to_string(TempLst.TimeConv) + "µS";
+
+MonitorParts Station::PartsOfMonitor() {
+  return {Pump, Views, Texts, Settings, Actions, TempLst, Session, Port, Sound, Tray, Outputs, Tables, Log.Log,
+          [this] { return Clock(); },
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); }};
 }
 
 void Station::AddJournal(const std::string& event, const std::string& extra) {
@@ -91,16 +92,16 @@ void Station::StartupMainWindow() {
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
-  View.SettingsRead();
-  Monitor.DoLed(kLedStopped);
+  Views.Window.SettingsRead(Settings);
+  Views.Status.SetLed(LedState::Stopped);
   Sound.Loop = Settings.Sound.Loop;
   Tray.TraySensor = Settings.TrayIcon.Index;
   CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
-  View.SetMainWindowVisible(!Settings.Startup.StartupMin);
-  View.ApplyColours();
+  Views.Window.SetMainWindowVisible(!Settings.Startup.StartupMin);
+  Views.Window.ApplyColours(Settings);
   TempLst.SetTempFormat(Settings.Measurement.TempFormat);
   ApplyMeasurementSettings();
-  View.ApplyView();
+  Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
@@ -118,28 +119,28 @@ void Station::StartSession() {
 }
 
 void Station::SessionBeforeInit() {
-  View.ShowSimplePanel(Texts.Message(Msg::NetworkInit));
+  Views.Status.ShowSimplePanel(Texts.Message(Msg::NetworkInit));
   Pump.Yield();
 }
 
 void Station::SessionInit() {
   Monitor.SetState(msStopped);
-  if (TempLst.Count() == 0) View.NoSensorWarning(Texts.Message(Msg::NoSensors));
-  View.ShowPanels();
-  View.SetBusyCursor(true);
-  View.EnableMainWindow(false);
+  if (TempLst.Count() == 0) Views.Questions.NoSensorWarning(Texts.Message(Msg::NoSensors));
+  Views.Status.ShowPanels();
+  Views.Window.SetBusyCursor(true);
+  Views.Window.EnableMainWindow(false);
   TempLst.ConvertAll();
   TempLst.ReadAll();
   // Outputs that a failed network kept from being released are released now that it answers again.
   if (outputsUncertain_) Monitor.ReleaseAllOutputs();
   outputsUncertain_ = false;
-  View.CreateObjLst();
+  Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState());
   UpdateStatusTexts();
-  View.ShowTrayIcon();
+  Views.Tray.ShowTrayIcon();
   Monitor.ChangeState();
-  View.EnableMainWindow(true);
-  View.SetBusyCursor(false);
-  View.RepaintStateColumn();
+  Views.Window.EnableMainWindow(true);
+  Views.Window.SetBusyCursor(false);
+  Views.Table.RepaintStateColumn(Monitor.TableState());
 }
 
 void Station::SessionError(const std::string& text) {
@@ -147,16 +148,16 @@ void Station::SessionError(const std::string& text) {
   const TMonitorState state = Monitor.State();
   if (state == msRunning || state == msPaused) Monitor.StopActionExecute();
   outputsUncertain_ = true;
-  Tray.SetPicture(kTrayError);
+  Tray.SetPicture(TrayLook::Error);
   Tray.SetHint(text);
-  View.ShowTrayIcon();
-  View.ShowSimplePanel(text);
+  Views.Tray.ShowTrayIcon();
+  Views.Status.ShowSimplePanel(text);
   const std::string title = Texts.Message(Msg::NetworkInitError);
   AddJournal(title, text);
   Monitor.SetState(msNoNetwork);
   Monitor.ChangeState();
-  bool retry = View.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message(Msg::RetryQuestion));
-  View.RepaintStateColumn();
+  bool retry = Views.Questions.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message(Msg::RetryQuestion));
+  Views.Table.RepaintStateColumn(Monitor.TableState());
   // A retry that fails again lands here once more; the outermost handler makes the next attempt, so a
   // long outage does not pile up nested session starts.
   if (sessionErrorDepth_ > 0) {
@@ -180,22 +181,22 @@ void Station::UpdateStatusTexts() {
   const std::string adapter = Session.AdapterName();
   const std::string port = Session.PortName();
   const int count = TempLst.Count();
-  View.SetPanelText(spAdapter, adapter);
-  View.SetPanelText(spPort, port);
-  View.SetPanelText(spSensorCount, Texts.Message(Msg::SensorCount, {int64_t{count}}));
-  View.SetPanelText(spConvTime, ConvTimeText());
+  Views.Status.SetPanelText(spAdapter, adapter);
+  Views.Status.SetPanelText(spPort, port);
+  Views.Status.SetPanelText(spSensorCount, Texts.Message(Msg::SensorCount, {int64_t{count}}));
+  Views.Status.SetPanelText(spConvTime, ConvTimeText(TempLst));
   if (count == 0) {
     Tray.SetHint(Texts.Message(Msg::DriverPortNoSensors, {adapter, port}));
-    Tray.SetPicture(kTrayNoSensors);
+    Tray.SetPicture(TrayLook::NoSensors);
   } else {
     Tray.SetHint(Texts.Message(Msg::DriverPortSensors, {adapter, port, int64_t{count}}));
-    Tray.SetPicture(kTrayReady);
+    Tray.SetPicture(TrayLook::Ready);
   }
 }
 
 void Station::OptionActionExecute() {
   bool reconnect = false;
-  if (!View.ShowOptions(Monitor.State() != msRunning, reconnect)) return;
+  if (!Views.Questions.ShowOptions(Monitor.State() != msRunning, reconnect)) return;
   ApplyOptions(reconnect);
 }
 
@@ -208,17 +209,17 @@ void Station::ApplyOptions(bool reconnect) {
     StartSession();
   }
   if (TempLst.GetTempFormat() != Settings.Measurement.TempFormat) {
-    View.ResetChartForUnit();
+    Views.Chart.ResetChartForUnit();
     TempLst.SetTempFormat(Settings.Measurement.TempFormat);
-    View.CreateObjLst();
+    Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState());
   }
-  View.ApplyColours();
+  Views.Window.ApplyColours(Settings);
   Log.ApplySettings();
   if (Settings.Measurement.IntervalT == 0) Settings.Measurement.IntervalT = 1.0;
   CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
-  View.RepaintOptionCells();
+  Views.Table.RepaintOptionCells();
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 
@@ -227,7 +228,7 @@ void Station::ManagerActionExecute() {
   Actions.SetEnabled(ManagerAction, false);
   Actions.SetEnabled(OptionAction, false);
   Actions.SetEnabled(StartAction, false);
-  View.ShowManager();
+  Views.Questions.ShowManager();
   Tables.Reserve(TempLst.Count());
   UpdateStatusTexts();
   Monitor.ChangeState();

@@ -3,7 +3,7 @@
 // the settings, the journal, the sound and tray objects, the measurement log and the monitoring controller.
 // This file holds what surrounds the measuring cycle: start-up, the session's events with their retry,
 // applying the options and the close sequence. The window and the command-line tool drive the same object
-// through their StationView.
+// and show it through the view roles they have (StationView.h).
 
 #include <memory>
 #include <string>
@@ -44,7 +44,7 @@ struct StationHost {
 
 class Station {
  public:
-  Station(StationHost host, EventPump& pump, StationView& view, SoundPlayer& player);
+  Station(StationHost host, EventPump& pump, const StationViews& views, SoundPlayer& player);
   Station(const Station&) = delete;
   Station& operator=(const Station&) = delete;
   ~Station();
@@ -54,7 +54,7 @@ class Station {
 
  public:
   EventPump& Pump;
-  StationView& View;
+  ViewRoles Views;
   const StationPaths& Paths;
   const SettingsStore Store;  // the settings file; Settings is saved there on close
   StationSettings Settings;
@@ -91,10 +91,8 @@ class Station {
 
   // A journal entry dated now.
   void AddJournal(const std::string& event, const std::string& extra = {});
-  std::string Now() const;       // dd-mmmm-yyyy hh:nn:ss, the journal's date text
-  std::string ShortNow() const;  // the status bar's date and time
+  std::string Now() const;  // dd-mmmm-yyyy hh:nn:ss, the journal's date text
   TDateTime Clock() const { return host_.clock(); }
-  std::string ConvTimeText() const;  // "750µS"
 
   // Handlers of the session's events.
   void SessionBeforeInit();
@@ -103,6 +101,7 @@ class Station {
   void SessionDeInit();
 
  private:
+  MonitorParts PartsOfMonitor();
   void StartupMainWindow();
   void ApplyMeasurementSettings();
   std::string ListPath(const char* name) const;

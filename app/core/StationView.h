@@ -1,15 +1,15 @@
 #pragma once
-// Everything the station core asks of its windows. The main window implements it with widgets, the
-// command-line tool with a headless one, the tests with a recording one. The core decides; a view only
-// shows, and answers the few questions that only the operator can answer.
-//
-// Sensors are named by their position in the temperature bank. The controller's per-sensor tables
-// (MonitorTables: LastReading, ShownReading, AlarmStates) and the settings are readable through the core's
-// Station object, which the window holds anyway.
+// What the station core shows, split by the part of the window that shows it. Every call carries what it
+// shows; every role does nothing by default, so a view overrides only the roles it has (the window all of
+// them, the command-line tool only the questions). The core decides; a view only shows, and answers the
+// few questions that only the operator can answer.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/core/MonitorState.h"
+#include "app/core/Settings.h"
 #include "app/core/StationActions.h"
 #include "net/TmexConst.h"
 
@@ -26,90 +26,162 @@ enum TStatusPanel : int {
   spEvent = 6,
 };
 
-// Pictures of the image list that the status light, the tray and the actions share.
-inline constexpr int kLedStopped = 5;
-inline constexpr int kLedConverting = 29;
-inline constexpr int kLedReading = 6;
-inline constexpr int kLedPaused = 7;
-inline constexpr int kTrayNoSensors = 0;
-inline constexpr int kTrayError = 1;
-inline constexpr int kTrayReady = 2;
-inline constexpr int kTrayRunning = 3;
-inline constexpr int kTrayPaused = 4;
-inline constexpr int kTrayHigh = 23;
-inline constexpr int kTrayLow = 24;
-inline constexpr int kTrayDigits = -1;
+// The status light; the window chooses its picture.
+enum class LedState { Stopped, Converting, Reading, Paused };
+
+// What the tray icon shows: a state, or the tray sensor's reading as digits; the window chooses pictures.
+enum class TrayLook { NoSensors, Error, Ready, Running, Paused, High, Low, Digits };
 
 // Colours as the settings hold them: red in the low byte, then green, then blue.
 inline constexpr int32_t kColourAqua = 0xFFFF00;
 inline constexpr int32_t kColourBlue = 0xFF0000;
 inline constexpr int32_t kColourRed = 0x0000FF;
 
-class StationView {
+// One sensor's reading of a cycle, as the table, the chart and the thermometer window show it.
+struct SensorReading {
+  int sensor = -1;  // its position in the thermometer bank
+  TSensorInfo* record = nullptr;
+  double value = 0;  // in the display unit, or a status code - 1000
+  TAlarmType state = atNormal;
+};
+
+// The station as the sensor table draws its rows.
+struct StationState {
+  bool drawing = false;  // off without a network or without sensors
+  bool sessionOpen = false;
+  bool running = false;
+  TTempFormat unit = tfCelsius;
+  bool operator==(const StationState&) const = default;
+};
+
+class SensorTableView {
  public:
-  virtual ~StationView() = default;
+  virtual ~SensorTableView() = default;
+  // Every row anew from the bank.
+  virtual void CreateObjLst(const std::vector<TSensorInfo*>& /*sensors*/, const StationState& /*station*/) {}
+  // A row whose reading differs from the one it shows.
+  virtual void UpdateRow(const SensorReading& /*reading*/, const StationState& /*station*/) {}
+  // The core has forgotten what the rows show, so every row is rewritten next.
+  virtual void ResetShownReadings() {}
+  virtual void RepaintOptionCells() {}
+  virtual void RepaintStateColumn(const StationState& /*station*/) {}
+  // The bank rewrote a sensor's record (its limits, after a read).
+  virtual void SensorChanged(int /*sensor*/) {}
+};
 
-  // Sensor table.
-  virtual void CreateObjLst() = 0;  // rebuild every row from the bank
-  // Rewrite row i with its LastReading. The core calls it only when that differs from ShownReading, which
-  // it then updates.
-  virtual void UpdateRow(int i) = 0;
-  // The core has forgotten what the rows show (ShownReading := -10000), so every row is rewritten next.
-  virtual void ResetShownReadings() = 0;
-  virtual void RepaintOptionCells() = 0;  // the alarm, log and sound marks of every row
-  virtual void RepaintStateColumn() = 0;
-
-  // Chart.
-  virtual bool ChartVisible() const = 0;
-  virtual void PrepareChart() = 0;  // fresh series for the sensors on the chart, dated title
-  virtual void ClearChart() = 0;
-  virtual void SetChartTitle() = 0;  // re-date the title with today
-  virtual void AddChartPoint(int sensor, TAlarmType state, double value) = 0;
+class ChartView {
+ public:
+  virtual ~ChartView() = default;
+  virtual bool ChartVisible() const { return false; }
+  // Fresh series for the sensors on the chart, a dated title.
+  virtual void PrepareChart(TTempFormat /*unit*/, const StationSettings::ChartKeys& /*settings*/) {}
+  virtual void ClearChart(const std::vector<TSensorInfo*>& /*sensors*/) {}
+  virtual void SetChartTitle() {}  // re-dated with today
+  virtual void AddChartPoint(const SensorReading& /*reading*/) {}
   // The display unit is about to change: axes hidden, every series emptied.
-  virtual void ResetChartForUnit() = 0;
-  virtual void ApplyColours() = 0;
-  virtual void ApplyView() = 0;
+  virtual void ResetChartForUnit() {}
+};
 
-  // Thermometer window: the sensor it shows, -1 when hidden.
-  virtual int ThermoSensor() const = 0;
-  virtual void ShowReading(TAlarmType state, double value) = 0;             // to the sensor it shows
-  virtual void ShowThermo(int sensor, TAlarmType state, double value) = 0;  // switch sensor and show
-  virtual void HideThermo() = 0;
+class ThermoView {
+ public:
+  virtual ~ThermoView() = default;
+  // The reading in the thermometer window, which switches to its sensor when it shows another one.
+  virtual void ShowThermo(const SensorReading& /*reading*/) {}
+  virtual void HideThermo() {}
+};
 
-  // Tray icon: a picture of the image list, or the tray sensor's value as digits in a colour.
-  virtual void SetTrayPicture(int picture) = 0;
-  virtual void ShowTrayDigits(double value, int32_t colour) = 0;
-  virtual void SetTrayHint(const std::string& hint) = 0;
-  virtual void ShowTrayIcon() = 0;
+class TrayView {
+ public:
+  virtual ~TrayView() = default;
+  virtual void SetTrayPicture(TrayLook /*look*/) {}
+  virtual void ShowTrayDigits(double /*value*/, int32_t /*colour*/) {}
+  virtual void SetTrayHint(const std::string& /*hint*/) {}
+  virtual void ShowTrayIcon() {}
+};
 
-  // Status bar.
-  virtual void SetPanelText(TStatusPanel panel, const std::string& text) = 0;
+class StatusBarView {
+ public:
+  virtual ~StatusBarView() = default;
+  virtual void SetPanelText(TStatusPanel /*panel*/, const std::string& /*text*/) {}
   // Panel spClock: the read gauge at 0 (running) or the system clock, with its hint.
-  virtual void ShowReadGauge(bool gauge, const std::string& hint) = 0;
-  virtual void SetReadGauge(int percent) = 0;
+  virtual void ShowReadGauge(bool /*gauge*/, const std::string& /*hint*/) {}
+  virtual void SetReadGauge(int /*percent*/) {}
   // The single panel that replaces the others during a session start and after a session error.
-  virtual void ShowSimplePanel(const std::string& text) = 0;
-  virtual void ShowPanels() = 0;
-  virtual void SetLed(int picture) = 0;
+  virtual void ShowSimplePanel(const std::string& /*text*/) {}
+  virtual void ShowPanels() {}
+  virtual void SetLed(LedState /*state*/) {}
+};
 
-  // Main window.
+class MainWindowView {
+ public:
+  virtual ~MainWindowView() = default;
   // The settings are read and the language chosen, before anything is shown: a window builds its language
   // menu, translates itself and takes its placement here.
-  virtual void SettingsRead() {}
-  virtual bool MainWindowVisible() const = 0;
-  virtual void SetMainWindowVisible(bool visible) = 0;
-  virtual void EnableMainWindow(bool enabled) = 0;
-  virtual void SetBusyCursor(bool busy) = 0;
-  virtual void SetActionEnabled(TStationAction action, bool enabled) = 0;
+  virtual void SettingsRead(const StationSettings& /*settings*/) {}
+  virtual bool MainWindowVisible() const { return false; }
+  virtual void SetMainWindowVisible(bool /*visible*/) {}
+  virtual void EnableMainWindow(bool /*enabled*/) {}
+  virtual void SetBusyCursor(bool /*busy*/) {}
+  virtual void SetActionEnabled(TStationAction /*action*/, bool /*enabled*/) {}
+  virtual void ApplyColours(const StationSettings& /*settings*/) {}
+  virtual void ApplyView(const StationSettings& /*settings*/) {}
+};
 
-  // Modal questions.
-  virtual void NoSensorWarning(const std::string& text) = 0;  // OK and Help (topic 19)
+class QuestionsView {
+ public:
+  virtual ~QuestionsView() = default;
+  virtual void NoSensorWarning(const std::string& /*text*/) {}  // OK and Help (topic 19)
   // The session error box: true for OK, which retries the session start.
-  virtual bool AskRetry(const std::string& text) = 0;
+  virtual bool AskRetry(const std::string& /*text*/) { return false; }
   // The options dialog on the core's settings: true for OK. `scaleEditable` offers the temperature
   // scale; `reconnect` is set when the adapter type or port changed.
-  virtual bool ShowOptions(bool scaleEditable, bool& reconnect) = 0;
-  virtual void ShowManager() = 0;  // the sensor manager, modal
+  virtual bool ShowOptions(bool /*scaleEditable*/, bool& /*reconnect*/) { return false; }
+  virtual void ShowManager() {}  // the sensor manager, modal
+};
+
+// The roles a station shows itself through; a role left null shows nothing.
+struct StationViews {
+  SensorTableView* table = nullptr;
+  ChartView* chart = nullptr;
+  ThermoView* thermo = nullptr;
+  TrayView* tray = nullptr;
+  StatusBarView* status = nullptr;
+  MainWindowView* window = nullptr;
+  QuestionsView* questions = nullptr;
+
+  // A view that has every role.
+  template <class AllRoles>
+  static StationViews Of(AllRoles& view) {
+    return {&view, &view, &view, &view, &view, &view, &view};
+  }
+};
+
+// The roles as the core calls them: each is the view's, or one that shows nothing.
+class ViewRoles {
+ public:
+  explicit ViewRoles(const StationViews& views)
+      : Table(views.table ? *views.table : none_),
+        Chart(views.chart ? *views.chart : none_),
+        Thermo(views.thermo ? *views.thermo : none_),
+        Tray(views.tray ? *views.tray : none_),
+        Status(views.status ? *views.status : none_),
+        Window(views.window ? *views.window : none_),
+        Questions(views.questions ? *views.questions : none_) {}
+  ViewRoles(const ViewRoles&) = delete;
+  ViewRoles& operator=(const ViewRoles&) = delete;
+
+ private:
+  struct None : SensorTableView, ChartView, ThermoView, TrayView, StatusBarView, MainWindowView, QuestionsView {
+  } none_;
+
+ public:
+  SensorTableView& Table;
+  ChartView& Chart;
+  ThermoView& Thermo;
+  TrayView& Tray;
+  StatusBarView& Status;
+  MainWindowView& Window;
+  QuestionsView& Questions;
 };
 
 }  // namespace fw

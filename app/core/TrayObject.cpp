@@ -2,7 +2,7 @@
 
 namespace fw {
 
-TTrayObject::TTrayObject(StationView& view, const TDS1820& sensors, const MonitorTables& tables,
+TTrayObject::TTrayObject(TrayView& view, const TDS1820& sensors, const MonitorTables& tables,
                          const StationTexts& texts)
     : view_(view), sensors_(sensors), tables_(tables), texts_(texts) {}
 
@@ -10,7 +10,7 @@ double TTrayObject::FreezingPoint(TTempFormat format) {
   return format == tfFarenheit ? 32.0 : format == tfKelvin ? 273.15 : 0.0;
 }
 
-void TTrayObject::SetPicture(int picture) {
+void TTrayObject::SetPicture(TrayLook picture) {
   picture_ = picture;
   view_.SetTrayPicture(picture);
 }
@@ -23,26 +23,26 @@ void TTrayObject::Update(int sensor, int state) {
   if (sensor == TraySensor && sensor >= 0 && state == atNormal && !switchedOff) state = atOff;
 
   struct Look {
-    int picture;
+    TrayLook picture;
     std::string hint;
   };
   Look look;
   switch (state) {
     case atNormal:
-      look = {kTrayRunning, texts_.Message(Msg::MonitoringSensors, {int64_t{sensors_.Count()}})};
+      look = {TrayLook::Running, texts_.Message(Msg::MonitoringSensors, {int64_t{sensors_.Count()}})};
       break;
     case atError:
-      look = {kTrayError, texts_.Message(Msg::SensorOrNetworkError)};
+      look = {TrayLook::Error, texts_.Message(Msg::SensorOrNetworkError)};
       break;
     case atHigh:
-      look = {kTrayHigh, texts_.Message(Msg::AlarmHigh)};
+      look = {TrayLook::High, texts_.Message(Msg::AlarmHigh)};
       break;
     case atLow:
-      look = {kTrayLow, texts_.Message(Msg::AlarmLow)};
+      look = {TrayLook::Low, texts_.Message(Msg::AlarmLow)};
       break;
     default: {
       const double freezing = FreezingPoint(format);
-      picture_ = kTrayDigits;
+      picture_ = TrayLook::Digits;
       view_.ShowTrayDigits(t, t == freezing ? kColourAqua : t < freezing ? kColourBlue : kColourRed);
       const TSensorInfo* record = sensors_.Items(sensor);
       view_.SetTrayHint(texts_.Message(Msg::Sensor) + " \"" + (record ? record->Name : "") +

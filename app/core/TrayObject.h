@@ -12,26 +12,26 @@ namespace fw {
 
 class TTrayObject {
  public:
-  TTrayObject(StationView& view, const TDS1820& sensors, const MonitorTables& tables,
+  TTrayObject(TrayView& view, const TDS1820& sensors, const MonitorTables& tables,
               const StationTexts& texts);
 
   int TraySensor = -1;  // the sensor whose digits the tray shows, -1 none
 
   // `sensor`: TraySensor when that sensor exists, else -1; `state`: the cycle's tray state (0..3).
   void Update(int sensor, int state);
-  int Picture() const { return picture_; }
-  void SetPicture(int picture);
+  TrayLook Picture() const { return picture_; }
+  void SetPicture(TrayLook picture);
   void SetHint(const std::string& hint) { view_.SetTrayHint(hint); }
 
   // The reading at which the unit's scale freezes: the digits' colour changes there.
   static double FreezingPoint(TTempFormat format);
 
  private:
-  StationView& view_;
+  TrayView& view_;
   const TDS1820& sensors_;
   const MonitorTables& tables_;
   const StationTexts& texts_;
-  int picture_ = kTrayNoSensors;
+  TrayLook picture_ = TrayLook::NoSensors;
 };
 
 }  // namespace fw

@@ -67,7 +67,7 @@ TEST_F(AlarmOutputTest, FollowTheReadingAndAreReleasedAtStop) {
 TEST_F(AlarmOutputTest, AreReleasedAtClose) {
   SetAll(35);
   bool closed = false;
-  station->Monitor.OnCycleEnd = [&] {
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
     ExpectOutputs(true, "above the high limit");
     closed = station->Close();
   };
@@ -82,7 +82,7 @@ TEST_F(AlarmOutputTest, SensorWithoutAlarmOptionKeepsItsOutputsReleased) {
   SetAll(35);
   Monitor(2);
   EXPECT_FALSE(relay.output);
-  EXPECT_EQ(station->Tray.Picture(), kTrayReady);  // stopped
+  EXPECT_EQ(station->Tray.Picture(), TrayLook::Ready);  // stopped
   EXPECT_EQ(station->Sound.Kind(), atNormal);
 }
 
@@ -110,13 +110,13 @@ TEST_F(StationTest, ErrorBeatsAlarmForSoundAndTray) {
   Prepare();
   gone.ownFaults.absent = true;
   OpenStation();
-  int trayPicture = 0;
+  TrayLook trayPicture{};
   Monitor(1, [&](int) { trayPicture = view.trayPicture; });
   EXPECT_EQ(station->Tables.AlarmStates[Position(station->TempLst, hot)], atHigh);
   EXPECT_EQ(station->Tables.AlarmStates[Position(station->TempLst, gone)], atError);
   EXPECT_EQ(station->Sound.Kind(), atError);
   EXPECT_EQ(player.played.size(), 1u);
-  EXPECT_EQ(trayPicture, kTrayError);
+  EXPECT_EQ(trayPicture, TrayLook::Error);
 }
 
 TEST_F(StationTest, LastSensorInBankOrderDecidesAmongAlarms) {
@@ -126,10 +126,10 @@ TEST_F(StationTest, LastSensorInBankOrderDecidesAmongAlarms) {
   OpenStation();
   const bool firstIsFirst = Position(station->TempLst, first) < Position(station->TempLst, second);
   const int expected = firstIsFirst ? atLow : atHigh;
-  int trayPicture = 0;
+  TrayLook trayPicture{};
   Monitor(1, [&](int) { trayPicture = view.trayPicture; });
   EXPECT_EQ(station->Sound.Kind(), expected);
-  EXPECT_EQ(trayPicture, expected == atLow ? kTrayLow : kTrayHigh);
+  EXPECT_EQ(trayPicture, expected == atLow ? TrayLook::Low : TrayLook::High);
 }
 
 TEST_F(StationTest, StatisticsLineOrSensorText) {
@@ -181,10 +181,10 @@ TEST_F(StationTest, PauseKeepsTheChartAndStopClearsIt) {
   Thermometer("One", 1, 20);
   Prepare();
   OpenStation();
-  station->Monitor.OnCycleEnd = [&] { station->Monitor.PauseActionExecute(); };
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) { station->Monitor.PauseActionExecute(); };
   station->Monitor.StartActionExecute();
   EXPECT_EQ(station->Monitor.State(), msPaused);
-  EXPECT_EQ(view.led, kLedPaused);
+  EXPECT_EQ(view.led, LedState::Paused);
   EXPECT_EQ(view.chartsPrepared, 1);
   EXPECT_EQ(view.chartPoints.size(), 1u);
   station->Monitor.PauseActionExecute();  // resumes
@@ -205,7 +205,7 @@ TEST_F(StationTest, StartDuringTheWaitEndsTheOldSequenceAndBeginsACycleAtOnce) {
   int cycles = 0;
   int cyclesWhenResumeReturned = -1;
   uint64_t resumedAt = 0, nextCycleAt = 0;
-  station->Monitor.OnCycleEnd = [&] {
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
     ++cycles;
     if (cycles == 2) nextCycleAt = pump.TickCount();
     if (cycles == 3) station->Monitor.StopActionExecute();
@@ -233,7 +233,7 @@ TEST_F(StationTest, StopDuringTheWaitLetsThePendingConversionRunWithoutReadPass)
   Prepare();
   OpenStation();
   int cycles = 0;
-  station->Monitor.OnCycleEnd = [&] { ++cycles; };
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) { ++cycles; };
   bool stopped = false;
   pump.OnYield = [&] {
     if (cycles == 1 && !stopped) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,49 +23,43 @@
 
 namespace fw {
 
-class RecordingView : public StationView {
+// Every role, recording what the station showed.
+class RecordingView : public SensorTableView,
+                      public ChartView,
+                      public ThermoView,
+                      public TrayView,
+                      public StatusBarView,
+                      public MainWindowView,
+                      public QuestionsView {
  public:
-  void CreateObjLst() override { ++tableBuilds; }
-  void UpdateRow(int i) override { rowsWritten.push_back(i); }
-  void ResetShownReadings() override {}
-  void RepaintOptionCells() override {}
-  void RepaintStateColumn() override {}
+  void CreateObjLst(const std::vector<TSensorInfo*>&, const StationState&) override { ++tableBuilds; }
+  void UpdateRow(const SensorReading& reading, const StationState&) override {
+    rowsWritten.push_back(reading.sensor);
+  }
   bool ChartVisible() const override { return true; }
-  void PrepareChart() override { ++chartsPrepared; }
-  void ClearChart() override {
+  void PrepareChart(TTempFormat, const StationSettings::ChartKeys&) override { ++chartsPrepared; }
+  void ClearChart(const std::vector<TSensorInfo*>&) override {
     ++chartsCleared;
     chartPoints.clear();
   }
   void SetChartTitle() override { ++titlesDated; }
-  void AddChartPoint(int sensor, TAlarmType state, double value) override {
-    chartPoints.push_back({sensor, state, value});
+  void AddChartPoint(const SensorReading& reading) override {
+    chartPoints.push_back({reading.sensor, reading.state, reading.value});
   }
-  void ResetChartForUnit() override {}
-  void ApplyColours() override {}
-  void ApplyView() override {}
-  int ThermoSensor() const override { return thermoSensor; }
-  void ShowReading(TAlarmType, double) override {}
-  void ShowThermo(int sensor, TAlarmType, double) override { thermoSensor = sensor; }
+  void ShowThermo(const SensorReading& reading) override { thermoSensor = reading.sensor; }
   void HideThermo() override { thermoSensor = -1; }
-  void SetTrayPicture(int picture) override { trayPicture = picture; }
+  void SetTrayPicture(TrayLook picture) override { trayPicture = picture; }
   void ShowTrayDigits(double value, int32_t colour) override {
-    trayPicture = kTrayDigits;
+    trayPicture = TrayLook::Digits;
     trayDigits = value;
     trayColour = colour;
   }
   void SetTrayHint(const std::string& hint) override { trayHint = hint; }
-  void ShowTrayIcon() override {}
   void SetPanelText(TStatusPanel panel, const std::string& text) override { panels[panel] = text; }
-  void ShowReadGauge(bool, const std::string&) override {}
-  void SetReadGauge(int) override {}
   void ShowSimplePanel(const std::string& text) override { simplePanel = text; }
   void ShowPanels() override { simplePanel.clear(); }
-  void SetLed(int picture) override { led = picture; }
+  void SetLed(LedState state) override { led = state; }
   bool MainWindowVisible() const override { return true; }
-  void SetMainWindowVisible(bool) override {}
-  void EnableMainWindow(bool) override {}
-  void SetBusyCursor(bool) override {}
-  void SetActionEnabled(TStationAction, bool) override {}
   void NoSensorWarning(const std::string& text) override { warnings.push_back(text); }
   bool AskRetry(const std::string& text) override {
     retryQuestions.push_back(text);
@@ -78,7 +73,6 @@ class RecordingView : public StationView {
     reconnect = optionsReconnect;
     return optionsAnswer;
   }
-  void ShowManager() override {}
 
   struct Point {
     int sensor;
@@ -89,13 +83,13 @@ class RecordingView : public StationView {
   std::vector<int> rowsWritten;
   std::vector<Point> chartPoints;
   int thermoSensor = -1;
-  int trayPicture = -100;
+  TrayLook trayPicture = TrayLook::NoSensors;
   double trayDigits = 0;
   int32_t trayColour = 0;
   std::string trayHint;
   std::map<int, std::string> panels;
   std::string simplePanel;
-  int led = -1;
+  std::optional<LedState> led;
   std::vector<std::string> warnings;
   std::vector<std::string> retryQuestions;
   std::deque<bool> retryAnswers;
@@ -164,7 +158,7 @@ class StationTest : public ::testing::Test {
     auto registerFile = std::make_unique<SimulatedRegisters>();
     registers = registerFile.get();
     StationHost host{paths, Autostart(), Driver(), std::move(registerFile), [this] { return Today(); }};
-    station = std::make_unique<Station>(std::move(host), pump, view, player);
+    station = std::make_unique<Station>(std::move(host), pump, StationViews::Of(view), player);
     station->Open();
     return *station;
   }
@@ -172,7 +166,7 @@ class StationTest : public ::testing::Test {
   // Monitors until `cycles` cycles have ended; `afterCycle(n)` runs at the end of cycle n (1-based).
   void Monitor(int cycles, const std::function<void(int)>& afterCycle = {}) {
     int done = 0;
-    station->Monitor.OnCycleEnd = [&] {
+    station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
       ++done;
       if (afterCycle) afterCycle(done);
       if (done >= cycles) station->Monitor.StopActionExecute();

@@ -21,7 +21,7 @@ TEST_F(StationTest, ShortDuringAPassStopsIntoNoNetworkAndARetryRecovers) {
   });
   OpenStation();
   int cycles = 0;
-  station->Monitor.OnCycleEnd = [&] {
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
     if (++cycles == 1) {
       EXPECT_TRUE(relay.output);
     }
@@ -58,7 +58,7 @@ TEST_F(StationTest, FailedSessionStartAsksAgainWithoutNesting) {
   OpenStation();
   EXPECT_EQ(view.retryQuestions.size(), 4u);
   EXPECT_EQ(station->Monitor.State(), msNoNetwork);
-  EXPECT_EQ(view.trayPicture, kTrayError);
+  EXPECT_EQ(view.trayPicture, TrayLook::Error);
   EXPECT_FALSE(station->Actions.Enabled(StartAction));
   EXPECT_TRUE(station->Actions.Enabled(OptionAction));
 
@@ -78,7 +78,7 @@ TEST_F(StationTest, EmptyBankWarnsAndKeepsStartDisabled) {
   EXPECT_EQ(view.warnings, std::vector<std::string>{"Датчики отсутствуют!"});
   EXPECT_EQ(station->Monitor.State(), msStopped);
   EXPECT_FALSE(station->Actions.Enabled(StartAction));
-  EXPECT_EQ(view.trayPicture, kTrayNoSensors);
+  EXPECT_EQ(view.trayPicture, TrayLook::NoSensors);
 }
 
 TEST_F(StationTest, SizeLimitArchivesIntoNumberedFiles) {
@@ -92,7 +92,7 @@ TEST_F(StationTest, SizeLimitArchivesIntoNumberedFiles) {
   });
   OpenStation();
   const fs::path archive = paths.Logs() / "Archive";
-  station->Monitor.OnCycleEnd = [&] {
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
     if (fs::exists(archive / "temperature.a002") || pump.TickCount() > 3600000)
       station->Monitor.StopActionExecute();
   };

@@ -131,16 +131,16 @@ TEST_F(StationTest, TrayShowsTheChosenSensorsDigitsInTheFreezingColours) {
     station->Tables.LastReading[position] = c.reading;
     station->Tray.TraySensor = position;
     station->Tray.Update(position, atNormal);
-    EXPECT_EQ(view.trayPicture, kTrayDigits);
+    EXPECT_EQ(view.trayPicture, TrayLook::Digits);
     EXPECT_EQ(view.trayDigits, c.reading);
     EXPECT_EQ(view.trayColour, c.colour) << c.reading;
   }
   station->Tray.Update(position, atHigh);
-  EXPECT_EQ(view.trayPicture, kTrayHigh);
+  EXPECT_EQ(view.trayPicture, TrayLook::High);
   EXPECT_EQ(view.trayHint, "Тревога макс.");
   station->Tables.LastReading[position] = kErrSensorOff - kReadingOffset;
   station->Tray.Update(position, atNormal);
-  EXPECT_EQ(view.trayPicture, kTrayRunning);  // a switched-off sensor shows no digits
+  EXPECT_EQ(view.trayPicture, TrayLook::Running);  // a switched-off sensor shows no digits
   station->Tray.TraySensor = 7;
   station->Tray.Update(-1, atNormal);
   EXPECT_EQ(station->Tray.TraySensor, -1);

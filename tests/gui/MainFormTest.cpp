@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/ImageList.h"
 #include "app/LiveChart.h"
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
@@ -55,7 +56,7 @@ class MainFormTest : public StationTest {
   void Run(int cycles, const std::function<void(int)>& afterCycle = {}) {
     Station& core = form->Core();
     int done = 0;
-    core.Monitor.OnCycleEnd = [&] {
+    core.Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
       ++done;
       if (afterCycle) afterCycle(done);
       if (done >= cycles) form->Menus().Action(StopAction)->trigger();
@@ -99,7 +100,7 @@ TEST_F(MainFormTest, ActionsFollowEveryState) {
     EXPECT_TRUE(form->Status().GaugeShown());
     form->Menus().Action(PauseAction)->trigger();
     check(3, "msPaused");
-    EXPECT_EQ(form->Status().Led(), kLedPaused);
+    EXPECT_EQ(form->Status().Led(), LedPicture(LedState::Paused));
   });
   check(1, "msStopped again");
   EXPECT_FALSE(form->Status().GaugeShown());
@@ -182,26 +183,26 @@ TEST_F(MainFormTest, TrayShowsTheWorstStateOrTheChosenDigits) {
   Prepare();
   OpenForm();
   TrayPresence& tray = form->Tray();
-  EXPECT_EQ(tray.Picture(), kTrayReady);
+  EXPECT_EQ(tray.Picture(), TrayLook::Ready);
   EXPECT_TRUE(tray.Hint().contains(QStringLiteral("Датчиков-2")));
   form->Core().Tray.TraySensor = 0;
   Run(3, [&](int cycle) {
     if (cycle == 1) {
-      EXPECT_EQ(tray.Picture(), kTrayDigits);
+      EXPECT_EQ(tray.Picture(), TrayLook::Digits);
       EXPECT_EQ(tray.Hint().toStdString(),
                 "Датчик \"" + form->Core().TempLst.Items(0)->Name + "\": 20.000°C");
       EXPECT_EQ(tray.LIcon().LedColor, QColor(Qt::red)) << "above freezing";
       SetCelsius(hot, 40.0);
     } else if (cycle == 2) {
-      EXPECT_EQ(tray.Picture(), kTrayHigh);
+      EXPECT_EQ(tray.Picture(), TrayLook::High);
       EXPECT_EQ(tray.Hint(), QStringLiteral("Тревога макс."));
       hot.ownFaults.absent = true;
     } else {
-      EXPECT_EQ(tray.Picture(), kTrayError);
+      EXPECT_EQ(tray.Picture(), TrayLook::Error);
       EXPECT_EQ(tray.Hint(), QStringLiteral("Ошибка датчика или сети"));
     }
   });
-  EXPECT_EQ(tray.Picture(), kTrayReady) << "Stop";
+  EXPECT_EQ(tray.Picture(), TrayLook::Ready) << "Stop";
 }
 
 TEST_F(MainFormTest, LanguageSwitchRedatesTheChartTitle) {
