@@ -57,7 +57,6 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
   station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
-  commands_ = std::make_unique<SensorCommands>(*station_);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
@@ -94,15 +93,15 @@ void TMainForm::ConnectCommands() {
   });
   on(ExitAction, [this] { ExitActionExecute(); });
   on(HelpContents1, [this] { help_->ShowTopic(kHelpContents); });
-  on(SensorOnAction, [this] { commands_->SensorOnActionExecute(popupSensor_); });
-  on(AlarmOnAction, [this] { commands_->AlarmOnActionExecute(popupSensor_); });
-  on(LogOnAction, [this] { commands_->LogOnActionExecute(popupSensor_); });
-  on(SoundOnAction, [this] { commands_->SoundOnActionExecute(popupSensor_); });
-  on(TrayOnAction, [this] { commands_->TrayOnActionExecute(popupSensor_); });
+  on(SensorOnAction, [this] { station_->Commands.SensorOnActionExecute(popupSensor_); });
+  on(AlarmOnAction, [this] { station_->Commands.AlarmOnActionExecute(popupSensor_); });
+  on(LogOnAction, [this] { station_->Commands.LogOnActionExecute(popupSensor_); });
+  on(SoundOnAction, [this] { station_->Commands.SoundOnActionExecute(popupSensor_); });
+  on(TrayOnAction, [this] { station_->Commands.TrayOnActionExecute(popupSensor_); });
   for (size_t flag = 0; flag < kGroupFlags.size(); ++flag)
     for (size_t change = 0; change < kGroupChanges.size(); ++change)
       connect(menus_.groupItems[flag][change], &QAction::triggered, this,
-              [this, flag, change] { commands_->ChangeAll(kGroupFlags[flag], kGroupChanges[change]); });
+              [this, flag, change] { station_->Commands.ChangeAll(kGroupFlags[flag], kGroupChanges[change]); });
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     connect(menus_.viewItems[i], &QAction::triggered, this, [this, i](bool checked) {
       station_->Settings.View[i] = checked;  // ViewItemClick

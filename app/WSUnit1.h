@@ -11,7 +11,6 @@
 #include "app/ChartExport.h"
 #include "app/SensorCells.h"
 #include "app/MainMenus.h"
-#include "app/core/SensorCommands.h"
 #include "app/core/Station.h"
 
 class QSplitter;
@@ -136,7 +135,6 @@ class TMainForm : public QMainWindow,
   TEventForm* events_;
   HelpWindow* help_;
   ChartPrinter printer_;
-  std::unique_ptr<SensorCommands> commands_;
   int popupSensor_ = -1;
   int busy_ = 0;
 };

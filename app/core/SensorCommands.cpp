@@ -17,18 +17,18 @@ constexpr TStationAction kActionOf[] = {SensorOnAction, AlarmOnAction, LogOnActi
 }  // namespace
 
 void SensorCommands::TrayOnActionExecute(int sensor) {
-  if (!s_.Actions.Enabled(TrayOnAction)) return;
-  s_.Tray.TraySensor = s_.Tray.TraySensor == sensor ? -1 : sensor;
+  if (!actions_.Enabled(TrayOnAction)) return;
+  tray_.TraySensor = tray_.TraySensor == sensor ? -1 : sensor;
 }
 
 void SensorCommands::ChangeAll(SensorFlag flag, GroupChange change) {
-  for (int i = 0; i < s_.TempLst.Count(); ++i)
+  for (int i = 0; i < sensors_.Count(); ++i)
     Change(i, flag, change);
 }
 
 bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
-  TSensorInfo* record = s_.TempLst.Items(sensor);
-  if (!record || !s_.Actions.Enabled(kActionOf[static_cast<int>(flag)])) return false;
+  TSensorInfo* record = sensors_.Items(sensor);
+  if (!record || !actions_.Enabled(kActionOf[static_cast<int>(flag)])) return false;
   if (flag == SensorFlag::Enabled) {
     record->Enabled = Changed(record->Enabled, change);
     ReadAfterSwitching(sensor);
@@ -38,21 +38,21 @@ bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
   const int bit = OptionBit(flag);
   const bool on = Changed(options & bit, change);
   options = on ? options | bit : options & ~bit;
-  if (flag == SensorFlag::Log && on && s_.Monitor.State() == msRunning) s_.TempLst.LogReading(record, false);
-  s_.Views.Table.RepaintOptionCells();
+  if (flag == SensorFlag::Log && on && monitor_.State() == msRunning) sensors_.LogReading(record, false);
+  table_.RepaintOptionCells();
   return true;
 }
 
 void SensorCommands::ReadAfterSwitching(int sensor) {
-  double value = s_.TempLst.ReadTemperature(sensor);
+  double value = sensors_.ReadTemperature(sensor);
   const double readError = kErrSensorRead - kReadingOffset;
-  if (s_.Monitor.State() != msRunning && (value == readError || value > -kReadingOffset))
+  if (monitor_.State() != msRunning && (value == readError || value > -kReadingOffset))
     value = kErrSensorOn - kReadingOffset;
-  const TSensorInfo* record = s_.TempLst.Items(sensor);
+  const TSensorInfo* record = sensors_.Items(sensor);
   if (!record) return;  // deleted while it was read
-  s_.Tables.Reserve(sensor + 1);
-  s_.Tables.LastReading[sensor] = record->Enabled ? value : kErrSensorOff - kReadingOffset;
-  s_.Monitor.UpdateRow(sensor);
+  tables_.Reserve(sensor + 1);
+  tables_.LastReading[sensor] = record->Enabled ? value : kErrSensorOff - kReadingOffset;
+  monitor_.UpdateRow(sensor);
 }
 
 }  // namespace fw

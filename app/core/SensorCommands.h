@@ -3,7 +3,7 @@
 // "Параметры" that applies them to every sensor: switching sensors on and off, and their alarm, log and
 // sound options.
 
-#include "app/core/Station.h"
+#include "app/core/MonitorController.h"
 
 namespace fw {
 
@@ -12,7 +12,9 @@ enum class GroupChange { SetAll, ClearAll, Invert };
 
 class SensorCommands {
  public:
-  explicit SensorCommands(Station& station) : s_(station) {}
+  SensorCommands(const StationActions& actions, TDS1820& sensors, TTrayObject& tray, MonitorController& monitor,
+                 MonitorTables& tables, SensorTableView& table)
+      : actions_(actions), sensors_(sensors), tray_(tray), monitor_(monitor), tables_(tables), table_(table) {}
 
   void SensorOnActionExecute(int sensor) { Change(sensor, SensorFlag::Enabled, GroupChange::Invert); }
   void AlarmOnActionExecute(int sensor) { Change(sensor, SensorFlag::Alarm, GroupChange::Invert); }
@@ -27,7 +29,12 @@ class SensorCommands {
   bool Change(int sensor, SensorFlag flag, GroupChange change);
   void ReadAfterSwitching(int sensor);
 
-  Station& s_;
+  const StationActions& actions_;
+  TDS1820& sensors_;
+  TTrayObject& tray_;
+  MonitorController& monitor_;
+  MonitorTables& tables_;
+  SensorTableView& table_;
 };
 
 }  // namespace fw

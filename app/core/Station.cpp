@@ -28,7 +28,8 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
           host_.paths, Settings.LogFile, Texts, pump,
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           host_.clock),
-      Monitor(PartsOfMonitor()) {
+      Monitor(PartsOfMonitor()),
+      Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table) {
   TempLst.Session = &Session;
   SwLst.Session = &Session;
   Session.SetSensorLog(&Log.Log);

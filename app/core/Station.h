@@ -16,6 +16,7 @@
 #include "app/core/LogHost.h"
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
+#include "app/core/SensorCommands.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsStore.h"
 #include "app/core/SoundObject.h"
@@ -73,6 +74,7 @@ class Station {
   AlarmOutputs Outputs;
   LogHost Log;
   MonitorController Monitor;
+  SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
   TCloseMode CloseMode = cmExit;
 
   // Program start up to the message loop: the main window's start-up with the session start, the log
