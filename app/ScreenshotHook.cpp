@@ -23,7 +23,8 @@ void Save(QWidget& window, const QDir& folder, const char* name) {
 // The first sensor in alarm, else the first one.
 int ThermoChoice(Station& station) {
   for (int i = 0; i < station.TempLst.Count(); ++i)
-    if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow) return i;
+    if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow)
+      return i;
   return 0;
 }
 
@@ -58,7 +59,8 @@ void InstallScreenshotHook(TMainForm& form) {
     std::cerr << "frostwarden: " << text.toStdString() << '\n';
     return QMessageBox::Cancel;
   };
-  form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4, done = 0](const std::vector<SensorReading>&) mutable {
+  form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4,
+                                    done = 0](const std::vector<SensorReading>&) mutable {
     if (++done != wanted) return;
     TakeAll(form, folder);
     form.ExitActionExecute();

@@ -100,8 +100,9 @@ void TMainForm::ConnectCommands() {
   on(TrayOnAction, [this] { station_->Commands.TrayOnActionExecute(popupSensor_); });
   for (size_t flag = 0; flag < kGroupFlags.size(); ++flag)
     for (size_t change = 0; change < kGroupChanges.size(); ++change)
-      connect(menus_.groupItems[flag][change], &QAction::triggered, this,
-              [this, flag, change] { station_->Commands.ChangeAll(kGroupFlags[flag], kGroupChanges[change]); });
+      connect(menus_.groupItems[flag][change], &QAction::triggered, this, [this, flag, change] {
+        station_->Commands.ChangeAll(kGroupFlags[flag], kGroupChanges[change]);
+      });
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     connect(menus_.viewItems[i], &QAction::triggered, this, [this, i](bool checked) {
       station_->Settings.View[i] = checked;  // ViewItemClick

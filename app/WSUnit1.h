@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/ChartExport.h"
-#include "app/SensorCells.h"
 #include "app/MainMenus.h"
+#include "app/SensorCells.h"
 #include "app/core/Station.h"
 
 class QSplitter;

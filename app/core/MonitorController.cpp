@@ -46,9 +46,9 @@ void MonitorController::StartActionExecute() {
   const int count = p_.sensors.Count();
   p_.tray.SetHint(p_.texts.Message(Msg::MonitoringSensors, {int64_t{count}}));
   const std::string started = p_.texts.Message(Msg::MonitoringStarted);
-  p_.journal(started, p_.texts.Message(Msg::MonitoringDetails,
-                                       {p_.session.AdapterName(), p_.session.PortName(), int64_t{count},
-                                        p_.settings.Measurement.IntervalT}));
+  p_.journal(started,
+             p_.texts.Message(Msg::MonitoringDetails, {p_.session.AdapterName(), p_.session.PortName(),
+                                                       int64_t{count}, p_.settings.Measurement.IntervalT}));
   p_.tray.SetPicture(TrayLook::Running);
   SetEventPanel(started);
   state_ = msRunning;
@@ -222,9 +222,10 @@ void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleT
   if (p_.views.Chart.ChartVisible()) p_.views.Chart.AddChartPoint(reading);
   if (entry.changed) p_.views.Table.UpdateRow(reading, TableState());
   if (view & vfStatusBar) {
-    p_.views.Status.SetPanelText(spEvent, FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) +
-                                              " \"" + reading.record->Name +
-                                              "\" : " + FormatTemperature(p_.sensors.GetTempFormat(), 3, reading.value));
+    p_.views.Status.SetPanelText(
+        spEvent, FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) + " \"" +
+                     reading.record->Name +
+                     "\" : " + FormatTemperature(p_.sensors.GetTempFormat(), 3, reading.value));
     tally.sensorTextShown = true;
   }
   if (p_.views.Window.MainWindowVisible() && (view & vfThermo)) p_.views.Thermo.ShowThermo(reading);

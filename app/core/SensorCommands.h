@@ -12,9 +12,14 @@ enum class GroupChange { SetAll, ClearAll, Invert };
 
 class SensorCommands {
  public:
-  SensorCommands(const StationActions& actions, TDS1820& sensors, TTrayObject& tray, MonitorController& monitor,
-                 MonitorTables& tables, SensorTableView& table)
-      : actions_(actions), sensors_(sensors), tray_(tray), monitor_(monitor), tables_(tables), table_(table) {}
+  SensorCommands(const StationActions& actions, TDS1820& sensors, TTrayObject& tray,
+                 MonitorController& monitor, MonitorTables& tables, SensorTableView& table)
+      : actions_(actions),
+        sensors_(sensors),
+        tray_(tray),
+        monitor_(monitor),
+        tables_(tables),
+        table_(table) {}
 
   void SensorOnActionExecute(int sensor) { Change(sensor, SensorFlag::Enabled, GroupChange::Invert); }
   void AlarmOnActionExecute(int sensor) { Change(sensor, SensorFlag::Alarm, GroupChange::Invert); }

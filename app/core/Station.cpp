@@ -33,7 +33,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
   TempLst.Session = &Session;
   SwLst.Session = &Session;
   Session.SetSensorLog(&Log.Log);
-  Actions.OnChange = [this](TStationAction action, bool enabled) { Views.Window.SetActionEnabled(action, enabled); };
+  Actions.OnChange = [this](TStationAction action, bool enabled) {
+    Views.Window.SetActionEnabled(action, enabled);
+  };
   Session.OnBeforeInit = [this](TObject*) { SessionBeforeInit(); };
   Session.OnInit = [this](TObject*) { SessionInit(); };
   Session.OnError = [this](TObject*, TSensorInfo*, int32_t, const std::string& text) { SessionError(text); };
@@ -61,7 +63,19 @@ std::string Station::Now() const {
 }
 
 MonitorParts Station::PartsOfMonitor() {
-  return {Pump, Views, Texts, Settings, Actions, TempLst, Session, Port, Sound, Tray, Outputs, Tables, Log.Log,
+  return {Pump,
+          Views,
+          Texts,
+          Settings,
+          Actions,
+          TempLst,
+          Session,
+          Port,
+          Sound,
+          Tray,
+          Outputs,
+          Tables,
+          Log.Log,
           [this] { return Clock(); },
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); }};
 }

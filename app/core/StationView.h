@@ -171,7 +171,13 @@ class ViewRoles {
   ViewRoles& operator=(const ViewRoles&) = delete;
 
  private:
-  struct None : SensorTableView, ChartView, ThermoView, TrayView, StatusBarView, MainWindowView, QuestionsView {
+  struct None : SensorTableView,
+                ChartView,
+                ThermoView,
+                TrayView,
+                StatusBarView,
+                MainWindowView,
+                QuestionsView {
   } none_;
 
  public:

@@ -12,8 +12,7 @@ namespace fw {
 
 class TTrayObject {
  public:
-  TTrayObject(TrayView& view, const TDS1820& sensors, const MonitorTables& tables,
-              const StationTexts& texts);
+  TTrayObject(TrayView& view, const TDS1820& sensors, const MonitorTables& tables, const StationTexts& texts);
 
   int TraySensor = -1;  // the sensor whose digits the tray shows, -1 none
 

@@ -89,7 +89,7 @@ struct FlagStep {
 
 TEST_F(SensorCommandsTest, EachFlagIsInvertedSetAndClearedAloneForOneOrAllSensors) {
   Open();
-  SensorCommands commands(*station);
+  SensorCommands& commands = station->Commands;
   auto all = [](GroupChange change) {
     return [change](SensorCommands& c, SensorFlag flag) { c.ChangeAll(flag, change); };
   };
@@ -126,7 +126,7 @@ TEST_F(SensorCommandsTest, EachFlagIsInvertedSetAndClearedAloneForOneOrAllSensor
 
 TEST_F(SensorCommandsTest, TrayCommandChoosesOneSensorOrNone) {
   Open();
-  SensorCommands commands(*station);
+  SensorCommands& commands = station->Commands;
   const std::pair<int, int> steps[] = {{0, 0}, {0, -1}, {1, 1}, {0, 0}, {0, -1}};  // chosen, tray sensor
   for (auto [sensor, expected] : steps) {
     commands.TrayOnActionExecute(sensor);
@@ -136,7 +136,7 @@ TEST_F(SensorCommandsTest, TrayCommandChoosesOneSensorOrNone) {
 
 TEST_F(SensorCommandsTest, WithoutNetworkNoCommandChangesAnything) {
   Open();
-  SensorCommands commands(*station);
+  SensorCommands& commands = station->Commands;
   station->SessionError("Port lost");  // refuses the retry
   ASSERT_EQ(station->Monitor.State(), msNoNetwork);
   for (SensorFlag flag : {SensorFlag::Enabled, SensorFlag::Alarm, SensorFlag::Log, SensorFlag::Sound}) {
@@ -176,7 +176,7 @@ TEST_F(SensorCommandsTest, SwitchingASensorReadsItAndSetsTheStatusRule) {
     const int i = Position(station->TempLst, a);
     station->TempLst.Items(i)->Enabled = c.enabledBefore;
     a.ownFaults = c.faults;
-    SensorCommands commands(*station);
+    SensorCommands& commands = station->Commands;
     if (c.when == When::WhileRunning) {
       Monitor(1, [&](int) { commands.SensorOnActionExecute(i); });
     } else {
@@ -218,7 +218,7 @@ TEST_F(SensorCommandsTest, LogSwitchedOnWhileRunningWritesTheReadingAtOnce) {
     const int i = Position(station->TempLst, a);
     Record(station->TempLst, a)->Params[prm::Options] = optAlarm | c.logOfA;
     Record(station->TempLst, b)->Params[prm::Options] = optAlarm | c.logOfB;
-    SensorCommands commands(*station);
+    SensorCommands& commands = station->Commands;
     int before = -1;
     auto command = [&] {
       before = station->Log.Log.RecordCount();
@@ -239,6 +239,39 @@ TEST_F(SensorCommandsTest, LogSwitchedOnWhileRunningWritesTheReadingAtOnce) {
     }
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, c.written) << c.what;
+  }
+}
+
+TEST_F(SensorCommandsTest, NewLimitsRepaintTheRowAndARunningStationLogsTheReadingAtOnce) {
+  struct Case {
+    const char* what;
+    bool running;
+    int32_t options;
+    size_t written;
+  };
+  const Case cases[] = {
+      {"running, logged", true, optLog, 1},
+      {"running, not logged", true, 0, 0},
+      {"stopped, logged", false, optLog, 0},
+  };
+  for (const Case& c : cases) {
+    Open();
+    const int i = Position(station->TempLst, a);
+    Record(station->TempLst, a)->Params[prm::Options] = c.options;
+    size_t before = 0, after = 0;
+    auto newLimits = [&] {
+      view.changedRows.clear();
+      before = static_cast<size_t>(station->Log.Log.RecordCount());
+      station->TempLst.SetLimits(i, 40, 5);
+      after = static_cast<size_t>(station->Log.Log.RecordCount());
+    };
+    if (c.running)
+      Monitor(1, [&](int) { newLimits(); });
+    else
+      newLimits();
+    EXPECT_EQ(view.changedRows, std::vector<int>{i}) << c.what;
+    EXPECT_EQ(after - before, c.written) << c.what;
+    EXPECT_EQ(station->TempLst.GetLimits(i).first, 40) << c.what;
   }
 }
 
@@ -392,7 +425,9 @@ TEST_F(StationTest, AfterMidnightAResumeReDatesTheTitleAndAFreshStartDoesNot) {
   Monitor(1);
   EXPECT_EQ(view.titlesDated, 0) << "a fresh start prepares its chart with the date";
 
-  station->Monitor.OnCycleEnd = [&] { station->Monitor.PauseActionExecute(); };
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
+    station->Monitor.PauseActionExecute();
+  };
   station->Monitor.StartActionExecute();
   ASSERT_EQ(station->Monitor.State(), msPaused);
   pump.Wait(2 * kHalfDay);

@@ -36,6 +36,7 @@ class RecordingView : public SensorTableView,
   void UpdateRow(const SensorReading& reading, const StationState&) override {
     rowsWritten.push_back(reading.sensor);
   }
+  void SensorChanged(int sensor) override { changedRows.push_back(sensor); }
   bool ChartVisible() const override { return true; }
   void PrepareChart(TTempFormat, const StationSettings::ChartKeys&) override { ++chartsPrepared; }
   void ClearChart(const std::vector<TSensorInfo*>&) override {
@@ -81,6 +82,7 @@ class RecordingView : public SensorTableView,
   };
   int tableBuilds = 0, chartsPrepared = 0, chartsCleared = 0, titlesDated = 0;
   std::vector<int> rowsWritten;
+  std::vector<int> changedRows;
   std::vector<Point> chartPoints;
   int thermoSensor = -1;
   TrayLook trayPicture = TrayLook::NoSensors;
