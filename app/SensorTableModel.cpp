@@ -4,15 +4,6 @@
 #include "base/Format.h"
 
 namespace fw {
-namespace {
-
-// A correction is a difference of degrees: converted by the size of a degree, not as a temperature
-// (0.5 °C is 0.9 °F, not 32.9 °F).
-double CorrectionInUnit(TTempFormat unit, double celsius) {
-  return unit == tfFarenheit ? celsius * 9.0 / 5.0 : celsius;
-}
-
-}  // namespace
 
 static_assert(kObjLstHeaderTexts.size() == SensorTableModel::kColumns);
 
@@ -59,7 +50,7 @@ QString SensorTableModel::ReadingText(const TSensorInfo& sensor, double reading)
   if (reading == kErrSensorOn - kReadingOffset) return {};
   std::string text = FormatTemperature(station_.unit, 3, reading);
   if (reading > -kReadingOffset && sensor.Correction != 0) {
-    const double correction = CorrectionInUnit(station_.unit, sensor.Correction);
+    const double correction = ConvertDifference(tfCelsius, station_.unit, sensor.Correction);
     const std::string unit = std::string("\u00B0") + UnitLetter(station_.unit);
     text += Format(" (%2.2f %s)", {correction, unit}).value_or("");
   }

@@ -140,7 +140,7 @@ void TThermoForm::ShowReading(int state, double value) {
   setWindowTitle(QString::fromStdString(sensor_->Name));
   if (!sensor_->Enabled) {
     gauge_->SetBarColour(Qt::black);
-    gauge_->SetCaption(QStringLiteral("Выкл."));
+    gauge_->SetCaption(MessageText(lookup_, Msg::Off));
     return;
   }
   gauge_->SetValue(value);

@@ -181,4 +181,9 @@ double ConvertSigned(TTempFormat from, TTempFormat to, double value) {
   return value < 0 ? -magnitude : value > 0 ? magnitude : 0.0;
 }
 
+double ConvertDifference(TTempFormat from, TTempFormat to, double value) {
+  const double celsius = from == tfFarenheit ? value * 5.0 / 9.0 : value;
+  return to == tfFarenheit ? celsius * 9.0 / 5.0 : celsius;
+}
+
 }  // namespace fw

@@ -132,6 +132,8 @@ double ToCelsius(TTempFormat format, double value);
 double FromCelsius(TTempFormat format, double celsius);
 double ConvertTemperature(TTempFormat from, TTempFormat to, double value);
 double ConvertSigned(TTempFormat from, TTempFormat to, double value);
+// A difference of degrees (a sensor's correction): only the size of a degree changes, no offset applies.
+double ConvertDifference(TTempFormat from, TTempFormat to, double value);
 const char* UnitLetter(TTempFormat format);
 
 // Bank events.

@@ -180,7 +180,7 @@ TExportArray LogExportContent::Columns(TLogExportType type) const {
 std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
   const double t = DisplayTemperature(item, scale_);
   std::string temperature = FormatTemperature(scale_, 3, t);
-  const double correction = ConvertSigned(tfCelsius, scale_, item.Correction);
+  const double correction = ConvertDifference(tfCelsius, scale_, item.Correction);
   if (correction != 0)
     temperature +=
         Format(" (%2.2f %s)", {correction, std::string("\u00B0") + UnitLetter(scale_)}).value_or("");

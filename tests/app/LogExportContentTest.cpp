@@ -122,12 +122,34 @@ TEST_F(LogExportContentTest, SevenCellsWithTheirTerminators) {
   EXPECT_EQ(Content().Cells(etTxt, item),
             (Lines{"01.05.2024\t", "10:02:00\t", "Улица\t", item.Sensor->SerialText + "\t",
                    "-5.250°C (1.50 °C)\t", "30°C\t", "0°C\t"}));
-  // The correction goes through ConvertSigned, which converts its magnitude as a temperature.
-  EXPECT_EQ(Content(tfFarenheit).Cells(etHTML, item)[4], "22.550°F (34.70 °F) ");
+  EXPECT_EQ(Content(tfFarenheit).Cells(etHTML, item)[4], "22.550°F (2.70 °F) ");
   EXPECT_EQ(Content(tfFarenheit).Cells(etCSV, item)[5], "86°F ");
   const Lines error = Content().Cells(etDOC, *log.Items(1));
   EXPECT_EQ(error[4], FormatTemperature(tfCelsius, 3, -1300) + " ");  // the status message
   EXPECT_EQ(error[4].find("("), std::string::npos);
+}
+
+// The correction is a difference of degrees in every scale: 1.5 °C is 2.70 °F, not 34.70 °F.
+TEST_F(LogExportContentTest, CorrectionIsExportedAsADifference) {
+  OpenLog({{"Плюс", B20(20, 30, 0), 1.5}, {"Минус", B20(20, 30, 0), -0.5}, {"Ноль", B20(20, 30, 0)}});
+  struct Case {
+    TTempFormat scale;
+    int item;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {tfCelsius, 0, "21.500°C (1.50 °C)\t"},
+      {tfCelsius, 1, "19.500°C (-0.50 °C)\t"},
+      {tfCelsius, 2, "20.000°C\t"},
+      {tfFarenheit, 0, "70.700°F (2.70 °F)\t"},
+      {tfFarenheit, 1, "67.100°F (-0.90 °F)\t"},
+      {tfFarenheit, 2, "68.000°F\t"},
+      {tfKelvin, 0, "294.650°K (1.50 °K)\t"},
+      {tfKelvin, 1, "292.650°K (-0.50 °K)\t"},
+      {tfKelvin, 2, "293.150°K\t"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Content(c.scale).Cells(etTxt, *log.Items(c.item))[4], c.cell) << c.scale << " item " << c.item;
 }
 
 TEST_F(LogExportContentTest, FilterFlagsMakeTheLogOption) {

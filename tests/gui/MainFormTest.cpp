@@ -1,8 +1,13 @@
 // The main window on a station of the simulated network: what the operator sees follows the core.
 
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 
@@ -11,8 +16,10 @@
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
+#include "app/ThermometerGauge.h"
 #include "app/TrayPresence.h"
 #include "app/WSUnit1.h"
+#include "app/core/SettingsStore.h"
 #include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
 
@@ -293,6 +300,109 @@ TEST_F(MainFormTest, ThermometerGoesToTheTrayAndComesBackWithTheMainWindow) {
   form->Tray().BringBack();
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(thermo.isVisible()) << "monitoring stopped meanwhile";
+}
+
+// Where each visible text comes from, so that a failure names the piece that is still untranslated.
+struct ShownText {
+  QString where;
+  QString text;
+};
+
+bool HasCyrillic(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+void CollectMenu(const QMenu* menu, const QMenu* skip, const QString& where, std::vector<ShownText>& out) {
+  if (!menu) return;
+  out.push_back({where + " title", menu->title()});
+  if (menu == skip) return;  // language names are their own words
+  for (const QAction* action : menu->actions()) {
+    const QString item = where + " > " + action->text();
+    out.push_back({item, action->text()});
+    out.push_back({item + " tooltip", action->toolTip()});
+    out.push_back({item + " status tip", action->statusTip()});
+    if (action->menu()) CollectMenu(action->menu(), skip, item, out);
+  }
+}
+
+// Every text the operator reads in the window, its bars, menus, table, chart, tray and journal.
+std::vector<ShownText> WindowTexts(TMainForm& form) {
+  std::vector<ShownText> out{{"window title", form.windowTitle()}};
+  const MainMenus& menus = form.Menus();
+  for (const QAction* action : form.menuBar()->actions())
+    if (action->menu()) CollectMenu(action->menu(), menus.langMenu, "menu", out);
+  for (const QMenu* popup : {menus.sensorPopup, menus.trayPopup})
+    CollectMenu(popup, menus.langMenu, "pop-up", out);
+  for (const QToolBar* bar : form.findChildren<QToolBar*>()) {
+    out.push_back({"toolbar title", bar->windowTitle()});
+    for (const QAction* action : bar->actions()) {
+      out.push_back({"toolbar " + action->text(), action->text()});
+      out.push_back({"toolbar " + action->text() + " tooltip", action->toolTip()});
+      out.push_back({"toolbar " + action->text() + " status tip", action->statusTip()});
+      if (action->menu()) CollectMenu(action->menu(), menus.langMenu, "toolbar", out);
+    }
+  }
+  if (menus.chartButton) CollectMenu(menus.chartButton->menu(), menus.langMenu, "chart button", out);
+  for (int panel = spAdapter; panel <= spEvent; ++panel)
+    out.push_back(
+        {QString("status panel %1").arg(panel), form.Status().Text(static_cast<TStatusPanel>(panel))});
+  out.push_back({"simple status panel", form.Status().SimpleText()});
+  for (const QWidget* panel : form.statusBar()->findChildren<QWidget*>())
+    out.push_back({"status bar hint " + panel->objectName(), panel->toolTip()});
+  const SensorTableModel& table = form.TableModel();
+  for (int column = 0; column < table.columnCount(); ++column) {
+    out.push_back({QString("table header %1").arg(column),
+                   table.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()});
+    for (int row = 0; row < table.rowCount(); ++row)
+      out.push_back({QString("table cell %1,%2").arg(row).arg(column),
+                     table.data(table.index(row, column), Qt::DisplayRole).toString()});
+  }
+  LiveChart& chart = form.Chart();
+  out.push_back({"chart title", chart.TitleText()});
+  out.push_back({"chart x axis", chart.xAxis->label()});
+  out.push_back({"chart y axis", chart.yAxis->label()});
+  for (int i = 0; i < chart.legend->itemCount(); ++i)
+    if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(chart.legend->item(i)))
+      out.push_back({"chart legend", entry->plottable()->name()});
+  out.push_back({"tray tooltip", form.Tray().Hint()});
+  const TThermoForm& thermo = form.Thermo();
+  out.push_back({"thermometer title", thermo.windowTitle()});
+  out.push_back({"thermometer caption", thermo.Gauge()->Caption()});
+  for (const QLabel* label : thermo.findChildren<QLabel*>())
+    out.push_back({"thermometer label", label->text()});
+  for (const QGroupBox* box : thermo.findChildren<QGroupBox*>())
+    out.push_back({"thermometer box", box->title()});
+  const EventLog& journal = form.Core().Journal;
+  for (size_t i = 0; i < journal.Count(); ++i) {
+    const EventEntry& entry = *journal.Items(i);
+    for (const std::string& text : {entry.Date, entry.Event, entry.Extra})
+      out.push_back({QString("journal entry %1").arg(i), QString::fromStdString(text)});
+  }
+  return out;
+}
+
+// With English chosen, no Russian word is left anywhere in the window, running or stopped.
+TEST_F(MainFormTest, EnglishWindowShowsNoCyrillicText) {
+  const fs::path lang = paths.home / "Lang";
+  fs::create_directories(lang);
+  fs::copy_file(fs::path(FW_SOURCE_DIR) / "resources" / "lang" / "English.lng", lang / "English.lng");
+  PrepareFour();
+  StationSettings settings = SettingsStore(paths).Read();
+  settings.Startup.Lang = "English";
+  ASSERT_TRUE(SettingsStore(paths).Save(settings));
+  OpenForm();
+  ASSERT_EQ(form->Core().Settings.Startup.Lang, "English");
+  form->Core().TempLst.Items(Row("Off"))->Params[prm::ViewFlags] |= vfThermo;
+  const auto expectEnglish = [&](const char* moment) {
+    for (const ShownText& shown : WindowTexts(*form))
+      EXPECT_FALSE(HasCyrillic(shown.text))
+          << moment << ", " << shown.where.toStdString() << ": " << shown.text.toStdString();
+  };
+  Run(2, [&](int cycle) {
+    form->Chart().Refresh();
+    if (cycle == 2) expectEnglish("running");
+  });
+  expectEnglish("stopped");
 }
 
 }  // namespace

@@ -154,6 +154,11 @@ TEST(ThermoUnit, ShowReadingPaintsBarMarkerAndText) {
   form.ShowReading(atOff, -1410);
   EXPECT_EQ(form.Gauge()->BarColour(), QColor(Qt::black));
   EXPECT_EQ(form.Gauge()->Caption(), "Выкл.");
+  form.SetTextLookup([](std::string_view, std::string_view key, std::string_view fallback) {
+    return key == MessageDefault(Msg::Off).key ? std::string("Off") : std::string(fallback);
+  });
+  form.ShowReading(atOff, -1410);
+  EXPECT_EQ(form.Gauge()->Caption(), "Off") << "the window's language";
 }
 
 TEST(ThermoUnit, ClosingClearsTheSensorsThermometerFlag) {

@@ -89,6 +89,26 @@ TEST(Units, Conversions) {
   EXPECT_DOUBLE_EQ(ConvertSigned(tfCelsius, tfFarenheit, 0.0), 0.0);
 }
 
+// A correction is a difference: an offset such as +32 or +273.15 would turn 0.5 °C into 32.9 °F.
+TEST(Units, DifferencesScaleWithoutOffset) {
+  struct Case {
+    TTempFormat from, to;
+    double value, expected;
+  };
+  const Case cases[] = {
+      {tfCelsius, tfCelsius, 1.5, 1.5},     {tfCelsius, tfCelsius, -0.25, -0.25},
+      {tfCelsius, tfCelsius, 0.0, 0.0},     {tfCelsius, tfFarenheit, 0.5, 0.9},
+      {tfCelsius, tfFarenheit, -1.5, -2.7}, {tfCelsius, tfFarenheit, 0.0, 0.0},
+      {tfCelsius, tfKelvin, 0.5, 0.5},      {tfCelsius, tfKelvin, -2.0, -2.0},
+      {tfCelsius, tfKelvin, 0.0, 0.0},      {tfFarenheit, tfCelsius, 0.9, 0.5},
+      {tfFarenheit, tfCelsius, -2.7, -1.5}, {tfFarenheit, tfKelvin, 1.8, 1.0},
+      {tfKelvin, tfCelsius, -0.75, -0.75},  {tfKelvin, tfFarenheit, 1.0, 1.8},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(ConvertDifference(c.from, c.to, c.value), c.expected, 1e-12)
+        << c.from << " -> " << c.to << ": " << c.value;
+}
+
 TEST(SensorRecord, SerialTextGetRomAndDescription) {
   const uint16_t rom[] = {0x28, 0x6A, 0x01, 0x00, 0x00, 0x00, 0x00, 0xC5};
   TSensorInfo info(rom);
