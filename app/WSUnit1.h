@@ -26,14 +26,7 @@ class TEventForm;
 class TThermoForm;
 class TrayPresence;
 
-class TMainForm : public QMainWindow,
-                  public SensorTableView,
-                  public ChartView,
-                  public ThermoView,
-                  public TrayView,
-                  public StatusBarView,
-                  public MainWindowView,
-                  public QuestionsView {
+class TMainForm : public QMainWindow, public AllViewRoles {
   Q_OBJECT
  public:
   TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent = nullptr);

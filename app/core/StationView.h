@@ -139,6 +139,15 @@ class QuestionsView {
   virtual void ShowManager() {}  // the sensor manager, modal
 };
 
+// A view that has every role: a window, a test's recording view.
+class AllViewRoles : public SensorTableView,
+                     public ChartView,
+                     public ThermoView,
+                     public TrayView,
+                     public StatusBarView,
+                     public MainWindowView,
+                     public QuestionsView {};
+
 // The roles a station shows itself through; a role left null shows nothing.
 struct StationViews {
   SensorTableView* table = nullptr;
@@ -149,11 +158,7 @@ struct StationViews {
   MainWindowView* window = nullptr;
   QuestionsView* questions = nullptr;
 
-  // A view that has every role.
-  template <class AllRoles>
-  static StationViews Of(AllRoles& view) {
-    return {&view, &view, &view, &view, &view, &view, &view};
-  }
+  static StationViews Of(AllViewRoles& view) { return {&view, &view, &view, &view, &view, &view, &view}; }
 };
 
 // The roles as the core calls them: each is the view's, or one that shows nothing.
@@ -171,14 +176,7 @@ class ViewRoles {
   ViewRoles& operator=(const ViewRoles&) = delete;
 
  private:
-  struct None : SensorTableView,
-                ChartView,
-                ThermoView,
-                TrayView,
-                StatusBarView,
-                MainWindowView,
-                QuestionsView {
-  } none_;
+  AllViewRoles none_;
 
  public:
   SensorTableView& Table;

@@ -24,13 +24,7 @@
 namespace fw {
 
 // Every role, recording what the station showed.
-class RecordingView : public SensorTableView,
-                      public ChartView,
-                      public ThermoView,
-                      public TrayView,
-                      public StatusBarView,
-                      public MainWindowView,
-                      public QuestionsView {
+class RecordingView : public AllViewRoles {
  public:
   void CreateObjLst(const std::vector<TSensorInfo*>&, const StationState&) override { ++tableBuilds; }
   void UpdateRow(const SensorReading& reading, const StationState&) override {
