@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds from scratch in build-test/ and runs every test.
+# Installs what is missing, builds from scratch in build-test/ and runs every test; then builds the same
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs every test again there,
+# with the fuzz targets replaying their stored inputs. Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
+jobs="$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+
+SECONDS=0
 rm -rf build-test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_WERROR=ON
-cmake --build build-test --parallel "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure --parallel "$(nproc)"
+cmake --build build-test --parallel "$jobs"
+ctest --test-dir build-test --output-on-failure --parallel "$jobs"
+echo "plain pass: ${SECONDS} s"
+
+# Warnings stay errors in the plain pass only: under the sanitizers' instrumentation GCC 12 reports
+# uninitialised members inside the standard library's regex that are not there.
+SECONDS=0
+rm -rf build-asan
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_SANITIZE=ON
+cmake --build build-asan --parallel "$jobs"
+ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+echo "sanitized pass: ${SECONDS} s"
