@@ -233,7 +233,7 @@ void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleT
 
 void MonitorController::LogEntry(const CycleEntry& entry) {
   if (p_.settings.LogFile.SaveLog && (entry.reading.record->Params[prm::Options] & optLog))
-    p_.sensors.LogReading(p_.sensors.Items(entry.reading.sensor), LogOnlyChanges);
+    p_.sensors.LogReading(entry.reading.record, LogOnlyChanges);
 }
 
 void MonitorController::TempLstEndRead() {
@@ -250,6 +250,7 @@ void MonitorController::TempLstEndRead() {
   }
   CycleTally tally;
   std::vector<SensorReading> readings;
+  readings.reserve(static_cast<size_t>(p_.sensors.Count()));
   for (int i = 0; i < p_.sensors.Count(); ++i) {
     if (i == p_.tray.TraySensor) tally.traySensor = i;
     const CycleEntry entry = TakeEntry(i);
