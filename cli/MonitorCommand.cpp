@@ -54,10 +54,26 @@ std::optional<int> Count(const Args& args, const std::string& name, int fallback
   return value;
 }
 
-void PrintCycle(const std::vector<SensorReading>& readings, TTempFormat format) {
+// The alarm state of a reading in the station's words, so that a service's log says what the window would
+// show; nothing for a normal reading, and nothing for an error, whose value is already its status text.
+std::string StateNote(const StationTexts& texts, TAlarmType state) {
+  switch (state) {
+    case atHigh:
+      return " (" + texts.Message(Msg::AlarmHigh) + ")";
+    case atLow:
+      return " (" + texts.Message(Msg::AlarmLow) + ")";
+    case atOff:
+      return " (" + texts.Message(Msg::Off) + ")";
+    default:
+      return {};
+  }
+}
+
+void PrintCycle(const std::vector<SensorReading>& readings, TTempFormat format, const StationTexts& texts) {
   std::string line = FormatDateTime("hh:nn:ss", Now());
   for (const SensorReading& reading : readings)
-    line += "\t" + reading.record->Name + ": " + FormatTemperature(format, 3, reading.value);
+    line += "\t" + reading.record->Name + ": " + FormatTemperature(format, 3, reading.value) +
+            StateNote(texts, reading.state);
   std::cout << line << std::endl;
 }
 
@@ -92,7 +108,7 @@ int Monitor(const std::vector<std::string>& words) {
   pump.OnClockChange = [&] { station.Log.ClockChanged(); };
   int done = 0;
   station.Monitor.OnCycleEnd = [&](const std::vector<SensorReading>& readings) {
-    PrintCycle(readings, station.TempLst.GetTempFormat());
+    PrintCycle(readings, station.TempLst.GetTempFormat(), station.Texts);
     if (*cycles > 0 && ++done >= *cycles) stop();
   };
 

@@ -46,7 +46,10 @@ TEST_F(MonitorCommandTest, DemoStationMonitorsAndLeavesWhatTheToolReads) {
   auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "3"});
   ASSERT_EQ(monitor.status, 0) << monitor.err;
   EXPECT_THAT(monitor.out, MatchesRegex("([0-9]{2}:[0-9]{2}:[0-9]{2}(\t[^\t\n]+: [^\t\n]+)+\n){3}"));
-  EXPECT_THAT(monitor.out, HasSubstr("\tServer room: "));
+  // The server room runs above its high limit and the freezer below its low one; the boiler never converts.
+  EXPECT_THAT(monitor.out, MatchesRegex("(.*\tServer room: [^\t\n]+ \\(Тревога макс\\.\\).*\n){3}"));
+  EXPECT_THAT(monitor.out, MatchesRegex("(.*\tFreezer: [^\t\n]+ \\(Тревога мин\\.\\).*\n){3}"));
+  EXPECT_THAT(monitor.out, MatchesRegex("(.*\tOffice: [^\t\n(]+(\t.*)?\n){3}"));
 
   std::vector<fs::path> logs;
   for (const auto& entry : fs::directory_iterator(home / "LOG"))
@@ -129,6 +132,7 @@ TEST_F(MonitorCommandTest, EnglishStationSpeaksEnglishInJournalAndOutput) {
   ASSERT_EQ(monitor.status, 0) << monitor.err;
   EXPECT_FALSE(HasCyrillic(monitor.out)) << monitor.out;
   EXPECT_FALSE(HasCyrillic(monitor.err)) << monitor.err;
+  EXPECT_THAT(monitor.out, HasSubstr(" (High alarm)"));
 
   EventLog journal;
   ASSERT_TRUE(journal.LoadFromFile((home / "Data" / "event.dat").string()));
