@@ -92,6 +92,10 @@ DeviceListRecord TDS1820::ListRecordOf(const TSensorInfo& record) const {
   return listed;
 }
 
+bool TDS1820::Belongs(const DeviceListRecord& record) const {
+  return (record.Rom[0] == kFamilyDS1820 || record.Rom[0] == kFamilyDS18B20) && RomCrcMatches(record.Rom);
+}
+
 void TDS1820::AddListed(const DeviceListRecord& listed) {
   if (TSensorInfo* record = Add(listed.Rom)) {
     record->Params = listed.Params;

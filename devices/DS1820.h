@@ -81,6 +81,7 @@ class TDS1820 : public TDeviceBank {
  protected:
   void Deleting(TSensorInfo& record) override { Fire(OnDeleteSensor, this, &record); }
   DeviceListRecord ListRecordOf(const TSensorInfo& record) const override;
+  bool Belongs(const DeviceListRecord& record) const override;
   void AddListed(const DeviceListRecord& record) override;
 
  private:

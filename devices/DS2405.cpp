@@ -14,6 +14,10 @@ TSensorInfo* TDS2405::Add(std::span<const uint16_t> rom) {
   return &record;
 }
 
+bool TDS2405::Belongs(const DeviceListRecord& record) const {
+  return record.Rom[0] == kFamilyDS2405 && RomCrcMatches(record.Rom);
+}
+
 void TDS2405::AddListed(const DeviceListRecord& listed) {
   if (TSensorInfo* record = Add(listed.Rom)) {
     record->Params = listed.Params;

@@ -41,6 +41,7 @@ class TDS2405 : public TDeviceBank {
   TStateChange OnChange;
 
  protected:
+  bool Belongs(const DeviceListRecord& record) const override;
   void AddListed(const DeviceListRecord& record) override;
 
  private:

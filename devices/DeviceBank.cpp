@@ -92,11 +92,17 @@ int TDeviceBank::SaveToFile(const std::string& path) {
 }
 
 int TDeviceBank::LoadFromFile(const std::string& path) {
-  auto records = ReadDeviceList(path);
-  if (!records) return LoadFailed();
+  auto list = ReadDeviceList(path);
+  loadSkipped_ = 0;
+  if (!list) return LoadFailed();
   StartLoad();
-  for (const auto& record : *records)
-    AddListed(record);
+  loadSkipped_ = list->Damaged;
+  for (const auto& record : list->Records) {
+    if (Belongs(record))
+      AddListed(record);
+    else
+      ++loadSkipped_;
+  }
   Fire(OnLoadFile, this);
   return Count();
 }

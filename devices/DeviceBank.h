@@ -38,6 +38,8 @@ class TDeviceBank : public TObject {
   int SaveToFile(const std::string& path);
   // The number of records afterwards, or what LoadFailed gives when the file cannot be read.
   int LoadFromFile(const std::string& path);
+  // How many records the last load left out as damaged or foreign to this bank.
+  int LoadSkipped() const { return loadSkipped_; }
 
   TNotifyEvent OnSaveFile;
   TNotifyEvent OnLoadFile;
@@ -52,6 +54,8 @@ class TDeviceBank : public TObject {
   virtual bool Deletable(int /*i*/) const { return true; }
   virtual void Deleting(TSensorInfo& /*record*/) {}
   virtual DeviceListRecord ListRecordOf(const TSensorInfo& record) const;
+  // Whether a list record can be one of this bank's.
+  virtual bool Belongs(const DeviceListRecord& record) const = 0;
   virtual void AddListed(const DeviceListRecord& record) = 0;
   virtual void StartLoad() { Clear(); }
   virtual int LoadFailed() { return -2; }
@@ -59,6 +63,7 @@ class TDeviceBank : public TObject {
  private:
   std::vector<std::shared_ptr<TSensorInfo>> items_;
   int32_t nextId_ = 0;
+  int loadSkipped_ = 0;
 };
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 
 #include "base/FileIo.h"
 #include "base/Text.h"
+#include "net/TmexDriver.h"
 
 namespace fw {
 namespace {
@@ -64,18 +65,32 @@ std::optional<DeviceListRecord> DecodeListRecord(std::span<const uint8_t, kListR
   return record;
 }
 
-std::vector<DeviceListRecord> ParseDeviceList(std::string_view content) {
-  std::vector<DeviceListRecord> records;
-  // A shorter tail is no record.
-  for (size_t at = 0; at + kListRecordSize <= content.size(); at += kListRecordSize) {
+DeviceListContent ParseDeviceList(std::string_view content) {
+  DeviceListContent list;
+  size_t at = 0;
+  for (; at + kListRecordSize <= content.size(); at += kListRecordSize) {
     std::span<const uint8_t, kListRecordSize> bytes(reinterpret_cast<const uint8_t*>(content.data()) + at,
                                                     kListRecordSize);
-    if (auto record = DecodeListRecord(bytes)) records.push_back(std::move(*record));
+    if (auto record = DecodeListRecord(bytes))
+      list.Records.push_back(std::move(*record));
+    else
+      ++list.Damaged;
   }
-  return records;
+  // A torn save or a foreign file leaves a tail that is no record.
+  if (at < content.size()) ++list.Damaged;
+  return list;
 }
 
-std::optional<std::vector<DeviceListRecord>> ReadDeviceList(const std::string& path) {
+bool RomCrcMatches(std::span<const uint16_t, 8> rom) {
+  std::array<uint8_t, 8> bytes;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (rom[i] > 0xFF) return false;
+    bytes[i] = static_cast<uint8_t>(rom[i]);
+  }
+  return TmexDriver::TMCRC(7, bytes.data(), 0, 0) == bytes[7];
+}
+
+std::optional<DeviceListContent> ReadDeviceList(const std::string& path) {
   auto content = ReadFileBytes(path);
   if (!content) return std::nullopt;
   return ParseDeviceList(*content);

@@ -30,6 +30,7 @@ class TPort : public TDeviceBank {
 
  protected:
   bool Deletable(int i) const override { return i >= kBuiltInPorts; }
+  bool Belongs(const DeviceListRecord& record) const override { return record.Rom[0] == kFamilyPort; }
   void AddListed(const DeviceListRecord& record) override;
   void StartLoad() override { Reset(); }
   int LoadFailed() override;

@@ -93,6 +93,10 @@ enum class Msg : int {
 };
 
 inline constexpr int kMessageCount = 79;
+
+// The station's own journal line for a list file that held damaged or foreign records.
+inline constexpr TextDefault kListDamaged{"Messages", "ListDamaged",
+                                          "Список %s повреждён, пропущено записей: %d"};
 extern const std::array<TextDefault, kMessageCount> kMessages;
 
 inline const TextDefault& MessageDefault(Msg message) {

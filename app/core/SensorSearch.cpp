@@ -60,7 +60,7 @@ bool SearchedLists::Search() {
 
 std::string SearchedLists::Save(const std::filesystem::path& dataFolder) {
   const std::pair<TDeviceBank*, const char*> lists[] = {
-      {&Sensors, "temp_lst.dat"}, {&Switches, "Sw_lst.dat"}, {&Ports, "Port_lst.dat"}};
+      {&Sensors, kThermometerListFile}, {&Switches, kSwitchListFile}, {&Ports, kPortListFile}};
   for (const auto& [bank, name] : lists) {
     const std::string path = (dataFolder / name).string();
     if (bank->SaveToFile(path) != 0) return path;

@@ -88,6 +88,16 @@ std::string Station::ListPath(const char* name) const {
   return (Paths.Data() / name).string();
 }
 
+std::array<std::pair<TDeviceBank*, const char*>, 3> Station::Lists() {
+  return {{{&TempLst, kThermometerListFile}, {&SwLst, kSwitchListFile}, {&PortList, kPortListFile}}};
+}
+
+void Station::JournalDamagedLists() {
+  for (const auto& [bank, name] : Lists())
+    if (bank->LoadSkipped() > 0)
+      AddJournal(Texts.Text(kListDamaged, {std::string(name), int64_t{bank->LoadSkipped()}}));
+}
+
 void Station::Open() {
   StartupMainWindow();
   Log.Create();
@@ -97,9 +107,8 @@ void Station::Open() {
 
 void Station::StartupMainWindow() {
   Journal.LoadFromFile(Paths.Journal().string());
-  TempLst.LoadFromFile(ListPath("temp_lst.dat"));
-  SwLst.LoadFromFile(ListPath("Sw_lst.dat"));
-  PortList.LoadFromFile(ListPath("Port_lst.dat"));
+  for (const auto& [bank, name] : Lists())
+    bank->LoadFromFile(ListPath(name));
   ClearSensorLinks(TempLst);
   Tables.Reserve(TempLst.Count());
   Tables.ResetShown();
@@ -118,6 +127,7 @@ void Station::StartupMainWindow() {
   ApplyMeasurementSettings();
   Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
+  JournalDamagedLists();
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -272,9 +282,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   Session.OnError = nullptr;
   Session.SetActive(false);
   fs::create_directories(Paths.Data(), ec);
-  const std::pair<TDeviceBank*, const char*> lists[] = {
-      {&TempLst, "temp_lst.dat"}, {&SwLst, "Sw_lst.dat"}, {&PortList, "Port_lst.dat"}};
-  for (const auto& [bank, name] : lists)
+  for (const auto& [bank, name] : Lists())
     if (bank->SaveToFile(ListPath(name)) != 0) problem(ListPath(name));
   Settings.TrayIcon.Index = Tray.TraySensor;
   if (!Store.Save(Settings)) problem(Store.File().string());

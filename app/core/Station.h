@@ -5,8 +5,10 @@
 // applying the options and the close sequence. The window and the command-line tool drive the same object
 // and show it through the view roles they have (StationView.h).
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/AlarmOutputs.h"
@@ -107,6 +109,10 @@ class Station {
   void StartupMainWindow();
   void ApplyMeasurementSettings();
   std::string ListPath(const char* name) const;
+  // The three banks beside their list files' names.
+  std::array<std::pair<TDeviceBank*, const char*>, 3> Lists();
+  // A journal line for each list that lost records at the last load.
+  void JournalDamagedLists();
 
   int sessionErrorDepth_ = 0;
   bool retryWanted_ = false;

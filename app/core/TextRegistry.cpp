@@ -9,8 +9,8 @@ namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
-      kMessages,       kWindowTexts,     kMainFormTexts, kObjLstHeaderTexts,
-      kEventFormTexts, kThermoFormTexts, kAboutBoxTexts, ActionTexts()};
+      kMessages,       {&kListDamaged, 1}, kWindowTexts,   kMainFormTexts, kObjLstHeaderTexts,
+      kEventFormTexts, kThermoFormTexts,   kAboutBoxTexts, ActionTexts()};
   return tables;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/FileIo.h"
 #include "log/backup.h"
 #include "tests/app/StationFixture.h"
 
@@ -152,6 +153,28 @@ TEST_F(StationTest, CloseWritesWhatTheNextStartReadsBack) {
   EXPECT_TRUE(Journaled("Завершение сеанса Windows"));
   EXPECT_TRUE(Journaled("Запуск программы"));
   EXPECT_TRUE(Journaled("Начато наблюдение"));
+}
+
+TEST_F(StationTest, DamagedListKeepsItsSoundRecordsAndSaysSoInTheJournal) {
+  Thermometer("T", 1, 20);
+  Thermometer("U", 2, 21);
+  Prepare();
+  const auto list = paths.Data() / kThermometerListFile;
+  std::string bytes = *ReadFileBytes(list.string());
+  bytes[kListRecordSize + 3] ^= 0x40;          // the second ROM no longer matches its CRC
+  bytes += std::string(kListRecordSize, 'x');  // a foreign record
+  bytes += "torn";
+  ASSERT_TRUE(WriteFileAtomically(list.string(), bytes));
+
+  OpenStation();
+  ASSERT_EQ(station->TempLst.Count(), 1);
+  EXPECT_TRUE(Journaled("Список temp_lst.dat повреждён, пропущено записей: 3"));
+  EXPECT_TRUE(station->Close());
+  EXPECT_EQ(ReadFileBytes(list.string())->size(), kListRecordSize);
+  station.reset();
+  OpenStation();
+  EXPECT_EQ(station->TempLst.Count(), 1);
+  EXPECT_EQ(station->TempLst.LoadSkipped(), 0);
 }
 
 TEST_F(StationTest, CloseNamesWhatCouldNotBeSaved) {

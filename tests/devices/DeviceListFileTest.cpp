@@ -17,8 +17,10 @@
 namespace fw {
 namespace {
 
-constexpr uint16_t kRomA[8] = {0x28, 0x6A, 0x01, 0, 0, 0, 0, 0xC5};
-constexpr uint16_t kRomB[8] = {0x10, 0x11, 0x22, 0x33, 0, 0, 0, 0x7E};
+// Real ROMs: the last byte is the CRC-8 of the others.
+constexpr uint16_t kRomA[8] = {0x28, 0x6A, 0x01, 0, 0, 0, 0, 0xDF};
+constexpr uint16_t kRomB[8] = {0x10, 0x11, 0x22, 0x33, 0, 0, 0, 0x2C};
+constexpr uint16_t kSwitchRom[8] = {0x05, 0x11, 0x22, 0x33, 0, 0, 0, 0x1E};
 
 std::vector<uint8_t> Record(const DeviceListRecord& record) {
   auto bytes = EncodeListRecord(record);
@@ -73,7 +75,7 @@ TEST_F(ListFiles, RecordLayoutIsLittleEndianWithWindows1251Name) {
   ASSERT_EQ(bytes.size(), kListRecordSize);
   EXPECT_EQ(bytes[0], 0x28);
   EXPECT_EQ(bytes[1], 0x00);
-  EXPECT_EQ(bytes[14], 0xC5);  // word 7
+  EXPECT_EQ(bytes[14], 0xDF);  // word 7
   EXPECT_EQ(bytes[16], 0x04);  // slot 0, lowest byte first
   EXPECT_EQ(bytes[19], 0x01);
   EXPECT_EQ(bytes[16 + 4 * prm::MaxDevice], 0);  // run-time links are not kept
@@ -163,10 +165,47 @@ TEST_F(ListFiles, DuplicatesDamageAndShortTailsAreSkipped) {
     bytes.resize(bytes.size() + tail, 0x55);
     WriteBytes(path, bytes);
     ASSERT_EQ(thermometers.LoadFromFile(path), 2);
+    EXPECT_EQ(thermometers.LoadSkipped(), tail == 0 ? 1 : 2);  // the duplicate is no damage
     EXPECT_EQ(thermometers.Items(0)->Name, "first");
     EXPECT_EQ(thermometers.Items(1)->Name, std::string(30, 'x'));
     EXPECT_EQ(thermometers.Items(1)->Id, 1);
   }
+}
+
+TEST_F(ListFiles, RecordsForeignToTheirListAreSkippedAndNotSavedAgain) {
+  auto withRom = [](std::array<uint16_t, 8> rom, const char* name) {
+    DeviceListRecord record;
+    record.Rom = rom;
+    record.Name = name;
+    return Record(record);
+  };
+  std::array<uint16_t, 8> badCrc{0x28, 0x6A, 0x01, 0, 0, 0, 0, 0xC5};
+  std::array<uint16_t, 8> wideWord{0x28, 0x16A, 0x01, 0, 0, 0, 0, 0xDF};
+  std::array<uint16_t, 8> port{kFamilyPort, 0, 0, 0, 0, 0, 0, 0};
+  WriteBytes(
+      path, Join({Record(Listed(kRomA, "sound")), withRom(badCrc, "bad crc"), withRom(wideWord, "wide"),
+                  Record(Listed(kSwitchRom, "a switch")), withRom(port, "a port"), Record(Listed(kRomB, "b")),
+                  std::vector<uint8_t>(40, 0x33)}));
+
+  struct Case {
+    TDeviceBank& bank;
+    int count;
+    int skipped;
+  };
+  Case cases[] = {{thermometers, 2, 5}, {switches, 1, 6}, {ports, kBuiltInPorts + 1, 6}};
+  for (auto& c : cases) {
+    EXPECT_EQ(c.bank.LoadFromFile(path), c.count);
+    EXPECT_EQ(c.bank.LoadSkipped(), c.skipped);
+  }
+  EXPECT_EQ(thermometers.Items(1)->Name, "b");
+  EXPECT_EQ(switches.Items(0)->Name, "a switch");
+  EXPECT_EQ(ports.Items(kBuiltInPorts)->Name, "a port");
+
+  std::string saved = folder.File("saved.dat");
+  ASSERT_EQ(thermometers.SaveToFile(saved), 0);
+  EXPECT_EQ(ReadBytes(saved).size(), 2 * kListRecordSize);
+  EXPECT_EQ(thermometers.LoadFromFile(saved), 2);
+  EXPECT_EQ(thermometers.LoadSkipped(), 0);
 }
 
 TEST_F(ListFiles, AnyBytesLoadWithoutHarm) {
@@ -214,7 +253,7 @@ TEST_F(ListFiles, EmptyListsAndUnreadableFiles) {
 }
 
 TEST_F(ListFiles, SwitchListKeepsParamsAndNameOnly) {
-  TSensorInfo* sw = switches.Add(kRomB);
+  TSensorInfo* sw = switches.Add(kSwitchRom);
   sw->Name = "Насос";
   sw->Params[prm::MaxOwner] = 2;
   sw->Params[prm::MinOwner] = -1;
