@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
     }
     return it->second.run(std::vector<std::string>(words.begin() + static_cast<long>(take), words.end()));
   }
-  std::cerr << "usage: frostwarden-cli COMMAND [OPTIONS]\n\ncommands:\n";
+  // Asked for, the overview is the answer; otherwise it explains a mistake.
+  const bool wanted = words.empty() || words[0] == "--help";
+  std::ostream& out = wanted ? std::cout : std::cerr;
+  out << "usage: frostwarden-cli COMMAND [OPTIONS]\n\ncommands:\n";
   for (const auto& [name, info] : commands)
-    std::cerr << "  " << name << ' ' << info.usage << '\n';
-  return words.empty() || words[0] == "--help" ? 0 : 2;
+    out << "  " << name << ' ' << info.usage << '\n';
+  return wanted ? 0 : 2;
 }

@@ -51,7 +51,9 @@ StationEnvironment StationEnvironment::OfProcess() {
     if (const passwd* user = ::getpwuid(::getuid())) environment.userHome = user->pw_dir;
   std::error_code error;
   environment.programFolder = fs::read_symlink("/proc/self/exe", error).parent_path();
-  environment.share = FW_SHARE_DIR;
+  // A package unpacked under another prefix still finds the files it brought.
+  const fs::path beside = (environment.programFolder / FW_SHARE_FROM_PROGRAM).lexically_normal();
+  environment.share = Exists(beside) ? beside : fs::path(FW_SHARE_DIR);
   return environment;
 }
 

@@ -1,9 +1,13 @@
-// Every command of the built program answers --help and --version before it reads its other options.
+// Every command of the built program answers --help and --version before it reads its other options, and
+// its manual page describes it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,8 +28,15 @@ TEST(HelpAndVersion, EveryCommandAnswersBoth) {
   ASSERT_EQ(version.status, 0);
   EXPECT_THAT(version.out, StartsWith("frostwarden-cli "));
 
+  const auto mistaken = RunCli({"no-such-command"});
+  EXPECT_EQ(mistaken.status, 2);
+  EXPECT_THAT(mistaken.err, HasSubstr("usage: frostwarden-cli COMMAND"));
+  std::ifstream manPage(std::filesystem::path(FW_SOURCE_DIR) / "resources" / "man" / "frostwarden-cli.1");
+  const std::string manual{std::istreambuf_iterator<char>(manPage), {}};
+  ASSERT_FALSE(manual.empty());
+
   // The overview lists "  COMMAND USAGE"; a second word in lower case belongs to the command ("log dump").
-  std::istringstream lines(overview.err);
+  std::istringstream lines(overview.out);
   int commands = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("  ", 0) != 0) continue;
@@ -44,6 +55,8 @@ TEST(HelpAndVersion, EveryCommandAnswersBoth) {
                                                               : HasSubstr(version.out))
           << line;
     }
+    std::string name = first + (command.size() > 1 ? " " + second : "");
+    EXPECT_THAT(manual, HasSubstr("\\fB" + name + "\\fR")) << "the manual page lacks " << name;
     ++commands;
   }
   EXPECT_GE(commands, 8);
