@@ -101,7 +101,6 @@ void Station::JournalDamagedLists() {
 void Station::Open() {
   StartupMainWindow();
   Log.Create();
-  RelinkAlarmSwitches(TempLst, SwLst);
   if (Settings.Startup.StartupStart) Monitor.StartActionExecute();
 }
 
@@ -110,6 +109,8 @@ void Station::StartupMainWindow() {
   for (const auto& [bank, name] : Lists())
     bank->LoadFromFile(ListPath(name));
   ClearSensorLinks(TempLst);
+  // Linked before the session starts, so that its start can release what a killed run left on.
+  RelinkAlarmSwitches(TempLst, SwLst);
   Tables.Reserve(TempLst.Count());
   Tables.ResetShown();
   Settings = Store.Read();

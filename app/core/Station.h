@@ -116,7 +116,8 @@ class Station {
 
   int sessionErrorDepth_ = 0;
   bool retryWanted_ = false;
-  bool outputsUncertain_ = false;  // a session error came between the outputs and their release
+  // A session error came between the outputs and their release, or the last run was killed with them on.
+  bool outputsUncertain_ = true;
   bool closed_ = false;
 };
 

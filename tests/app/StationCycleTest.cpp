@@ -76,6 +76,18 @@ TEST_F(AlarmOutputTest, AreReleasedAtClose) {
   ExpectOutputs(false, "after close");
 }
 
+TEST_F(AlarmOutputTest, LeftOnByAKilledRunAreReleasedByTheNextStart) {
+  // A run killed during an alarm leaves its outputs on and its lists naming them.
+  station.reset();
+  relay.output = true;
+  OpenStation([](SimulatedRegisters& io) {
+    io.WriteLong(kPlainPort, 1u << kPlainBit);
+    io.WriteLong(kInvertedPort, 0);
+  });
+  ExpectOutputs(false, "after the restart");
+  EXPECT_EQ(station->Monitor.State(), msStopped);
+}
+
 TEST_F(AlarmOutputTest, SensorWithoutAlarmOptionKeepsItsOutputsReleased) {
   for (int i = 0; i < station->TempLst.Count(); ++i)
     station->TempLst.Items(i)->Params[prm::Options] &= ~optAlarm;
@@ -181,7 +193,9 @@ TEST_F(StationTest, PauseKeepsTheChartAndStopClearsIt) {
   Thermometer("One", 1, 20);
   Prepare();
   OpenStation();
-  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) { station->Monitor.PauseActionExecute(); };
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
+    station->Monitor.PauseActionExecute();
+  };
   station->Monitor.StartActionExecute();
   EXPECT_EQ(station->Monitor.State(), msPaused);
   EXPECT_EQ(view.led, LedState::Paused);

@@ -150,9 +150,11 @@ class StationTest : public ::testing::Test {
 
   AutostartEntry Autostart() const { return {folder.path / "autostart", folder.path / "frostwarden"}; }
 
-  Station& OpenStation() {
+  // `registersBefore` sets the port registers as the machine had them before the station started.
+  Station& OpenStation(const std::function<void(SimulatedRegisters&)>& registersBefore = {}) {
     auto registerFile = std::make_unique<SimulatedRegisters>();
     registers = registerFile.get();
+    if (registersBefore) registersBefore(*registerFile);
     StationHost host{paths, Autostart(), Driver(), std::move(registerFile), [this] { return Today(); }};
     station = std::make_unique<Station>(std::move(host), pump, StationViews::Of(view), player);
     station->Open();
