@@ -167,8 +167,10 @@ void TDSLog::CloseLog(bool destroying) {
   if (open_) {
     ReadHeader();
     header_.CloseTime = clock_();
-    WriteHeader();
+    // The records are safe either way, but a log that could not be closed properly is worth a word.
+    const bool written = WriteHeader();
     file_.Close();
+    if (!written && !destroying && openMode_ == logWrite) Report(kLogErrWrite);
   }
   open_ = false;
   items_.Clear();
@@ -231,8 +233,13 @@ void TDSLog::LimitSize(TDateTime now) {
   if (!open_) return;
   if (UpperCase(Trim(transferFile)) != UpperCase(Trim(fileName_)) && !TransferTo(Trim(transferFile))) return;
   if (!truncate) return;
+  // A log that cannot be cut keeps its records and goes on after them.
+  if (!file_.Truncate(0)) {
+    Report(kLogErrWrite);
+    return;
+  }
   header_ = {now, now, 0};
-  if (!file_.Truncate(0) || !WriteHeader()) Report(kLogErrWrite);
+  if (!WriteHeader()) Report(kLogErrWrite);
   writePos_ = kLogHeaderSize;
 }
 

@@ -55,9 +55,18 @@ bool ExportTarget::Close() {
   return closed;
 }
 
+bool ExportTarget::Sync() const {
+  if (fd_ >= 0) return ::fsync(fd_) == 0;
+  // Written by its temporary name: synced through a descriptor of its own.
+  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
 bool ExportTarget::Commit() {
   // On disk before it takes the target's name, so a crash never leaves an empty file there.
-  if (temporary_.empty() || (fd_ >= 0 && ::fsync(fd_) != 0) || !Close()) return false;
+  if (temporary_.empty() || !Sync() || !Close()) return false;
   committed_ = ::rename(temporary_.c_str(), fileName_.c_str()) == 0;
   return committed_;
 }

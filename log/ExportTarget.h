@@ -15,6 +15,8 @@ class ExportTarget {
   ~ExportTarget();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether the temporary file was made (it stays, closed or not, until Commit or destruction).
+  bool IsCreated() const { return !temporary_.empty(); }
   int Descriptor() const { return fd_; }
   const std::string& TemporaryName() const { return temporary_; }
   // Writes all of `size` bytes, retrying short writes; false on any failure.
@@ -24,6 +26,8 @@ class ExportTarget {
   bool Commit();
 
  private:
+  bool Sync() const;
+
   std::string fileName_;
   std::string temporary_;
   int fd_ = -1;

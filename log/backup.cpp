@@ -1,7 +1,5 @@
 #include "log/backup.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "base/Text.h"
 #include "log/CommaText.h"
+#include "log/ExportTarget.h"
 #include "log/FileMask.h"
 #include "log/PieceAhead.h"
 #include "log/PieceBatch.h"
@@ -82,14 +81,20 @@ std::unique_ptr<PieceAhead<PieceHead>> DeflateAhead(int level) {
 }  // namespace
 
 int TBackupFile::Backup(const std::vector<std::string>& masks, const std::string& archive) {
-  FileByteStream file(archive, FileByteStream::CreateOrTruncate);
-  if (!file.IsOpen()) {
+  // Written beside the archive and renamed over it when whole: a failure keeps an older archive as it was.
+  ExportTarget target(archive);
+  target.Close();
+  FileByteStream file(target.TemporaryName(), FileByteStream::CreateOrTruncate);
+  if (!target.IsCreated() || !file.IsOpen()) {
     ReportFailure(kBfCannotCreateArchive);
     return kBfCannotCreateArchive;
   }
   int code = BackupToStream(masks, &file);
   file.Close();
-  if (code) ::unlink(archive.c_str());
+  if (code == 0 && !target.Commit()) {
+    code = kBfCannotCreateArchive;
+    ReportFailure(code);
+  }
   return code;
 }
 
@@ -277,9 +282,14 @@ int TBackupFile::RestoreFromStream(ByteStream* archive, const std::string& desti
   if (code == 0 && !MayOverwrite(destination, directory.Entries[static_cast<size_t>(index)]))
     code = kBfCannotRestore;
   if (code == 0) {
-    FileByteStream target(destination, FileByteStream::CreateOrTruncate);
-    code = target.IsOpen() ? RestoreMember(*archive, target, directory, index) : kBfCannotRestore;
-    if (code && target.IsOpen()) ::unlink(destination.c_str());
+    // A member that cannot be restored whole leaves a file of that name as it was.
+    ExportTarget whole(destination);
+    whole.Close();
+    FileByteStream target(whole.TemporaryName(), FileByteStream::CreateOrTruncate);
+    code = whole.IsCreated() && target.IsOpen() ? RestoreMember(*archive, target, directory, index)
+                                                : kBfCannotRestore;
+    target.Close();
+    if (code == 0 && !whole.Commit()) code = kBfCannotRestore;
   }
   if (code) {
     ReportFailure(code);
