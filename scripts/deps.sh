@@ -10,6 +10,7 @@ packages=(
   python3 python3-openpyxl python3-docx
   xvfb xauth
   appstream desktop-file-utils groff-base
+  libmosquitto-dev mosquitto openssl
 )
 
 missing=()

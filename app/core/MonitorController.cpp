@@ -269,6 +269,7 @@ void MonitorController::TempLstEndRead() {
   LogOnlyChanges = !p_.settings.LogFile.AlwaysRb;
   if (!tally.sensorTextShown && state_ == msRunning)
     p_.views.Status.SetPanelText(spEvent, tally.StatisticsText(p_.texts, p_.sensors.GetTempFormat()));
+  if (p_.cycleEnded) p_.cycleEnded(readings);
   if (OnCycleEnd) OnCycleEnd(readings);
 }
 

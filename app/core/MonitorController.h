@@ -44,6 +44,8 @@ struct MonitorParts {
   TDSLog& log;
   std::function<TDateTime()> clock;
   std::function<void(const std::string& event, const std::string& extra)> journal;
+  // The station's own use of a finished cycle (publishing), before the window's OnCycleEnd.
+  std::function<void(const std::vector<SensorReading>& readings)> cycleEnded = {};
 };
 
 // One sensor's part of a cycle: its reading, and whether it differs from what its row shows.

@@ -72,6 +72,8 @@ std::vector<IniBinding> Bindings(StationSettings& s) {
   for (size_t i = 0; i < s.View.size(); ++i)
     list.push_back({"View", std::to_string(i), &s.View[i]});
   list.push_back({"TrayIcon", "Index", &s.TrayIcon.Index});
+  for (IniBinding& binding : MqttBindings(s.Mqtt))
+    list.push_back(std::move(binding));
   for (auto& [name, device] : s.Ports)
     list.push_back({"Ports", name, &device});
   return list;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/MqttSettings.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/PortMap.h"
@@ -97,6 +98,7 @@ struct StationSettings {
   } Startup;
   // Check marks of the "Вид" menu: table, status bar, chart, toolbar.
   std::array<bool, 4> View{true, true, true, true};
+  MqttKeys Mqtt;
   struct TrayIconKeys {
     int Index = -1;  // the sensor the tray shows; -1 none
   } TrayIcon;

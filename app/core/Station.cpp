@@ -28,6 +28,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
           host_.paths, Settings.LogFile, Texts, pump,
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           host_.clock),
+      Mqtt(
+          Texts, [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this](const std::string& text) { Views.Status.SetPanelText(spEvent, text); }),
       Monitor(PartsOfMonitor()),
       Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table) {
   TempLst.Session = &Session;
@@ -77,7 +80,10 @@ MonitorParts Station::PartsOfMonitor() {
           Tables,
           Log.Log,
           [this] { return Clock(); },
-          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); }};
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this](const std::vector<SensorReading>& readings) {
+            Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), !Settings.LogFile.AlwaysRb);
+          }};
 }
 
 void Station::AddJournal(const std::string& event, const std::string& extra) {
@@ -129,6 +135,7 @@ void Station::StartupMainWindow() {
   Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();
+  Mqtt.Configure(Settings.Mqtt);
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -246,6 +253,7 @@ void Station::ApplyOptions(bool reconnect) {
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.RepaintOptionCells();
+  Mqtt.Configure(Settings.Mqtt);
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 
@@ -279,6 +287,7 @@ bool Station::Close(std::vector<std::string>* problems) {
     if (series != kSeriesNone) series = kSeriesPending;
   }
   Monitor.ReleaseAllOutputs();
+  Mqtt.Stop();
   Sound.Silence();
   Session.OnError = nullptr;
   Session.SetActive(false);

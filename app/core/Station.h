@@ -18,6 +18,7 @@
 #include "app/core/LogHost.h"
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
+#include "app/core/MqttPublisher.h"
 #include "app/core/SensorCommands.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsStore.h"
@@ -75,6 +76,7 @@ class Station {
   TTrayObject Tray;
   AlarmOutputs Outputs;
   LogHost Log;
+  MqttPublisher Mqtt;
   MonitorController Monitor;
   SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
   TCloseMode CloseMode = cmExit;
