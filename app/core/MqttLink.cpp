@@ -34,6 +34,7 @@ bool MqttLink::Start(const std::string& host, int port, const std::string& user,
   }
   mosquitto_connect_callback_set(client_, &MqttLink::OnConnect);
   mosquitto_disconnect_callback_set(client_, &MqttLink::OnDisconnect);
+  mosquitto_log_callback_set(client_, &MqttLink::OnLog);
   mosquitto_reconnect_delay_set(client_, 1, 60, true);
   int code = mosquitto_will_set(client_, will.topic.c_str(), static_cast<int>(will.payload.size()),
                                 will.payload.data(), 1, will.retain);
@@ -115,6 +116,11 @@ void MqttLink::OnDisconnect(mosquitto*, void* self, int code) {
     if (!was || code == 0) return;  // a refused login was told already; 0 is our own goodbye
   }
   link->Note(Change::Lost, mosquitto_strerror(code));
+}
+
+void MqttLink::OnLog(mosquitto*, void* self, int level, const char* text) {
+  // A failed TLS handshake or certificate check never reaches the connect or disconnect callbacks.
+  if (level == MOSQ_LOG_ERR && text) static_cast<MqttLink*>(self)->Note(Change::Lost, text);
 }
 
 void MqttLink::Note(Change change, const std::string& detail) {

@@ -42,6 +42,7 @@ class MqttLink {
  private:
   static void OnConnect(mosquitto*, void* self, int code);
   static void OnDisconnect(mosquitto*, void* self, int code);
+  static void OnLog(mosquitto*, void* self, int level, const char* text);
   void Send(const MqttMessage& message);
   void Note(Change change, const std::string& detail);
 

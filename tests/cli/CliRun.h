@@ -50,4 +50,22 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   return result;
 }
 
+// Starts the built frostwarden-cli in the background, its output going to `outPath` (or nowhere); the
+// caller waits for it.
+inline pid_t SpawnCli(const std::vector<std::string>& args, const std::string& outPath = "/dev/null") {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(FW_CLI)};
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(FW_CLI, argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
 }  // namespace fw::test

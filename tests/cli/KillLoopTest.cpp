@@ -56,18 +56,6 @@ LogShape ShapeOf(const fs::path& log) {
   return shape;
 }
 
-pid_t StartMonitor(const fs::path& home) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    const std::string folder = home.string();
-    ::execl(FW_CLI, FW_CLI, "monitor", "--home", folder.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return child;
-}
-
 TEST(KillLoop, EveryKillLeavesSoundFilesAndLosesNoRecord) {
   test::ScratchFolder scratch;
   const fs::path home = scratch.path / "station";
@@ -94,7 +82,7 @@ TEST(KillLoop, EveryKillLeavesSoundFilesAndLosesNoRecord) {
   int64_t lastCount = 0, tornTails = 0, recordsChecked = 0;
   int kills = 0;
   for (; kills < kKills && std::chrono::steady_clock::now() < deadline; ++kills) {
-    const pid_t child = StartMonitor(home);
+    const pid_t child = test::SpawnCli({"monitor", "--home", home.string()});
     ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     ::kill(child, SIGKILL);
