@@ -12,6 +12,13 @@ namespace {
 constexpr const char* kRegistersKey = "Registers";
 constexpr const char* kSimulatedRegisters = "simulator";
 
+std::vector<IniBinding> PortBindings(StationSettings& s) {
+  std::vector<IniBinding> list;
+  for (auto& [name, device] : s.Ports)
+    list.push_back({"Ports", name, &device});
+  return list;
+}
+
 // Every key in the order WriteSettings writes it.
 std::vector<IniBinding> Bindings(StationSettings& s) {
   std::vector<IniBinding> list;
@@ -72,8 +79,8 @@ std::vector<IniBinding> Bindings(StationSettings& s) {
   for (size_t i = 0; i < s.View.size(); ++i)
     list.push_back({"View", std::to_string(i), &s.View[i]});
   list.push_back({"TrayIcon", "Index", &s.TrayIcon.Index});
-  for (auto& [name, device] : s.Ports)
-    list.push_back({"Ports", name, &device});
+  std::vector<IniBinding> ports = PortBindings(s);
+  list.insert(list.end(), ports.begin(), ports.end());
   return list;
 }
 
@@ -138,6 +145,11 @@ void WriteSettings(IniFile& ini, const StationSettings& settings) {
   StationSettings copy = settings;
   WriteBindings(ini, Bindings(copy));
   if (settings.SimulatedRegisters) ini.WriteString("Ports", kRegistersKey, kSimulatedRegisters);
+}
+
+void WritePorts(IniFile& ini, const StationSettings& settings) {
+  StationSettings copy = settings;
+  WriteBindings(ini, PortBindings(copy));
 }
 
 PortMap PortsOf(const StationSettings& settings) {

@@ -5,6 +5,7 @@
 // applying the options and the close sequence. The window and the command-line tool drive the same object
 // and show it through the view roles they have (StationView.h).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct StationHost {
   std::unique_ptr<TmexDriver> driver;
   std::unique_ptr<PortRegisters> registers;  // null: the machine's own
   TDSLog::Clock clock = Now;
+  // The driver's port map follows a [Ports] section changed in the options; empty: it keeps its own.
+  std::function<void(const PortMap&)> remapPorts;
 };
 
 class Station {
