@@ -14,7 +14,6 @@
 
 #include "app/AboutBox.h"
 #include "app/Balloon.h"
-#include "app/Colors.h"
 #include "app/EventForm.h"
 #include "app/HelpWindow.h"
 #include "app/LiveChart.h"
@@ -22,11 +21,12 @@
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
 #include "app/TrayPresence.h"
-#include "app/WindowTranslator.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
+#include "ui/Colors.h"
+#include "ui/WindowTranslator.h"
 
 namespace fw {
 namespace {
