@@ -17,6 +17,7 @@
 #include "app/EventForm.h"
 #include "app/HelpWindow.h"
 #include "app/LiveChart.h"
+#include "app/QtSoundPlayer.h"
 #include "app/SensorTable.h"
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
@@ -26,6 +27,7 @@
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
 #include "ui/Colors.h"
+#include "ui/OptionUnit.h"
 #include "ui/WindowTranslator.h"
 
 namespace fw {
@@ -61,6 +63,12 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
+  optionsPlayer_ = std::make_unique<QtSoundPlayer>();
+  options_ = new TOptionForm(
+      station_->Settings, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
+      station_->Texts, this);
+  options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
+  options_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
   ConnectCommands();
   ConnectViews();
 }
@@ -186,6 +194,7 @@ void TMainForm::Translate() {
   TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts);
   TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts);
   events_->Translate();
+  options_->Translate();
   QStringList headers;
   for (const TextDefault& header : kObjLstHeaderTexts)
     headers << Q(station_->Texts.Text(header));
@@ -522,9 +531,8 @@ bool TMainForm::AskRetry(const std::string& text) {
   return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TMainForm::ShowOptions(bool, bool&) {
-  NotAvailable(menus_.Action(OptionAction)->text());
-  return false;
+bool TMainForm::ShowOptions(bool scaleEditable, bool& reconnect) {
+  return options_->Execute(scaleEditable, reconnect);
 }
 
 void TMainForm::ShowManager() {

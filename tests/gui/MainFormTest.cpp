@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -22,6 +25,8 @@
 #include "app/core/SettingsStore.h"
 #include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
+#include "ui/OptionUnit.h"
+#include "ui/RadioGroup.h"
 
 namespace fw {
 namespace {
@@ -403,6 +408,43 @@ TEST_F(MainFormTest, EnglishWindowShowsNoCyrillicText) {
     if (cycle == 2) expectEnglish("running");
   });
   expectEnglish("stopped");
+}
+
+TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  Station& core = form->Core();
+  TOptionForm& options = form->Options();
+  // Runs `step` inside the modal dialog that the options command opens.
+  const auto withDialog = [&](const std::function<void()>& step) {
+    bool shown = false;
+    QTimer::singleShot(0, &options, [&] {
+      shown = options.isVisible();
+      step();
+    });
+    form->Menus().Action(OptionAction)->trigger();
+    return shown;
+  };
+  EXPECT_TRUE(withDialog([&] {
+    EXPECT_TRUE(options.TempFormatGroup()->isEnabled());
+    options.TempFormatGroup()->findChild<QRadioButton*>("Item2")->click();
+    options.PNumCombo()->setCurrentIndex(1);
+    options.OkBtn()->click();
+  }));
+  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_EQ(core.TempLst.GetTempFormat(), tfKelvin);
+  EXPECT_EQ(core.Session.PortName(), "COM2");  // the reconnect flag restarted the session
+  EXPECT_EQ(core.Monitor.State(), msStopped);
+  EXPECT_EQ(core.Journal.Items(0)->Event, "Настройки изменены");  // the newest entry
+
+  const size_t entries = core.Journal.Count();
+  EXPECT_TRUE(withDialog([&] {
+    options.PNumCombo()->setCurrentIndex(2);
+    options.CancelBtn()->click();
+  }));
+  EXPECT_EQ(core.Settings.General.PortNum, 2);
+  EXPECT_EQ(core.Journal.Count(), entries);
 }
 
 }  // namespace
