@@ -36,6 +36,9 @@ void SaveOptionPages(TMainForm& form, const QDir& folder) {
   TOptionForm& options = form.Options();
   options.FormShow();
   options.show();
+  // The cycle is still running the event loop's turn: the dialog lays itself out now, as exec() would.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  options.adjustSize();
   QTabWidget* pages = options.PageControl1();
   for (int page = 0; page < pages->count(); ++page) {
     pages->setCurrentIndex(page);

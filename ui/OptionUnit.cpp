@@ -309,7 +309,8 @@ QWidget* TOptionForm::BuildChartPage() {
   }
   chartList_ = new ChartLists(page);
   chartList_->MoveQuery = [this](int onChart, int moving) { return ChartListMoveQuery(onChart, moving); };
-  grid->addWidget(chartList_, 0, 2, row, 1);
+  grid->addWidget(chartList_, 0, 2, row + 1, 1);
+  grid->setRowStretch(row, 1);  // the controls keep together at the top beside the lists
   grid->setColumnStretch(2, 1);
   return page;
 }

@@ -1,6 +1,7 @@
 // The main window on a station of the simulated network: what the operator sees follows the core.
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -377,6 +379,22 @@ std::vector<ShownText> WindowTexts(TMainForm& form) {
     out.push_back({"thermometer label", label->text()});
   for (const QGroupBox* box : thermo.findChildren<QGroupBox*>())
     out.push_back({"thermometer box", box->title()});
+  TOptionForm& options = form.Options();
+  options.FormShow();
+  out.push_back({"options title", options.windowTitle()});
+  for (int page = 0; page < options.PageControl1()->count(); ++page)
+    out.push_back({"options page", options.PageControl1()->tabText(page)});
+  for (const QLabel* label : options.findChildren<QLabel*>())
+    out.push_back({"options label " + label->objectName(), label->text()});
+  for (const QAbstractButton* button : options.findChildren<QAbstractButton*>()) {
+    out.push_back({"options button " + button->objectName(), button->text()});
+    out.push_back({"options hint " + button->objectName(), button->toolTip()});
+  }
+  for (const QGroupBox* box : options.findChildren<QGroupBox*>())
+    out.push_back({"options box " + box->objectName(), box->title()});
+  for (const QComboBox* combo : options.findChildren<QComboBox*>())
+    for (int item = 0; item < combo->count(); ++item)
+      out.push_back({"options choice " + combo->objectName(), combo->itemText(item)});
   const EventLog& journal = form.Core().Journal;
   for (size_t i = 0; i < journal.Count(); ++i) {
     const EventEntry& entry = *journal.Items(i);

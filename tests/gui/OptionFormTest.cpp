@@ -365,6 +365,8 @@ TEST_F(OptionFormTest, PortsShowTheirDevicesAndMapToPresentOnes) {
   Open();
   QComboBox* com1 = form.PortsBox()->DeviceCombo("COM1");
   ASSERT_NE(com1, nullptr);
+  EXPECT_TRUE(com1->isVisible());
+  EXPECT_GT(form.PortsBox()->height(), 4 * com1->height());
   EXPECT_EQ(com1->currentText(), QString::fromStdString(gone) + " (нет устройства)");
   QStringList choices;
   for (int i = 0; i < com1->count(); ++i)
