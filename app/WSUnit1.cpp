@@ -68,7 +68,11 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
       station_->Settings, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
       station_->Texts, this);
   options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
-  options_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
+  options_->ShowHelp = [this](int topic) {
+    // A window of the modal dialog's own, or the dialog would block it.
+    help_->setParent(options_, Qt::Window);
+    help_->ShowTopic(topic);
+  };
   ConnectCommands();
   ConnectViews();
 }
@@ -532,7 +536,13 @@ bool TMainForm::AskRetry(const std::string& text) {
 }
 
 bool TMainForm::ShowOptions(bool scaleEditable, bool& reconnect) {
-  return options_->Execute(scaleEditable, reconnect);
+  const bool accepted = options_->Execute(scaleEditable, reconnect);
+  if (help_->parentWidget() == options_) {  // the help the dialog opened stays open
+    const bool shown = help_->isVisible();
+    help_->setParent(this, Qt::Window);
+    help_->setVisible(shown);
+  }
+  return accepted;
 }
 
 void TMainForm::ShowManager() {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/HelpWindow.h"
 #include "app/ImageList.h"
 #include "app/LiveChart.h"
 #include "app/SensorTableModel.h"
@@ -448,8 +449,14 @@ TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {
     EXPECT_TRUE(options.TempFormatGroup()->isEnabled());
     options.TempFormatGroup()->findChild<QRadioButton*>("Item2")->click();
     options.PNumCombo()->setCurrentIndex(1);
+    options.HelpBtn()->click();
     options.OkBtn()->click();
   }));
+  const auto* help = form->findChild<HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());  // opened from the dialog, it outlives it
+  EXPECT_EQ(help->CurrentPage().toString(), "qrc:/help/ru/options.html#general");
+  EXPECT_EQ(help->parentWidget(), form.get());
   EXPECT_TRUE(boxes.isEmpty());
   EXPECT_EQ(core.TempLst.GetTempFormat(), tfKelvin);
   EXPECT_EQ(core.Session.PortName(), "COM2");  // the reconnect flag restarted the session
