@@ -1,6 +1,7 @@
 #include "ui/BoundedEdit.h"
 
 #include <QFocusEvent>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <cmath>
 
