@@ -159,6 +159,8 @@ TEST_F(OptionFormTest, RoundTripThroughTheSettingsFile) {
   const StationSettings before = settings;
   TypeAndLeave(form.IntervalTEdit(), "99");
   form.Check("HRChk")->click();
+  QComboBox* com4 = form.PortsBox()->DeviceCombo("COM4");
+  com4->setCurrentIndex(com4->findData("simulator"));
   ShowPage("ChartSheet");
   form.Check("AutoChk")->click();
   EXPECT_TRUE(form.ChartCopy().LeftAxisAuto);
@@ -168,6 +170,7 @@ TEST_F(OptionFormTest, RoundTripThroughTheSettingsFile) {
   EXPECT_EQ(settings.Measurement.IntervalT, before.Measurement.IntervalT);
   EXPECT_EQ(settings.Measurement.HighRes, before.Measurement.HighRes);
   EXPECT_EQ(settings.Chart.LeftAxisAuto, before.Chart.LeftAxisAuto);
+  EXPECT_EQ(settings.Ports, before.Ports);
   EXPECT_FALSE(form.Reconnect());
 }
 
