@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/WindowTranslator.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/Messages.h"
+#include "ui/WindowTranslator.h"
 
 namespace fw {
 

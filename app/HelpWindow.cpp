@@ -12,15 +12,20 @@
 namespace fw {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 8> kTopics = {{
+constexpr std::array<std::pair<int, const char*>, 12> kTopics = {{
     {kHelpContents, "index.html"},
     {10, "monitoring.html"},
     {11, "views.html"},
     {12, "alarms.html"},
     {13, "log.html"},
-    {14, "options.html"},
-    {15, "journal.html"},
+    // The options dialog: one topic per page.
+    {14, "options.html#general"},
+    {15, "options.html#log"},
+    {16, "options.html#chart"},
+    {17, "options.html#sounds"},
+    {18, "options.html#colours"},
     {kHelpNoSensors, "sensors.html"},
+    {31, "journal.html"},
 }};
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/Balloon.h"
-#include "app/Colors.h"
+#include "ui/Colors.h"
 
 namespace fw {
 namespace {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPrintPreviewDialog>
+#include <QTabWidget>
 #include <iostream>
 
 #include "app/AboutBox.h"
@@ -11,6 +12,7 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "ui/OptionUnit.h"
 
 namespace fw {
 namespace {
@@ -26,6 +28,24 @@ int ThermoChoice(Station& station) {
     if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow)
       return i;
   return 0;
+}
+
+// Every page of the options dialog; only a stopped station shows more than the first.
+void SaveOptionPages(TMainForm& form, const QDir& folder) {
+  form.Menus().Action(StopAction)->trigger();
+  TOptionForm& options = form.Options();
+  options.FormShow();
+  options.show();
+  // The cycle is still running the event loop's turn: the dialog lays itself out now, as exec() would.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  options.adjustSize();
+  QTabWidget* pages = options.PageControl1();
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    const QString name = QStringLiteral("options-%1").arg(pages->widget(page)->objectName());
+    Save(options, folder, name.toLatin1().constData());
+  }
+  options.reject();
 }
 
 void TakeAll(TMainForm& form, const QDir& folder) {
@@ -45,6 +65,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   preview->resize(900, 700);
   preview->show();
   Save(*preview, folder, "print-preview");
+  SaveOptionPages(form, folder);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app/SensorCells.h"
 
-#include "app/Colors.h"
+#include "ui/Colors.h"
 
 namespace fw {
 namespace {

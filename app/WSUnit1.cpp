@@ -14,19 +14,21 @@
 
 #include "app/AboutBox.h"
 #include "app/Balloon.h"
-#include "app/Colors.h"
 #include "app/EventForm.h"
 #include "app/HelpWindow.h"
 #include "app/LiveChart.h"
+#include "app/QtSoundPlayer.h"
 #include "app/SensorTable.h"
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
 #include "app/TrayPresence.h"
-#include "app/WindowTranslator.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
+#include "ui/Colors.h"
+#include "ui/OptionUnit.h"
+#include "ui/WindowTranslator.h"
 
 namespace fw {
 namespace {
@@ -60,6 +62,16 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
+  };
+  optionsPlayer_ = std::make_unique<QtSoundPlayer>();
+  options_ = new TOptionForm(
+      station_->Settings, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
+      station_->Texts, this);
+  options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
+  options_->ShowHelp = [this](int topic) {
+    // A window of the modal dialog's own, or the dialog would block it.
+    help_->setParent(options_, Qt::Window);
+    help_->ShowTopic(topic);
   };
   ConnectCommands();
   ConnectViews();
@@ -186,6 +198,7 @@ void TMainForm::Translate() {
   TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts);
   TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts);
   events_->Translate();
+  options_->Translate();
   QStringList headers;
   for (const TextDefault& header : kObjLstHeaderTexts)
     headers << Q(station_->Texts.Text(header));
@@ -522,9 +535,14 @@ bool TMainForm::AskRetry(const std::string& text) {
   return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TMainForm::ShowOptions(bool, bool&) {
-  NotAvailable(menus_.Action(OptionAction)->text());
-  return false;
+bool TMainForm::ShowOptions(bool scaleEditable, bool& reconnect) {
+  const bool accepted = options_->Execute(scaleEditable, reconnect);
+  if (help_->parentWidget() == options_) {  // the help the dialog opened stays open
+    const bool shown = help_->isVisible();
+    help_->setParent(this, Qt::Window);
+    help_->setVisible(shown);
+  }
+  return accepted;
 }
 
 void TMainForm::ShowManager() {

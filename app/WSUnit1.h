@@ -23,6 +23,7 @@ class SensorTable;
 class SensorTableModel;
 class StatusPanels;
 class TEventForm;
+class TOptionForm;
 class TThermoForm;
 class TrayPresence;
 
@@ -45,6 +46,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   LiveChart& Chart() const { return *chart_; }
   TThermoForm& Thermo() const { return *thermo_; }
   TEventForm& Events() const { return *events_; }
+  TOptionForm& Options() const { return *options_; }
   StatusPanels& Status() const { return *status_; }
   TrayPresence& Tray() const { return *tray_; }
   int PopupSensor() const { return popupSensor_; }
@@ -126,6 +128,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   TrayPresence* tray_;
   TThermoForm* thermo_;
   TEventForm* events_;
+  // The options dialog tries sounds on a player of its own, so that closing it leaves an alarm sounding.
+  std::unique_ptr<SoundPlayer> optionsPlayer_;
+  TOptionForm* options_;
   HelpWindow* help_;
   ChartPrinter printer_;
   int popupSensor_ = -1;

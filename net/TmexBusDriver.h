@@ -35,6 +35,8 @@ class TmexBusDriver : public TmexDriver {
   int16_t TMGetTypeVersion(int16_t portType, char (&text)[kTypeVersionBytes]) override;
   int16_t Get_Version(char (&text)[kMainVersionBytes]) override;
 
+  // Sessions started from now on resolve port names through `ports`.
+  void SetPorts(PortMap ports) { ports_ = std::move(ports); }
   // Why the last TMExtendedStartSession gave no session; empty after one that did.
   const std::string& OpenProblem() const { return openProblem_; }
   // The device description the driver gives for a family, empty for an unknown one.

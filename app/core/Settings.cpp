@@ -12,6 +12,13 @@ namespace {
 constexpr const char* kRegistersKey = "Registers";
 constexpr const char* kSimulatedRegisters = "simulator";
 
+std::vector<IniBinding> PortBindings(StationSettings& s) {
+  std::vector<IniBinding> list;
+  for (auto& [name, device] : s.Ports)
+    list.push_back({"Ports", name, &device});
+  return list;
+}
+
 // Every key in the order WriteSettings writes it.
 std::vector<IniBinding> Bindings(StationSettings& s) {
   std::vector<IniBinding> list;
@@ -74,8 +81,8 @@ std::vector<IniBinding> Bindings(StationSettings& s) {
   list.push_back({"TrayIcon", "Index", &s.TrayIcon.Index});
   for (IniBinding& binding : MqttBindings(s.Mqtt))
     list.push_back(std::move(binding));
-  for (auto& [name, device] : s.Ports)
-    list.push_back({"Ports", name, &device});
+  std::vector<IniBinding> ports = PortBindings(s);
+  list.insert(list.end(), ports.begin(), ports.end());
   return list;
 }
 
@@ -140,6 +147,11 @@ void WriteSettings(IniFile& ini, const StationSettings& settings) {
   StationSettings copy = settings;
   WriteBindings(ini, Bindings(copy));
   if (settings.SimulatedRegisters) ini.WriteString("Ports", kRegistersKey, kSimulatedRegisters);
+}
+
+void WritePorts(IniFile& ini, const StationSettings& settings) {
+  StationSettings copy = settings;
+  WriteBindings(ini, PortBindings(copy));
 }
 
 PortMap PortsOf(const StationSettings& settings) {

@@ -120,6 +120,8 @@ struct StationSettings {
 StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths);
 // Writes every key into `ini`; the rest of the file stays.
 void WriteSettings(IniFile& ini, const StationSettings& settings);
+// Writes only the port map, section [Ports].
+void WritePorts(IniFile& ini, const StationSettings& settings);
 
 // The port map the driver resolves port names with.
 PortMap PortsOf(const StationSettings& settings);

@@ -29,6 +29,10 @@ bool SettingsStore::Save(const StationSettings& settings) const {
   return Update([&](IniFile& ini) { WriteSettings(ini, settings); });
 }
 
+bool SettingsStore::SavePorts(const StationSettings& settings) const {
+  return Update([&](IniFile& ini) { WritePorts(ini, settings); });
+}
+
 bool SettingsStore::Save(const WindowPlacement& placement) const {
   return Update([&](IniFile& ini) { WriteWindowPlacement(ini, placement); });
 }

@@ -26,6 +26,8 @@ class SettingsStore {
 
   // False when the file could not be written.
   bool Save(const StationSettings& settings) const;
+  // Only the port map: the command-line tool on the same folder sees a new map at once.
+  bool SavePorts(const StationSettings& settings) const;
   bool Save(const WindowPlacement& placement) const;
   bool Save(const ThermoScale& scale) const;
   bool Save(const LogFilterSettings& filter) const;

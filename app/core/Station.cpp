@@ -234,6 +234,9 @@ void Station::OptionActionExecute() {
 }
 
 void Station::ApplyOptions(bool reconnect) {
+  // The port map is the one setting written at once: the command-line tool on this folder needs it too.
+  if (host_.remapPorts) host_.remapPorts(PortsOf(Settings));
+  Store.SavePorts(Settings);
   if (reconnect) {
     Monitor.StopActionExecute();
     Session.SetActive(false);

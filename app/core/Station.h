@@ -6,6 +6,7 @@
 // and show it through the view roles they have (StationView.h).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ struct StationHost {
   std::unique_ptr<TmexDriver> driver;
   std::unique_ptr<PortRegisters> registers;  // null: the machine's own
   TDSLog::Clock clock = Now;
+  // The driver's port map follows a [Ports] section changed in the options; empty: it keeps its own.
+  std::function<void(const PortMap&)> remapPorts;
 };
 
 class Station {

@@ -2,6 +2,7 @@
 
 #include "app/core/MainFormTexts.h"
 #include "app/core/Messages.h"
+#include "app/core/OptionFormTexts.h"
 #include "app/core/WindowTexts.h"
 
 namespace fw {
@@ -9,8 +10,9 @@ namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
-      kMessages,       {&kListDamaged, 1}, kWindowTexts,   kMainFormTexts, kObjLstHeaderTexts,
-      kEventFormTexts, kThermoFormTexts,   kAboutBoxTexts, ActionTexts()};
+      kMessages,          {&kListDamaged, 1}, kWindowTexts,         kMainFormTexts,
+      kObjLstHeaderTexts, kEventFormTexts,    kThermoFormTexts,     kAboutBoxTexts,
+      ActionTexts(),      kOptionFormTexts,   kOptionComposedTexts, kOptionColourNames};
   return tables;
 }
 

@@ -205,6 +205,11 @@ std::optional<std::string> FormatWith(std::string_view pattern, const std::vecto
   }
 }
 
+// Built-in texts that name Windows; the shipped Russian file says what they do here instead.
+bool IsReworded(const TextDefault& text) {
+  return text.section == "TOptionForm" && text.key == "StartupWinChk.Caption";
+}
+
 TEST_F(LanguagesTest, ShippedFilesHoldEveryTextTheCodeLooksUp) {
   fs::path folder = fs::path(FW_SOURCE_DIR) / "resources" / "lang";
   Languages shipped({folder});
@@ -231,7 +236,7 @@ TEST_F(LanguagesTest, ShippedFilesHoldEveryTextTheCodeLooksUp) {
       // The export filters offer the forms the writers really produce, whatever the built-in defaults say.
       if (text.key == "SaveDlg.Filter4" || text.key == "SaveDlg.Filter5") {
         EXPECT_TRUE(value->ends_with("|*.xlsx") || value->ends_with("|*.docx")) << where;
-      } else if (language.name == "Русский") {
+      } else if (language.name == "Русский" && !IsReworded(text)) {
         EXPECT_EQ(*value, text.text) << where;
       }
     }

@@ -155,7 +155,12 @@ class StationTest : public ::testing::Test {
     auto registerFile = std::make_unique<SimulatedRegisters>();
     registers = registerFile.get();
     if (registersBefore) registersBefore(*registerFile);
-    StationHost host{paths, Autostart(), Driver(), std::move(registerFile), [this] { return Today(); }};
+    StationHost host{paths,
+                     Autostart(),
+                     Driver(),
+                     std::move(registerFile),
+                     [this] { return Today(); },
+                     [this](const PortMap& ports) { remappedPorts = ports; }};
     station = std::make_unique<Station>(std::move(host), pump, StationViews::Of(view), player);
     station->Open();
     return *station;
@@ -201,6 +206,7 @@ class StationTest : public ::testing::Test {
   RecordingView view;
   RecordingPlayer player;
   SimulatedRegisters* registers = nullptr;
+  std::optional<PortMap> remappedPorts;  // the port map the options handed to the driver
   std::unique_ptr<Station> station;
 };
 

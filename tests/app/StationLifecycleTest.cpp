@@ -206,9 +206,14 @@ TEST_F(StationTest, OptionsApplyUnitIntervalAndReconnect) {
 
   view.optionsReconnect = true;
   station->Settings.General.PortNum = 2;
+  station->Settings.Ports[1].second = "simulator";
   station->OptionActionExecute();
   EXPECT_EQ(station->Session.PortName(), "COM2");
   EXPECT_EQ(station->Monitor.State(), msStopped);
+  // The new port map reaches the driver and the settings file at once.
+  ASSERT_TRUE(remappedPorts.has_value());
+  EXPECT_EQ(remappedPorts->Resolve("COM2"), "simulator");
+  EXPECT_EQ(PortsOf(SettingsStore(paths).Read()).Resolve("COM2"), "simulator");
 }
 
 }  // namespace

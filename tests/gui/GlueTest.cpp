@@ -113,6 +113,7 @@ TEST(HelpWindow, TopicsOpenTheirPagesInTheChosenLanguage) {
   EXPECT_EQ(HelpPage(kHelpNoSensors), "sensors.html");
   EXPECT_EQ(HelpPage(kHelpContents), "index.html");
   EXPECT_EQ(HelpPage(12345), "index.html");
+  EXPECT_EQ(HelpPage(15), "options.html#log");  // the options dialog's second page
   EXPECT_EQ(HelpLanguageOf(" english "), "en");
   EXPECT_EQ(HelpLanguageOf("Русский"), "ru");
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "app/Balloon.h"
-#include "app/Colors.h"
 #include "app/LiveChart.h"
 #include "app/core/Messages.h"
 #include "tests/gui/SensorFixtures.h"
+#include "ui/Colors.h"
 
 namespace fw {
 namespace {

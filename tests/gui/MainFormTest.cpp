@@ -1,16 +1,22 @@
 // The main window on a station of the simulated network: what the operator sees follows the core.
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/HelpWindow.h"
 #include "app/ImageList.h"
 #include "app/LiveChart.h"
 #include "app/SensorTableModel.h"
@@ -22,6 +28,8 @@
 #include "app/core/SettingsStore.h"
 #include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
+#include "ui/OptionUnit.h"
+#include "ui/RadioGroup.h"
 
 namespace fw {
 namespace {
@@ -372,6 +380,22 @@ std::vector<ShownText> WindowTexts(TMainForm& form) {
     out.push_back({"thermometer label", label->text()});
   for (const QGroupBox* box : thermo.findChildren<QGroupBox*>())
     out.push_back({"thermometer box", box->title()});
+  TOptionForm& options = form.Options();
+  options.FormShow();
+  out.push_back({"options title", options.windowTitle()});
+  for (int page = 0; page < options.PageControl1()->count(); ++page)
+    out.push_back({"options page", options.PageControl1()->tabText(page)});
+  for (const QLabel* label : options.findChildren<QLabel*>())
+    out.push_back({"options label " + label->objectName(), label->text()});
+  for (const QAbstractButton* button : options.findChildren<QAbstractButton*>()) {
+    out.push_back({"options button " + button->objectName(), button->text()});
+    out.push_back({"options hint " + button->objectName(), button->toolTip()});
+  }
+  for (const QGroupBox* box : options.findChildren<QGroupBox*>())
+    out.push_back({"options box " + box->objectName(), box->title()});
+  for (const QComboBox* combo : options.findChildren<QComboBox*>())
+    for (int item = 0; item < combo->count(); ++item)
+      out.push_back({"options choice " + combo->objectName(), combo->itemText(item)});
   const EventLog& journal = form.Core().Journal;
   for (size_t i = 0; i < journal.Count(); ++i) {
     const EventEntry& entry = *journal.Items(i);
@@ -403,6 +427,49 @@ TEST_F(MainFormTest, EnglishWindowShowsNoCyrillicText) {
     if (cycle == 2) expectEnglish("running");
   });
   expectEnglish("stopped");
+}
+
+TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  Station& core = form->Core();
+  TOptionForm& options = form->Options();
+  // Runs `step` inside the modal dialog that the options command opens.
+  const auto withDialog = [&](const std::function<void()>& step) {
+    bool shown = false;
+    QTimer::singleShot(0, &options, [&] {
+      shown = options.isVisible();
+      step();
+    });
+    form->Menus().Action(OptionAction)->trigger();
+    return shown;
+  };
+  EXPECT_TRUE(withDialog([&] {
+    EXPECT_TRUE(options.TempFormatGroup()->isEnabled());
+    options.TempFormatGroup()->findChild<QRadioButton*>("Item2")->click();
+    options.PNumCombo()->setCurrentIndex(1);
+    options.HelpBtn()->click();
+    options.OkBtn()->click();
+  }));
+  const auto* help = form->findChild<HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());  // opened from the dialog, it outlives it
+  EXPECT_EQ(help->CurrentPage().toString(), "qrc:/help/ru/options.html#general");
+  EXPECT_EQ(help->parentWidget(), form.get());
+  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_EQ(core.TempLst.GetTempFormat(), tfKelvin);
+  EXPECT_EQ(core.Session.PortName(), "COM2");  // the reconnect flag restarted the session
+  EXPECT_EQ(core.Monitor.State(), msStopped);
+  EXPECT_EQ(core.Journal.Items(0)->Event, "Настройки изменены");  // the newest entry
+
+  const size_t entries = core.Journal.Count();
+  EXPECT_TRUE(withDialog([&] {
+    options.PNumCombo()->setCurrentIndex(2);
+    options.CancelBtn()->click();
+  }));
+  EXPECT_EQ(core.Settings.General.PortNum, 2);
+  EXPECT_EQ(core.Journal.Count(), entries);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
-#include "app/Colors.h"
 #include "app/SensorTable.h"
 #include "tests/gui/SensorFixtures.h"
+#include "ui/Colors.h"
 
 namespace fw {
 namespace {

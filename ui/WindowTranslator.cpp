@@ -1,4 +1,4 @@
-#include "app/WindowTranslator.h"
+#include "ui/WindowTranslator.h"
 
 #include <QAbstractButton>
 #include <QAction>
