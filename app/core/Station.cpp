@@ -29,7 +29,8 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           host_.clock),
       Monitor(PartsOfMonitor()),
-      Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table) {
+      Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table),
+      Manager(PartsOfManager()) {
   TempLst.Session = &Session;
   SwLst.Session = &Session;
   Session.SetSensorLog(&Log.Log);
@@ -80,6 +81,19 @@ MonitorParts Station::PartsOfMonitor() {
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); }};
 }
 
+ManagerParts Station::PartsOfManager() {
+  return {TempLst,
+          SwLst,
+          PortList,
+          Port,
+          Outputs,
+          Texts,
+          Pump,
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this] { Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState()); },
+          [this](TSensorInfo* sensor) { Monitor.TempLstChange(sensor); }};
+}
+
 void Station::AddJournal(const std::string& event, const std::string& extra) {
   Journal.Add(Now(), event, extra);
 }
@@ -89,18 +103,35 @@ std::string Station::ListPath(const char* name) const {
 }
 
 void Station::Open() {
+  // A station is never kept from starting by its guard: the lock only keeps the tools off its lists.
+  lock_ = std::make_unique<StationLock>(Paths.home);
   StartupMainWindow();
   Log.Create();
   RelinkAlarmSwitches(TempLst, SwLst);
   if (Settings.Startup.StartupStart) Monitor.StartActionExecute();
 }
 
-void Station::StartupMainWindow() {
+void Station::LoadLists() {
   Journal.LoadFromFile(Paths.Journal().string());
   TempLst.LoadFromFile(ListPath("temp_lst.dat"));
   SwLst.LoadFromFile(ListPath("Sw_lst.dat"));
   PortList.LoadFromFile(ListPath("Port_lst.dat"));
   ClearSensorLinks(TempLst);
+}
+
+std::vector<std::string> Station::SaveLists() {
+  std::error_code ec;
+  fs::create_directories(Paths.Data(), ec);
+  std::vector<std::string> failed;
+  const std::pair<TDeviceBank*, const char*> lists[] = {
+      {&TempLst, "temp_lst.dat"}, {&SwLst, "Sw_lst.dat"}, {&PortList, "Port_lst.dat"}};
+  for (const auto& [bank, name] : lists)
+    if (bank->SaveToFile(ListPath(name)) != 0) failed.push_back(ListPath(name));
+  return failed;
+}
+
+void Station::StartupMainWindow() {
+  LoadLists();
   Tables.Reserve(TempLst.Count());
   Tables.ResetShown();
   Settings = Store.Read();
@@ -271,11 +302,8 @@ bool Station::Close(std::vector<std::string>* problems) {
   Sound.Silence();
   Session.OnError = nullptr;
   Session.SetActive(false);
-  fs::create_directories(Paths.Data(), ec);
-  const std::pair<TDeviceBank*, const char*> lists[] = {
-      {&TempLst, "temp_lst.dat"}, {&SwLst, "Sw_lst.dat"}, {&PortList, "Port_lst.dat"}};
-  for (const auto& [bank, name] : lists)
-    if (bank->SaveToFile(ListPath(name)) != 0) problem(ListPath(name));
+  for (const std::string& file : SaveLists())
+    problem(file);
   Settings.TrayIcon.Index = Tray.TraySensor;
   if (!Store.Save(Settings)) problem(Store.File().string());
   SetAutorun(Settings.Startup.StartupWin, host_.autostart);

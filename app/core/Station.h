@@ -17,10 +17,12 @@
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
 #include "app/core/SensorCommands.h"
+#include "app/core/SensorManager.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsStore.h"
 #include "app/core/SoundObject.h"
 #include "app/core/StationActions.h"
+#include "app/core/StationLock.h"
 #include "app/core/StationTexts.h"
 #include "app/core/StationView.h"
 #include "app/core/TrayObject.h"
@@ -75,6 +77,7 @@ class Station {
   LogHost Log;
   MonitorController Monitor;
   SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
+  SensorManager Manager;    // the sensor manager's operations on the banks
   TCloseMode CloseMode = cmExit;
 
   // Program start up to the message loop: the main window's start-up with the session start, the log
@@ -87,6 +90,10 @@ class Station {
   void ApplyOptions(bool reconnect);
   void ManagerActionExecute();
   void UpdateStatusTexts();
+  // The journal and the three device lists from the station folder, the switch links not yet restored.
+  void LoadLists();
+  // The three device lists into the station folder, each replaced as a whole; the files that failed.
+  std::vector<std::string> SaveLists();
   // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and
   // the files that could not be saved are named in `problems`.
   bool Close(std::vector<std::string>* problems = nullptr);
@@ -104,10 +111,12 @@ class Station {
 
  private:
   MonitorParts PartsOfMonitor();
+  ManagerParts PartsOfManager();
   void StartupMainWindow();
   void ApplyMeasurementSettings();
   std::string ListPath(const char* name) const;
 
+  std::unique_ptr<StationLock> lock_;  // taken by Open
   int sessionErrorDepth_ = 0;
   bool retryWanted_ = false;
   bool outputsUncertain_ = false;  // a session error came between the outputs and their release
