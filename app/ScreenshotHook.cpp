@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPrintPreviewDialog>
+#include <QTabWidget>
 #include <iostream>
 
 #include "app/AboutBox.h"
@@ -11,6 +12,7 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "ui/ManUnit.h"
 
 namespace fw {
 namespace {
@@ -26,6 +28,29 @@ int ThermoChoice(Station& station) {
     if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow)
       return i;
   return 0;
+}
+
+// Each page of the sensor manager: the first thermometer on both tabs, the first switch, a port.
+void TakeManager(TMainForm& form, const QDir& folder) {
+  Station& station = form.Core();
+  TManagerForm& manager = form.Manager();
+  manager.show();
+  Save(manager, folder, "manager");
+  const std::pair<TSensorInfo*, const char*> pages[] = {
+      {station.TempLst.Items(0), "manager-thermometer"},
+      {station.SwLst.Items(0), "manager-switch"},
+      {station.PortList.Items(station.PortList.Count() - 1), "manager-port"}};
+  for (const auto& [record, name] : pages) {
+    if (!record) continue;
+    manager.Select(record);
+    Save(manager, folder, name);
+  }
+  if (TSensorInfo* first = station.TempLst.Items(0)) {
+    manager.Select(first);
+    manager.Pages().thermometer.tabs->setCurrentIndex(1);
+    Save(manager, folder, "manager-alarm");
+  }
+  manager.hide();
 }
 
 void TakeAll(TMainForm& form, const QDir& folder) {
@@ -45,6 +70,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   preview->resize(900, 700);
   preview->show();
   Save(*preview, folder, "print-preview");
+  TakeManager(form, folder);
 }
 
 }  // namespace

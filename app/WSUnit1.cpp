@@ -24,9 +24,11 @@
 #include "app/TrayPresence.h"
 #include "app/WindowTranslator.h"
 #include "app/core/MainFormTexts.h"
+#include "app/core/ManagerTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
+#include "ui/ManUnit.h"
 
 namespace fw {
 namespace {
@@ -58,6 +60,8 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   help_ = new HelpWindow(this);
   station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
+  manager_ = new TManagerForm(*station_, this);
+  manager_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
@@ -185,6 +189,8 @@ void TMainForm::Translate() {
   TranslateWindow(*this, ActionTexts(), station_->Texts);
   TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts);
   TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts);
+  TranslateWindow(*manager_, kManagerFormTexts, station_->Texts);
+  manager_->Translated();
   events_->Translate();
   QStringList headers;
   for (const TextDefault& header : kObjLstHeaderTexts)
@@ -528,7 +534,7 @@ bool TMainForm::ShowOptions(bool, bool&) {
 }
 
 void TMainForm::ShowManager() {
-  NotAvailable(menus_.Action(ManagerAction)->text());
+  manager_->exec();
 }
 
 }  // namespace fw
