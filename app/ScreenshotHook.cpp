@@ -30,7 +30,7 @@ int ThermoChoice(Station& station) {
   return 0;
 }
 
-// Each page of the sensor manager: the first thermometer on both tabs, the first switch, a port.
+// Each page of the sensor manager: a thermometer on both tabs, the first switch, the last port.
 void TakeManager(TMainForm& form, const QDir& folder) {
   Station& station = form.Core();
   TManagerForm& manager = form.Manager();
@@ -45,8 +45,12 @@ void TakeManager(TMainForm& form, const QDir& folder) {
     manager.Select(record);
     Save(manager, folder, name);
   }
-  if (TSensorInfo* first = station.TempLst.Items(0)) {
-    manager.Select(first);
+  // The alarm tab of a thermometer that drives an output, if one does.
+  TSensorInfo* alarmed = station.TempLst.Items(0);
+  for (TSensorInfo* sensor : station.TempLst.List())
+    if (sensor->Params[prm::MaxAction] > 0 || sensor->Params[prm::MinAction] > 0) alarmed = sensor;
+  if (alarmed) {
+    manager.Select(alarmed);
     manager.Pages().thermometer.tabs->setCurrentIndex(1);
     Save(manager, folder, "manager-alarm");
   }

@@ -11,9 +11,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/WindowTranslator.h"
+#include "app/core/ManagerTexts.h"
 #include "tests/app/StationFixture.h"
 #include "ui/ManUnit.h"
 
@@ -84,6 +88,29 @@ TEST_F(ManUnitTest, TheTreeHoldsTheThreeBanksUnderTheirGroups) {
   EXPECT_EQ(Children(2), (QStringList{"LPT1", "LPT2", "LPT3", "Relays"}));
   EXPECT_EQ(Page(), form->Pages().first);
   EXPECT_FALSE(form->findChild<QPushButton*>("OkBtn")->isVisible());
+}
+
+TEST_F(ManUnitTest, TheLanguageFileTranslatesCaptionsTabsAndTheToolbar) {
+  StationTexts english;
+  english.lookup = [](std::string_view, std::string_view key, std::string_view fallback) {
+    const std::pair<std::string_view, const char*> texts[] = {{"Caption", "Sensor manager"},
+                                                              {"AlarmTab.Caption", "Alarm"},
+                                                              {"ClearAll.Caption", "Clear list"},
+                                                              {"ClearAllBtn.Caption", "Clear"},
+                                                              {"SignalOn.Caption", "On"}};
+    for (const auto& [wanted, text] : texts)
+      if (key == wanted) return std::string(text);
+    return std::string(fallback);
+  };
+  EXPECT_EQ(TranslateWindow(*form, kManagerFormTexts, english), static_cast<int>(kManagerFormTexts.size()));
+  form->Translated();
+  EXPECT_EQ(form->windowTitle(), "Sensor manager");
+  EXPECT_EQ(Thermo().tabs->tabText(1), "Alarm");
+  EXPECT_EQ(Thermo().tabs->tabText(0), "Основные");
+  EXPECT_EQ(Thermo().signalOn->text(), "On");
+  EXPECT_EQ(form->Action("ClearAll")->text(), "Clear list");
+  EXPECT_EQ(form->findChild<QToolButton*>("ClearAllBtn")->text(), "Clear");
+  EXPECT_EQ(form->Action("ClearAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F8));
 }
 
 TEST_F(ManUnitTest, EachPageComesWithItsHelpTopic) {
