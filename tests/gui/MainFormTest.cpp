@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "app/core/SettingsStore.h"
 #include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
+#include "ui/ManUnit.h"
 
 namespace fw {
 namespace {
@@ -114,6 +117,25 @@ TEST_F(MainFormTest, ActionsFollowEveryState) {
   form->Core().Monitor.SetState(msNoNetwork);
   form->Core().Monitor.ChangeState();
   check(2, "msNoNetwork");
+}
+
+TEST_F(MainFormTest, TheManagerCommandOpensTheManagerOnTheStationsBanks) {
+  PrepareFour();
+  OpenForm();
+  TManagerForm& manager = form->Manager();
+  bool shown = false;
+  QTimer::singleShot(0, &manager, [&] {
+    shown = manager.isVisible();
+    manager.Select(form->Core().Manager.Find("Hot"));
+    EXPECT_EQ(manager.Pages().stack->currentWidget(), manager.Pages().thermometer.page);
+    form->Core().Manager.Rename(*manager.Selected(), "Kitchen");
+    manager.reject();
+  });
+  form->Menus().Action(ManagerAction)->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+  EXPECT_EQ(form->TableModel().CellText(Row("Kitchen"), SensorTableModel::colName), "Kitchen");
+  EXPECT_TRUE(form->Menus().Action(ManagerAction)->isEnabled());
 }
 
 TEST_F(MainFormTest, TableRowsShowEveryKindOfReading) {
