@@ -247,6 +247,24 @@ TEST_F(ManUnitTest, APortOutputKeepsItsBitWhileTheOtherDirectionChanges) {
   EXPECT_EQ(Find("Office")->Params[prm::MinAction], kActionSwitch);
 }
 
+TEST_F(ManUnitTest, ASwitchAndAPortOfOneNameStayApartInTheOutputChoices) {
+  ASSERT_EQ(station->Manager.Rename(*Find("Relays"), "Lamp").outcome, RenameOutcome::Renamed);
+  Select("Office");
+  QComboBox* minDevice = Thermo().min.device;
+  ASSERT_EQ(minDevice->count(), 6);  // none, the switch, four ports
+  EXPECT_EQ(minDevice->itemText(1), "Lamp");
+  EXPECT_EQ(minDevice->itemText(5), "Lamp");
+  minDevice->setCurrentIndex(5);
+  EXPECT_EQ(Thermo().min.type->text(), "Порт");
+  Thermo().min.bit->setText("1");
+  form->OkBtnClick();
+  EXPECT_EQ(station->TempLst.Items(station->TempLst.IndexOfName("Office"))->Params[prm::MinAction],
+            0x80 * 1000 + 1);
+  Select("Cellar");
+  Select("Office");
+  EXPECT_EQ(minDevice->currentIndex(), 5);
+}
+
 TEST_F(ManUnitTest, PortBitsAreSetAtOnceAndShownThroughTheInversion) {
   Select("Relays");
   station->Port.WriteByte(0x80, 0x0F);
