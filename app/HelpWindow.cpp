@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/ImageList.h"
+#include "ui/ManUnit.h"
 
 namespace fw {
 namespace {
@@ -21,9 +22,9 @@ constexpr std::array<std::pair<int, const char*>, 11> kTopics = {{
     {14, "options.html"},
     {15, "journal.html"},
     {kHelpNoSensors, "sensors.html"},
-    {20, "sensors.html#thermometer"},
-    {21, "sensors.html#switch"},
-    {27, "sensors.html#port"},
+    {kHelpThermometerPage, "sensors.html#thermometer"},
+    {kHelpSwitchPage, "sensors.html#switch"},
+    {kHelpPortPage, "sensors.html#port"},
 }};
 
 }  // namespace

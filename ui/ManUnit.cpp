@@ -156,6 +156,12 @@ TManagerForm::TManagerForm(Station& station, QWidget* parent)
   station_.Views.Table.RepaintOptionCells();
 }
 
+TManagerForm::~TManagerForm() {
+  // The main window lets the station go before its dialogs: nothing torn down here may call back into it.
+  for (QObject* child : findChildren<QObject*>())
+    child->blockSignals(true);
+}
+
 void TManagerForm::BuildToolbar(QWidget* parent) {
   auto* toolbar = new QToolBar(parent);
   toolbar->setObjectName("ToolBar");

@@ -30,6 +30,7 @@ class TManagerForm : public QDialog {
   Q_OBJECT
  public:
   explicit TManagerForm(Station& station, QWidget* parent = nullptr);
+  ~TManagerForm() override;
 
   // How the dialog puts a message box to the operator; tests replace it.
   std::function<void(QMessageBox::Icon icon, const QString& text)> ShowMessage;
