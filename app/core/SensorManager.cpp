@@ -137,6 +137,7 @@ void SensorManager::DeleteThermometer(TSensorInfo& record) {
     }
   const std::string name = record.Name;
   p_.sensors.Remove(&record);
+  p_.sensorRemoved(owner - 1);
   p_.rebuildTable();
   p_.journal(p_.texts.Message(Msg::SensorDeleted), name);
 }

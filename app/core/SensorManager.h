@@ -29,6 +29,7 @@ struct ManagerParts {
   std::function<void(const std::string& event, const std::string& extra)> journal;
   std::function<void()> rebuildTable;               // the sensor table anew (CreateObjLst)
   std::function<void(TSensorInfo*)> sensorChanged;  // a thermometer's record changed (TempLstChange)
+  std::function<void(int position)> sensorRemoved;  // what the controller keeps by position follows
 };
 
 enum class DeviceKind { Thermometer, Switch, Port, Other };

@@ -91,7 +91,14 @@ ManagerParts Station::PartsOfManager() {
           Pump,
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this] { Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState()); },
-          [this](TSensorInfo* sensor) { Monitor.TempLstChange(sensor); }};
+          [this](TSensorInfo* sensor) { Monitor.TempLstChange(sensor); },
+          [this](int sensor) {
+            Tables.Remove(sensor);
+            if (Tray.TraySensor == sensor)
+              Tray.TraySensor = -1;
+            else if (Tray.TraySensor > sensor)
+              --Tray.TraySensor;
+          }};
 }
 
 void Station::AddJournal(const std::string& event, const std::string& extra) {
