@@ -101,6 +101,22 @@ TEST_F(SensorCommandsTest, RenameLimitsAndDeleteChangeWhatTheStationKnows) {
   EXPECT_EQ(events.back(), "Добавлено эл.ключей>2");
 }
 
+TEST_F(SensorCommandsTest, DeletingOutputsRepairsTheLinksOnTheStationsOwnNetwork) {
+  ASSERT_EQ(RunCli({"demo", home}).status, 0);
+  const auto before = Cli({"sensors"}, false);
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_THAT(before.out, HasSubstr("high output switch \"Alarm lamp\""));
+  EXPECT_THAT(before.out, HasSubstr("low output port \"Relay board\" bit 0"));
+  EXPECT_THAT(before.out, HasSubstr("\"Alarm lamp\"  EB00000004B7A205  05  high owner \"Server room\""));
+  ASSERT_EQ(Cli({"sensors", "delete", "alarm lamp"}, false).status, 0);
+  ASSERT_EQ(Cli({"sensors", "delete", "Relay board"}, false).status, 0);
+  const auto after = Cli({"sensors"}, false);
+  EXPECT_THAT(after.out, Not(HasSubstr("output switch")));
+  EXPECT_THAT(after.out, Not(HasSubstr("output port")));
+  EXPECT_THAT(JournalEvents(),
+              ::testing::ElementsAre("Удален порт>Relay board", "Удален эл.ключ>Alarm lamp"));
+}
+
 TEST_F(SensorCommandsTest, OptionsChangeTheRecordAndLeaveTheDeviceAlone) {
   Searched();
   const auto options = Cli(
