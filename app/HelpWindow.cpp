@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "app/ImageList.h"
+#include "ui/ManUnit.h"
 
 namespace fw {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 12> kTopics = {{
+constexpr std::array<std::pair<int, const char*>, 15> kTopics = {{
     {kHelpContents, "index.html"},
     {10, "monitoring.html"},
     {11, "views.html"},
@@ -26,6 +27,9 @@ constexpr std::array<std::pair<int, const char*>, 12> kTopics = {{
     {18, "options.html#colours"},
     {kHelpNoSensors, "sensors.html"},
     {31, "journal.html"},
+    {kHelpThermometerPage, "sensors.html#thermometer"},
+    {kHelpSwitchPage, "sensors.html#switch"},
+    {kHelpPortPage, "sensors.html#port"},
 }};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
 
 namespace fw {
@@ -48,6 +49,33 @@ void SaveOptionPages(TMainForm& form, const QDir& folder) {
   options.reject();
 }
 
+// Each page of the sensor manager: a thermometer on both tabs, the first switch, the last port.
+void TakeManager(TMainForm& form, const QDir& folder) {
+  Station& station = form.Core();
+  TManagerForm& manager = form.Manager();
+  manager.show();
+  Save(manager, folder, "manager");
+  const std::pair<TSensorInfo*, const char*> pages[] = {
+      {station.TempLst.Items(0), "manager-thermometer"},
+      {station.SwLst.Items(0), "manager-switch"},
+      {station.PortList.Items(station.PortList.Count() - 1), "manager-port"}};
+  for (const auto& [record, name] : pages) {
+    if (!record) continue;
+    manager.Select(record);
+    Save(manager, folder, name);
+  }
+  // The alarm tab of a thermometer that drives an output, if one does.
+  TSensorInfo* alarmed = station.TempLst.Items(0);
+  for (TSensorInfo* sensor : station.TempLst.List())
+    if (sensor->Params[prm::MaxAction] > 0 || sensor->Params[prm::MinAction] > 0) alarmed = sensor;
+  if (alarmed) {
+    manager.Select(alarmed);
+    manager.Pages().thermometer.tabs->setCurrentIndex(1);
+    Save(manager, folder, "manager-alarm");
+  }
+  manager.hide();
+}
+
 void TakeAll(TMainForm& form, const QDir& folder) {
   Station& station = form.Core();
   form.Chart().Refresh();
@@ -66,6 +94,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   preview->show();
   Save(*preview, folder, "print-preview");
   SaveOptionPages(form, folder);
+  TakeManager(form, folder);
 }
 
 }  // namespace

@@ -23,10 +23,12 @@
 #include "app/ThermoUnit.h"
 #include "app/TrayPresence.h"
 #include "app/core/MainFormTexts.h"
+#include "app/core/ManagerTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
 #include "ui/Colors.h"
+#include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
 #include "ui/WindowTranslator.h"
 
@@ -60,6 +62,8 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   help_ = new HelpWindow(this);
   station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
+  manager_ = new TManagerForm(*station_, this);
+  manager_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
@@ -197,6 +201,8 @@ void TMainForm::Translate() {
   TranslateWindow(*this, ActionTexts(), station_->Texts);
   TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts);
   TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts);
+  TranslateWindow(*manager_, kManagerFormTexts, station_->Texts);
+  manager_->Translated();
   events_->Translate();
   options_->Translate();
   QStringList headers;
@@ -546,7 +552,7 @@ bool TMainForm::ShowOptions(bool scaleEditable, bool& reconnect) {
 }
 
 void TMainForm::ShowManager() {
-  NotAvailable(menus_.Action(ManagerAction)->text());
+  manager_->exec();
 }
 
 }  // namespace fw

@@ -24,6 +24,7 @@ class SensorTableModel;
 class StatusPanels;
 class TEventForm;
 class TOptionForm;
+class TManagerForm;
 class TThermoForm;
 class TrayPresence;
 
@@ -47,6 +48,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   TThermoForm& Thermo() const { return *thermo_; }
   TEventForm& Events() const { return *events_; }
   TOptionForm& Options() const { return *options_; }
+  TManagerForm& Manager() const { return *manager_; }
   StatusPanels& Status() const { return *status_; }
   TrayPresence& Tray() const { return *tray_; }
   int PopupSensor() const { return popupSensor_; }
@@ -131,6 +133,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   // The options dialog tries sounds on a player of its own, so that closing it leaves an alarm sounding.
   std::unique_ptr<SoundPlayer> optionsPlayer_;
   TOptionForm* options_;
+  TManagerForm* manager_;
   HelpWindow* help_;
   ChartPrinter printer_;
   int popupSensor_ = -1;

@@ -8,19 +8,13 @@
 #include "base/EventPump.h"
 #include "cli/Command.h"
 #include "cli/NetworkPort.h"
+#include "cli/UnitOption.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
 #include "net/TmexConst.h"
 
 namespace fw::cli {
 namespace {
-
-std::optional<TTempFormat> UnitNamed(const std::string& name) {
-  if (name == "C" || name == "c") return tfCelsius;
-  if (name == "F" || name == "f") return tfFarenheit;
-  if (name == "K" || name == "k") return tfKelvin;
-  return std::nullopt;
-}
 
 // The session on the port the options name; null after reporting why there is none.
 std::unique_ptr<NetworkPort> OpenPort(const Args& args) {

@@ -75,6 +75,14 @@ std::unique_ptr<NetworkPort> NetworkPort::FromArgs(const Args& args, std::string
                                                       number));
 }
 
+std::unique_ptr<NetworkPort> NetworkPort::OfStation(const Args& args, const StationSettings& settings,
+                                                    const std::string& stationFolder, std::string& problem) {
+  if (args.Has("port") || args.Has("adapter")) return FromArgs(args, problem);
+  return std::unique_ptr<NetworkPort>(new NetworkPort(PortsOf(settings), stationFolder,
+                                                      DriverOfPortType(settings.General.PortType),
+                                                      settings.General.PortNum));
+}
+
 bool NetworkPort::Open(std::string& problem) {
   session_.OnError = [&problem](TObject*, TSensorInfo*, int32_t err, const std::string& text) {
     problem = text + " (" + std::to_string(err) + ")";

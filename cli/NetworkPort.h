@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/Settings.h"
 #include "cli/Command.h"
 #include "net/DSSession.h"
 #include "net/TmexBusDriver.h"
@@ -19,6 +20,9 @@ class NetworkPort {
 
   // Null with the problem when the options do not make sense.
   static std::unique_ptr<NetworkPort> FromArgs(const Args& args, std::string& problem);
+  // The port and adapter the options name, else the station's own from its settings.
+  static std::unique_ptr<NetworkPort> OfStation(const Args& args, const StationSettings& settings,
+                                                const std::string& stationFolder, std::string& problem);
 
   // Opens the session; on failure returns false with the status, its message and the driver's reason.
   bool Open(std::string& problem);

@@ -132,7 +132,7 @@ int TDS1820::Search(int& Total) {
     auto walk = [&](int family) {
       WalkSearch(*Session, state, next, [&](const RomWords* rom) {
         if (rom && ((*rom)[0] & 0x7F) == family) {
-          ++Total;
+          Fire(OnSearchFound, this, ++Total);
           if (AddFound(state, *rom)) ++added;
         }
         return true;

@@ -76,6 +76,7 @@ class TDS1820 : public TDeviceBank {
   TNotifyEvent OnSearchStart;
   TEndSearchEvent OnSearchEnd;
   TSearchNextEvent OnSearchNext;
+  TSearchFoundEvent OnSearchFound;
   TProgressEvent OnProgress;
 
  protected:

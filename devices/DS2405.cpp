@@ -44,7 +44,7 @@ int TDS2405::Search(int& Total) {
         [&](const RomWords* rom) {
           romFailed = !rom;
           if (rom && ((*rom)[0] & 0x7F) == kFamilyDS2405) {
-            ++Total;
+            Fire(OnSearchFound, this, ++Total);
             if (AddFound(state, *rom)) ++n;
           }
           return !romFailed;

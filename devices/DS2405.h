@@ -38,6 +38,7 @@ class TDS2405 : public TDeviceBank {
   TNotifyEvent OnSearchStart;
   TEndSearchEvent OnSearchEnd;
   TSearchNextEvent OnSearchNext;
+  TSearchFoundEvent OnSearchFound;
   TStateChange OnChange;
 
  protected:

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::array<uint16_t, 8> kPortRom{kFamilyPort, 0, 0, 0, 0, 0, 0, 0};
 constexpr uint32_t kTimerClock = 1193180;  // the PC timer's input clock in Hz
-constexpr int32_t kActionPortBase = 1000;  // action code = address * 1000 + bit
 
 struct BuiltInPort {
   const char* name;

@@ -16,6 +16,14 @@ namespace fw {
 inline constexpr int kBuiltInPorts = 3;  // LPT1, LPT2, LPT3 at positions 0..2
 inline constexpr int kByteWidth = 8;
 
+// A thermometer's alarm action codes: 0 (also -1, -2) no output, 1 its linked switch, and
+// port address x 1000 + bit number a port bit.
+inline constexpr int32_t kActionSwitch = 1;
+inline constexpr int32_t kActionPortBase = 1000;
+inline constexpr int32_t PortOfAction(int32_t action) {
+  return action / kActionPortBase;
+}
+
 class TPort : public TDeviceBank {
  public:
   // The running counter that gives Id; 0 after a reset.

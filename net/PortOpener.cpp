@@ -1,5 +1,7 @@
 #include "net/PortOpener.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "base/Text.h"
@@ -8,6 +10,21 @@
 namespace fw {
 
 PortOpener::PortOpener(std::string stationFolder) : stationFolder_(std::move(stationFolder)) {}
+
+PortOpener::~PortOpener() {
+  for (auto& [path, network] : networks_)
+    network->SaveState();
+}
+
+std::string PortOpener::StateFileOf(const std::filesystem::path& description) const {
+  namespace fs = std::filesystem;
+  const std::string name = description.stem().string() + ".state";
+  std::error_code ec;
+  if (!stationFolder_.empty() && fs::is_directory(fs::path(stationFolder_) / "Data", ec))
+    return (fs::path(stationFolder_) / "Data" / name).string();
+  const fs::path beside = description.parent_path();
+  return ::access(beside.c_str(), W_OK) == 0 ? (beside / name).string() : std::string();
+}
 
 std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::string& problem) {
   std::filesystem::path file = path;
@@ -19,6 +36,7 @@ std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::st
     problem = load.error;
     return nullptr;
   }
+  load.network->KeepStateIn(StateFileOf(key));
   return networks_[key] = load.network;
 }
 

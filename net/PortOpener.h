@@ -3,6 +3,7 @@
 // Data/simnet.ini of the station folder. Adapter backends for serial and USB devices join here; until
 // then such a device cannot be opened.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,15 +18,20 @@ class PortOpener : public BusOpener {
  public:
   // Relative simulator paths are taken from the station folder.
   explicit PortOpener(std::string stationFolder = {});
+  ~PortOpener() override;
 
   BusOpening Open(const std::string& portValue, int16_t portType) override;
 
   // The simulated network of a description file, loaded at its first use and kept, so that its devices
-  // keep their outputs and EEPROM across sessions as real ones do. Null with the problem when it fails.
+  // keep their outputs and EEPROM across sessions as real ones do, and across runs in a state file: in the
+  // station folder's "Data" when it has one, else beside the description when that folder is writable.
+  // Null with the problem when it fails.
   std::shared_ptr<SimNetwork> Network(const std::string& path, std::string& problem);
 
  private:
   std::string stationFolder_;
+  std::string StateFileOf(const std::filesystem::path& description) const;
+
   std::map<std::string, std::shared_ptr<SimNetwork>> networks_;
 };
 

@@ -144,6 +144,8 @@ using TErrorEvent =
 using TAlarmEvent = std::function<void(TObject* Sender, TSensorInfo* Item, TAlarmType Alarm)>;
 using TEndSearchEvent = std::function<void(TObject* Sender, int Total, int Added)>;
 using TSearchNextEvent = std::function<void(TObject* Sender, bool& Cancelled)>;
+// A device of the bank's kind was found; Found counts them since the search began.
+using TSearchFoundEvent = std::function<void(TObject* Sender, int Found)>;
 using TProgressEvent = std::function<void(TObject* Sender, int Percent)>;
 
 }  // namespace fw

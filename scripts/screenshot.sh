@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the station's windows on the demo station under a virtual screen (Xvfb): the main window
 # with readings in alarm and in error, the thermometer window, the journal window, the about box, the
-# chart's print preview and each page of the options dialog.
+# chart's print preview, each page of the options dialog and each page of the sensor manager.
 # Usage: scripts/screenshot.sh [OUTPUT_FOLDER]   (default build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

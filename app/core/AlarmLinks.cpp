@@ -35,4 +35,15 @@ void RelinkAlarmSwitches(TDS1820& sensors, TDS2405& switches) {
   }
 }
 
+void ClearDanglingOutputs(TDS1820& sensors, const TPort& ports) {
+  for (TSensorInfo* sensor : sensors.List()) {
+    for (auto [slot, device] :
+         {std::pair{prm::MaxAction, sensor->MaxDevice}, {prm::MinAction, sensor->MinDevice}}) {
+      int32_t& action = sensor->Params[slot];
+      if (PortOfAction(action) > 0 && ports.IndexOfAddress(PortOfAction(action)) < 0) action = 0;
+      if (action == kActionSwitch && !device) action = 0;
+    }
+  }
+}
+
 }  // namespace fw

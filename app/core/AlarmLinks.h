@@ -4,6 +4,7 @@
 
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
+#include "devices/PortUnit.h"
 
 namespace fw {
 
@@ -12,5 +13,8 @@ void ClearSensorLinks(TDS1820& sensors);
 // For every switch in bank order: an owner position that names a thermometer links it (action code 1 and
 // the device); an owner that names none becomes -1.
 void RelinkAlarmSwitches(TDS1820& sensors, TDS2405& switches);
+// After the switches are relinked: an output on a port that no longer exists, or on a switch that links
+// none, becomes no output.
+void ClearDanglingOutputs(TDS1820& sensors, const TPort& ports);
 
 }  // namespace fw

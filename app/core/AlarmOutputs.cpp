@@ -2,10 +2,6 @@
 
 namespace fw {
 
-namespace {
-constexpr int32_t kPortActionBase = 1000;
-}  // namespace
-
 AlarmOutputs::AlarmOutputs(TDS2405& switches, const TPort& ports, TSmallPort& io)
     : switches_(switches), ports_(ports), io_(io) {}
 
@@ -14,14 +10,14 @@ void AlarmOutputs::SetAlarmOutputs(const TSensorInfo& sensor, int state) {
   const int32_t hi = sensor.Params[prm::MaxAction];
   const int32_t lo = sensor.Params[prm::MinAction];
   if (state == atHigh) {
-    if (hi / kPortActionBase > 0) {
+    if (PortOfAction(hi) > 0) {
       DoPort(hi, true);
       if (lo != hi) DoPort(lo, false);
     } else {
       DoSwitch(sensor, atHigh);
     }
   } else if (state == atLow) {
-    if (lo / kPortActionBase > 0) {
+    if (PortOfAction(lo) > 0) {
       DoPort(lo, true);
       if (lo != hi) DoPort(hi, false);
     } else {

@@ -24,6 +24,16 @@ struct MonitorTables {
     AlarmStates.resize(sensors, atNormal);
   }
   void ResetShown() { ShownReading.assign(ShownReading.size(), kNothingShown); }
+  // The sensor at that position left the bank: those after it move down with their readings.
+  void Remove(int sensor) {
+    if (sensor < 0 || sensor >= static_cast<int>(LastReading.size())) return;
+    LastReading.erase(LastReading.begin() + sensor);
+    ShownReading.erase(ShownReading.begin() + sensor);
+    AlarmStates.erase(AlarmStates.begin() + sensor);
+    LastReading.push_back(0.0);
+    ShownReading.push_back(kNothingShown);
+    AlarmStates.push_back(atNormal);
+  }
 };
 
 }  // namespace fw

@@ -19,26 +19,45 @@ void NewSwitchDefaults(TSensorInfo& record) {
 
 namespace {
 
-// Searches the bank with its add and search-next handlers replaced, then puts them back.
+// Searches the bank with its add, search-next and found handlers replaced, then puts them back.
 template <class Bank, class OnAdd>
-int SearchWith(Bank& bank, OnAdd onAdd) {
+int SearchWith(Bank& bank, int& found, bool& cancelled, const std::function<void()>& step, OnAdd onAdd) {
   auto add = std::exchange(bank.OnAddSensor, [&](TObject*, TSensorInfo* record) { onAdd(*record); });
-  auto next = std::exchange(bank.OnSearchNext,
-                            [&](TObject*, bool& cancelled) { cancelled = bank.Count() >= kMaxBankDevices; });
+  auto next = std::exchange(bank.OnSearchNext, [&](TObject*, bool& stop) {
+    step();
+    stop = cancelled || bank.Count() >= kMaxBankDevices;
+  });
+  auto seen = std::exchange(bank.OnSearchFound, [&](TObject*, int count) {
+    found = count;
+    step();
+  });
   int total = 0;
   const int added = bank.Search(total);
+  found = total;
   bank.OnAddSensor = std::move(add);
   bank.OnSearchNext = std::move(next);
+  bank.OnSearchFound = std::move(seen);
   return added;
 }
 
 }  // namespace
 
-SearchCounts SearchNetwork(TDS1820& sensors, TDS2405& switches) {
+SearchCounts SearchNetwork(TDS1820& sensors, TDS2405& switches, const SearchProgress& progress) {
   SearchCounts counts;
-  counts.thermometers =
-      SearchWith(sensors, [&](TSensorInfo& record) { NewThermometerDefaults(sensors, record); });
-  counts.switches = SearchWith(switches, [](TSensorInfo& record) { NewSwitchDefaults(record); });
+  auto step = [&] {
+    if (progress) progress(counts, counts.cancelled);
+  };
+  counts.switchesAdded =
+      SearchWith(switches, counts.switchesFound, counts.cancelled, step, [&](TSensorInfo& record) {
+        NewSwitchDefaults(record);
+        ++counts.switchesAdded;
+      });
+  if (counts.cancelled) return counts;
+  counts.thermometersAdded =
+      SearchWith(sensors, counts.thermometersFound, counts.cancelled, step, [&](TSensorInfo& record) {
+        NewThermometerDefaults(sensors, record);
+        ++counts.thermometersAdded;
+      });
   return counts;
 }
 

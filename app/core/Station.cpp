@@ -32,7 +32,8 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
           Texts, [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::string& text) { Views.Status.SetPanelText(spEvent, text); }),
       Monitor(PartsOfMonitor()),
-      Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table) {
+      Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table),
+      Manager(PartsOfManager()) {
   TempLst.Session = &Session;
   SwLst.Session = &Session;
   Session.SetSensorLog(&Log.Log);
@@ -86,6 +87,26 @@ MonitorParts Station::PartsOfMonitor() {
           }};
 }
 
+ManagerParts Station::PartsOfManager() {
+  return {TempLst,
+          SwLst,
+          PortList,
+          Port,
+          Outputs,
+          Texts,
+          Pump,
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this] { Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState()); },
+          [this](TSensorInfo* sensor) { Monitor.TempLstChange(sensor); },
+          [this](int sensor) {
+            Tables.Remove(sensor);
+            if (Tray.TraySensor == sensor)
+              Tray.TraySensor = -1;
+            else if (Tray.TraySensor > sensor)
+              --Tray.TraySensor;
+          }};
+}
+
 void Station::AddJournal(const std::string& event, const std::string& extra) {
   Journal.Add(Now(), event, extra);
 }
@@ -105,18 +126,33 @@ void Station::JournalDamagedLists() {
 }
 
 void Station::Open() {
+  // A station is never kept from starting by its guard: the lock only keeps the tools off its lists.
+  lock_ = std::make_unique<StationLock>(Paths.home);
   StartupMainWindow();
   Log.Create();
   if (Settings.Startup.StartupStart) Monitor.StartActionExecute();
 }
 
-void Station::StartupMainWindow() {
+void Station::LoadLists() {
   Journal.LoadFromFile(Paths.Journal().string());
   for (const auto& [bank, name] : Lists())
     bank->LoadFromFile(ListPath(name));
   ClearSensorLinks(TempLst);
   // Linked before the session starts, so that its start can release what a killed run left on.
   RelinkAlarmSwitches(TempLst, SwLst);
+}
+
+std::vector<std::string> Station::SaveLists() {
+  std::error_code ec;
+  fs::create_directories(Paths.Data(), ec);
+  std::vector<std::string> failed;
+  for (const auto& [bank, name] : Lists())
+    if (bank->SaveToFile(ListPath(name)) != 0) failed.push_back(ListPath(name));
+  return failed;
+}
+
+void Station::StartupMainWindow() {
+  LoadLists();
   Tables.Reserve(TempLst.Count());
   Tables.ResetShown();
   Settings = Store.Read();
@@ -294,9 +330,8 @@ bool Station::Close(std::vector<std::string>* problems) {
   Sound.Silence();
   Session.OnError = nullptr;
   Session.SetActive(false);
-  fs::create_directories(Paths.Data(), ec);
-  for (const auto& [bank, name] : Lists())
-    if (bank->SaveToFile(ListPath(name)) != 0) problem(ListPath(name));
+  for (const std::string& file : SaveLists())
+    problem(file);
   Settings.TrayIcon.Index = Tray.TraySensor;
   if (!Store.Save(Settings)) problem(Store.File().string());
   SetAutorun(Settings.Startup.StartupWin, host_.autostart);

@@ -21,10 +21,12 @@
 #include "app/core/MonitorTables.h"
 #include "app/core/MqttPublisher.h"
 #include "app/core/SensorCommands.h"
+#include "app/core/SensorManager.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsStore.h"
 #include "app/core/SoundObject.h"
 #include "app/core/StationActions.h"
+#include "app/core/StationLock.h"
 #include "app/core/StationTexts.h"
 #include "app/core/StationView.h"
 #include "app/core/TrayObject.h"
@@ -82,6 +84,7 @@ class Station {
   MqttPublisher Mqtt;
   MonitorController Monitor;
   SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
+  SensorManager Manager;    // the sensor manager's operations on the banks
   TCloseMode CloseMode = cmExit;
 
   // Program start up to the message loop: the main window's start-up with the session start, the log
@@ -94,6 +97,10 @@ class Station {
   void ApplyOptions(bool reconnect);
   void ManagerActionExecute();
   void UpdateStatusTexts();
+  // The journal and the three device lists from the station folder, the switch links not yet restored.
+  void LoadLists();
+  // The three device lists into the station folder, each replaced as a whole; the files that failed.
+  std::vector<std::string> SaveLists();
   // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and
   // the files that could not be saved are named in `problems`.
   bool Close(std::vector<std::string>* problems = nullptr);
@@ -111,6 +118,7 @@ class Station {
 
  private:
   MonitorParts PartsOfMonitor();
+  ManagerParts PartsOfManager();
   void StartupMainWindow();
   void ApplyMeasurementSettings();
   std::string ListPath(const char* name) const;
@@ -119,6 +127,7 @@ class Station {
   // A journal line for each list that lost records at the last load.
   void JournalDamagedLists();
 
+  std::unique_ptr<StationLock> lock_;  // taken by Open
   int sessionErrorDepth_ = 0;
   bool retryWanted_ = false;
   // A session error came between the outputs and their release, or the last run was killed with them on.

@@ -1,6 +1,7 @@
 #include "app/core/TextRegistry.h"
 
 #include "app/core/MainFormTexts.h"
+#include "app/core/ManagerTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/OptionFormTexts.h"
 #include "app/core/WindowTexts.h"
@@ -12,7 +13,8 @@ std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
       kMessages,          {&kListDamaged, 1}, kWindowTexts,         kMainFormTexts,
       kObjLstHeaderTexts, kEventFormTexts,    kThermoFormTexts,     kAboutBoxTexts,
-      ActionTexts(),      kOptionFormTexts,   kOptionComposedTexts, kOptionColourNames};
+      ActionTexts(),      kOptionFormTexts,   kOptionComposedTexts, kOptionColourNames,
+      kManagerFormTexts,  kManagerOwnTexts};
   return tables;
 }
 

@@ -1,5 +1,10 @@
 #include "net/sim/SimNetwork.h"
 
+#include <filesystem>
+
+#include "base/FileIo.h"
+#include "net/sim/SimNetworkState.h"
+
 namespace fw {
 
 SimDevice& SimNetwork::Add(std::unique_ptr<SimDevice> device) {
@@ -35,6 +40,27 @@ bool SimNetwork::Slot(bool masterBit) {
   for (const auto& device : devices_)
     device->Sample(line);
   return line;
+}
+
+void SimNetwork::KeepStateIn(const std::string& path) {
+  statePath_ = path;
+  describedState_ = SimStateText(*this);
+  savedState_ = describedState_;
+  if (path.empty()) return;
+  if (const std::optional<std::string> kept = ReadFileBytes(path)) {
+    ApplySimState(*this, *kept);
+    savedState_ = *kept;
+  }
+}
+
+void SimNetwork::SaveState() {
+  if (statePath_.empty()) return;
+  const std::string state = SimStateText(*this);
+  if (state == savedState_) return;
+  std::error_code ec;
+  if (state == describedState_ ? std::filesystem::remove(statePath_, ec) || !ec
+                               : WriteFileAtomically(statePath_, state))
+    savedState_ = state;
 }
 
 }  // namespace fw

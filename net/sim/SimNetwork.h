@@ -25,7 +25,16 @@ class SimNetwork {
   bool Slot(bool masterBit);
   PowerLevel level = PowerLevel::Normal;
 
+  // What real devices keep between runs (thermometer EEPROM, switch outputs) kept in a file: its state is
+  // taken now when the file exists, and SaveState writes it there when it differs from the description's
+  // values (or removes the file when it no longer does). An empty path keeps nothing.
+  void KeepStateIn(const std::string& path);
+  void SaveState();
+
  private:
+  std::string statePath_;
+  std::string describedState_;  // as the description file left the devices
+  std::string savedState_;      // as the file holds it
   SimEnvironment environment_;
   std::vector<std::unique_ptr<SimDevice>> devices_;
 };
@@ -35,6 +44,8 @@ class SimNetwork {
 class SimBus : public OneWireBus {
  public:
   explicit SimBus(std::shared_ptr<SimNetwork> network) : network_(std::move(network)) {}
+  // A session's end is when a real network would be left alone for a while.
+  ~SimBus() override { network_->SaveState(); }
 
   ResetAnswer Reset() override { return network_->Reset(); }
   bool TouchBit(bool bit) override { return network_->Slot(bit); }

@@ -24,6 +24,13 @@ SimThermometer::SimThermometer(std::string name, RomBytes rom, TemperatureProfil
   SetRegister(PowerOnCelsius);
 }
 
+void SimThermometer::RestoreEeprom(const std::array<uint8_t, 3>& eeprom) {
+  eeprom_ = {eeprom[0], eeprom[1], static_cast<uint8_t>((eeprom[2] & kConfigWritable) | kConfigFixed)};
+  scratchpad_[kTH] = eeprom_[0];
+  scratchpad_[kTL] = eeprom_[1];
+  if (IsDS18B20()) scratchpad_[kConfig] = eeprom_[2];
+}
+
 int SimThermometer::ResolutionBits() const {
   return IsDS18B20() ? 9 + ((scratchpad_[kConfig] >> 5) & 3) : 9;
 }

@@ -32,6 +32,8 @@ class SimThermometer : public SimDevice {
   // The scratchpad as the device holds it (bytes 0..7), and its EEPROM copy of TH, TL and config.
   const std::array<uint8_t, 8>& Scratchpad() const { return scratchpad_; }
   const std::array<uint8_t, 3>& Eeprom() const { return eeprom_; }
+  // The EEPROM of an earlier run, recalled into the scratchpad as at power-on.
+  void RestoreEeprom(const std::array<uint8_t, 3>& eeprom);
   // Bits of the 0x28 family's conversion (9..12), 9 for the 0x10 family.
   int ResolutionBits() const;
   // The temperature in the register, in degrees Celsius.

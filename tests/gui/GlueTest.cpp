@@ -16,6 +16,7 @@
 #include "app/QtSoundPlayer.h"
 #include "app/SingleInstance.h"
 #include "app/SoundCardSpeaker.h"
+#include "ui/ManUnit.h"
 
 namespace fw {
 namespace {
@@ -124,6 +125,13 @@ TEST(HelpWindow, TopicsOpenTheirPagesInTheChosenLanguage) {
   help.SetLanguage("en");
   help.ShowTopic(kHelpContents);
   EXPECT_EQ(help.PageTitle(), "Frostwarden help");
+  // The sensor manager's pages open their own part of the sensors page.
+  for (const auto& [topic, part] : {std::pair{kHelpThermometerPage, "thermometer"},
+                                    {kHelpSwitchPage, "switch"},
+                                    {kHelpPortPage, "port"}}) {
+    help.ShowTopic(topic);
+    EXPECT_EQ(help.CurrentPage().toString(), QStringLiteral("qrc:/help/en/sensors.html#%1").arg(part));
+  }
 }
 
 TEST(ImageList, EveryPictureOfBothListsDrawsAt16Pixels) {

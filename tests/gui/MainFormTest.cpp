@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "app/core/SettingsStore.h"
 #include "app/core/WindowSettings.h"
 #include "tests/app/StationFixture.h"
+#include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
 #include "ui/RadioGroup.h"
 
@@ -122,6 +124,25 @@ TEST_F(MainFormTest, ActionsFollowEveryState) {
   form->Core().Monitor.SetState(msNoNetwork);
   form->Core().Monitor.ChangeState();
   check(2, "msNoNetwork");
+}
+
+TEST_F(MainFormTest, TheManagerCommandOpensTheManagerOnTheStationsBanks) {
+  PrepareFour();
+  OpenForm();
+  TManagerForm& manager = form->Manager();
+  bool shown = false;
+  QTimer::singleShot(0, &manager, [&] {
+    shown = manager.isVisible();
+    manager.Select(form->Core().Manager.Find("Hot"));
+    EXPECT_EQ(manager.Pages().stack->currentWidget(), manager.Pages().thermometer.page);
+    form->Core().Manager.Rename(*manager.Selected(), "Kitchen");
+    manager.reject();
+  });
+  form->Menus().Action(ManagerAction)->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+  EXPECT_EQ(form->TableModel().CellText(Row("Kitchen"), SensorTableModel::colName), "Kitchen");
+  EXPECT_TRUE(form->Menus().Action(ManagerAction)->isEnabled());
 }
 
 TEST_F(MainFormTest, TableRowsShowEveryKindOfReading) {
