@@ -303,6 +303,14 @@ TEST_F(CrashPointSweep, ListSettingsAndJournalSaves) {
 
 class ExportSweep : public ExportTest {};
 
+// The text forms come out the same every time; a workbook or document is a zip stamped with the time, so
+// whole means its central directory's end record is there.
+bool SameExport(const std::string& bytes, const std::string& reference) {
+  if (reference.rfind("PK", 0) != 0) return bytes == reference;
+  const size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+  return bytes.rfind("PK", 0) == 0 && end != std::string::npos && bytes.size() - end >= 22;
+}
+
 TEST_F(ExportSweep, EveryFormLeavesTheOldFileOrAWholeNewOne) {
   OpenLog(40);
   UsePlainTexts();
@@ -331,7 +339,7 @@ TEST_F(ExportSweep, EveryFormLeavesTheOldFileOrAWholeNewOne) {
       }
       const std::string now = ReadFile(file);
       if (ok)
-        EXPECT_EQ(now.size(), whole.size());
+        EXPECT_TRUE(SameExport(now, whole));
       else
         EXPECT_EQ(now, "the previous export");
       EXPECT_EQ(Leftovers(out), std::vector<std::string>{});

@@ -16,10 +16,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/WindowTranslator.h"
 #include "app/core/ManagerTexts.h"
 #include "tests/app/StationFixture.h"
 #include "ui/ManUnit.h"
+#include "ui/WindowTranslator.h"
 
 namespace fw {
 namespace {
