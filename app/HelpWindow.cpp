@@ -9,11 +9,12 @@
 
 #include "app/ImageList.h"
 #include "ui/ManUnit.h"
+#include "ui/MqttPage.h"
 
 namespace fw {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 15> kTopics = {{
+constexpr std::array<std::pair<int, const char*>, 16> kTopics = {{
     {kHelpContents, "index.html"},
     {10, "monitoring.html"},
     {11, "views.html"},
@@ -27,6 +28,7 @@ constexpr std::array<std::pair<int, const char*>, 15> kTopics = {{
     {18, "options.html#colours"},
     {kHelpNoSensors, "sensors.html"},
     {31, "journal.html"},
+    {kHelpMqttPage, "options.html#mqtt"},
     {kHelpThermometerPage, "sensors.html#thermometer"},
     {kHelpSwitchPage, "sensors.html#switch"},
     {kHelpPortPage, "sensors.html#port"},

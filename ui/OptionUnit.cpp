@@ -1,5 +1,7 @@
 #include "ui/OptionUnit.h"
 
+#include "ui/MqttPage.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -140,6 +142,8 @@ TOptionForm::TOptionForm(StationSettings& settings, TDS1820& thermometers,
   pages_->addTab(BuildChartPage(), QString());
   pages_->addTab(BuildSoundPage(), QString());
   pages_->addTab(BuildColourPage(), QString());
+  mqtt_ = new MqttPage(this);
+  pages_->addTab(mqtt_, QString());
   connect(pages_, &QTabWidget::currentChanged, this, &TOptionForm::PageControl1Change);
 
   auto* panel = new QWidget(this);
@@ -399,6 +403,7 @@ QWidget* TOptionForm::BuildColourPage() {
 void TOptionForm::Translate() {
   TranslateWindow(*this, kOptionFormTexts, texts_);
   TranslateWindow(*this, std::span(&kOptionCancelCaption, 1), texts_);
+  mqtt_->Translate(texts_);
   for (int i = 0; i < pages_->count(); ++i)
     pages_->setTabText(i, pages_->widget(i)->windowTitle());
   std::array<QString, 16> names;
@@ -416,6 +421,7 @@ bool TOptionForm::Running() const {
 }
 
 int TOptionForm::HelpTopic() const {
+  if (pages_->currentWidget() == mqtt_) return kHelpMqttPage;
   return kOptionHelpTopic + pages_->currentIndex();
 }
 
@@ -458,6 +464,7 @@ void TOptionForm::FormShow() {
   chart_ = s.Chart;
   table_ = s.Table;
   status_ = s.Status;
+  mqtt_->Load(s.Mqtt);
   LoadChartControls();
   FillChartLists();
   loading_ = false;
@@ -611,6 +618,7 @@ void TOptionForm::StoreOnOk() {
   s.Chart = chart_;
   s.Table = table_;
   s.Status = status_;
+  mqtt_->Store(s.Mqtt);
   if (!Running()) {
     for (TSensorInfo* record : chartList_->Left())
       record->Params[prm::SeriesIndex] = kSeriesNone;

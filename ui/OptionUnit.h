@@ -27,6 +27,7 @@ class QToolButton;
 namespace fw {
 
 class BoundedEdit;
+class MqttPage;
 class ChartLists;
 class ColourPicker;
 class PortDeviceBox;
@@ -145,6 +146,7 @@ class TOptionForm : public QDialog {
   bool loading_ = false;
 
   QTabWidget* pages_;
+  MqttPage* mqtt_ = nullptr;
   QComboBox* portNum_ = nullptr;
   QComboBox* portType_ = nullptr;
   PortDeviceBox* portsBox_ = nullptr;

@@ -174,6 +174,41 @@ TEST_F(OptionFormTest, RoundTripThroughTheSettingsFile) {
   EXPECT_FALSE(form.Reconnect());
 }
 
+TEST_F(OptionFormTest, MqttPageRoundTripsItsKeysAndNamesThePasswordFileOnly) {
+  const StationPaths paths{folder.path / "station", folder.path / "share"};
+  fs::create_directories(paths.home);
+  const SettingsStore store(paths);
+  ASSERT_TRUE(store.Save(StationSettings{}));
+  settings = store.Read();
+  Open();
+  ShowPage("MqttSheet");
+  auto* host = form.findChild<QLineEdit*>("MqttHostEdit");
+  EXPECT_FALSE(host->isEnabled());  // publishing is off until asked for
+  form.Check("MqttEnabledChk")->click();
+  EXPECT_TRUE(host->isEnabled());
+  host->setText(" broker.plant ");
+  form.findChild<QSpinBox*>("MqttPortEdit")->setValue(8884);
+  form.Check("MqttTlsChk")->click();
+  form.findChild<QLineEdit*>("MqttPasswordFileEdit")->setText("/home/op/mqtt-password");
+  form.findChild<QLineEdit*>("MqttPrefixEdit")->setText("plant/boiler");
+  form.Check("MqttDiscoveryChk")->click();
+  EXPECT_FALSE(form.findChild<QLineEdit*>("MqttDiscoveryPrefixEdit")->isEnabled());
+  for (QLineEdit* field : form.findChildren<QLineEdit*>())
+    EXPECT_NE(field->echoMode(), QLineEdit::Password) << "no password is typed into the dialog";
+  ASSERT_TRUE(Ok());
+  ASSERT_TRUE(store.Save(settings));
+
+  const MqttKeys read = store.Read().Mqtt;
+  EXPECT_TRUE(read.Enabled);
+  EXPECT_EQ(read.Host, "broker.plant");
+  EXPECT_EQ(read.EffectivePort(), 8884);
+  EXPECT_TRUE(read.TLS);
+  EXPECT_EQ(read.PasswordFile, "/home/op/mqtt-password");
+  EXPECT_EQ(read.EffectivePrefix(), "plant/boiler");
+  EXPECT_FALSE(read.Discovery);
+  EXPECT_TRUE(read.Retain);
+}
+
 TEST_F(OptionFormTest, BoundsGiveTheirMessagesAndKeepTheField) {
   struct Case {
     const char* field;
