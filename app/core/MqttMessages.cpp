@@ -52,15 +52,7 @@ std::string JsonString(const std::string& text) {
 
 std::string IsoTime(TDateTime when) {
   const DateTimeParts d = DecodeDateTime(when);
-  std::tm local{};
-  local.tm_year = d.year - 1900;
-  local.tm_mon = d.month - 1;
-  local.tm_mday = d.day;
-  local.tm_hour = d.hour;
-  local.tm_min = d.minute;
-  local.tm_sec = d.second;
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
+  const std::time_t t = ToUnixTime(when);
   std::tm resolved{};
   localtime_r(&t, &resolved);
   const long offset = resolved.tm_gmtoff / 60;

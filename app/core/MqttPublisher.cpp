@@ -102,29 +102,24 @@ void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const
     send(topics_->SwitchState(record, owner > 0 ? sensors.Items(owner - 1) : nullptr, keys_.Retain));
   }
   // Deleted since the last cycle: Home Assistant forgets them when their config is emptied.
-  for (auto it = sensorsAnnounced_.begin(); it != sensorsAnnounced_.end();) {
-    if (sensorsNow.count(*it)) {
-      ++it;
-      continue;
-    }
-    Withdraw(topics_->SensorConfig(*it), topics_->Sensor(*it));
-    it = sensorsAnnounced_.erase(it);
-  }
-  for (auto it = switchesAnnounced_.begin(); it != switchesAnnounced_.end();) {
-    if (switchesNow.count(*it)) {
-      ++it;
-      continue;
-    }
-    Withdraw(topics_->SwitchConfig(*it), topics_->Switch(*it));
-    it = switchesAnnounced_.erase(it);
-  }
+  WithdrawGone(sensorsAnnounced_, sensorsNow, &MqttTopics::SensorConfig, &MqttTopics::Sensor);
+  WithdrawGone(switchesAnnounced_, switchesNow, &MqttTopics::SwitchConfig, &MqttTopics::Switch);
   ReportChanges();
 }
 
-void MqttPublisher::Withdraw(const std::string& configTopic, const std::string& stateTopic) {
-  link_->Publish({configTopic, "", true});
-  link_->Publish({stateTopic, "", true});
-  lastSent_.erase(stateTopic);
+void MqttPublisher::WithdrawGone(std::set<std::string>& announced, const std::set<std::string>& present,
+                                 TopicOf config, TopicOf state) {
+  for (auto it = announced.begin(); it != announced.end();) {
+    if (present.count(*it)) {
+      ++it;
+      continue;
+    }
+    const std::string stateTopic = (topics_.get()->*state)(*it);
+    link_->Publish({(topics_.get()->*config)(*it), "", true});
+    link_->Publish({stateTopic, "", true});
+    lastSent_.erase(stateTopic);
+    it = announced.erase(it);
+  }
 }
 
 void MqttPublisher::ReportChanges() {

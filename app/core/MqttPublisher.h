@@ -39,7 +39,10 @@ class MqttPublisher {
   void ReportChanges();
 
  private:
-  void Withdraw(const std::string& configTopic, const std::string& stateTopic);
+  using TopicOf = std::string (MqttTopics::*)(const std::string& serial) const;
+  // Empties the retained config and state of every announced serial that is not present any more.
+  void WithdrawGone(std::set<std::string>& announced, const std::set<std::string>& present, TopicOf config,
+                    TopicOf state);
 
   const StationTexts& texts_;
   std::function<void(const std::string&, const std::string&)> journal_;

@@ -25,6 +25,16 @@ inline std::string SlurpAndRemove(const std::string& path) {
   return text;
 }
 
+// In a forked child: becomes frostwarden-cli with `args`.
+[[noreturn]] inline void ExecCli(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(FW_CLI)};
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(FW_CLI, argv.data());
+  ::_exit(127);
+}
+
 inline CliResult RunCli(const std::vector<std::string>& args) {
   char outName[] = "/tmp/fw-cli-out-XXXXXX", errName[] = "/tmp/fw-cli-err-XXXXXX";
   int out = ::mkstemp(outName), err = ::mkstemp(errName);
@@ -33,12 +43,7 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   if (child == 0) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(FW_CLI)};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(FW_CLI, argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
   int status = 0;
   if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
@@ -58,12 +63,7 @@ inline pid_t SpawnCli(const std::vector<std::string>& args, const std::string& o
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(FW_CLI)};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(FW_CLI, argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
   return child;
 }
