@@ -21,7 +21,10 @@ bool Ds2480Bus::Detect() {
   dataMode_ = false;
   pullUp_ = false;
   SerialLine& line = Line();
-  if (!line.SetBaud(kBaud) || !line.Break()) return false;
+  // Some USB serial converters send no break: leaving data mode, a pulse and the search accelerator
+  // brings a chip that is still powered to command mode all the same.
+  const uint8_t settle[] = {kCommandMode, kStopPulse, kSearchAcceleratorOff};
+  if (!line.SetBaud(kBaud) || !line.Write(settle) || !line.Break()) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the chip wakes from the break
   line.DropInput();
   // The timing byte lets the chip measure the baud rate; a chip already in step answers it as a reset.

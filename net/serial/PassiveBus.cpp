@@ -88,4 +88,25 @@ void PassiveBus::Block(std::span<uint8_t> bytes) {
   }
 }
 
+std::array<SearchTriplet, 64> PassiveBus::SearchPass(const std::array<uint8_t, 8>& wanted) {
+  std::array<SearchTriplet, 64> steps;
+  steps.fill({true, true, true});
+  std::vector<uint8_t> slots = {1, 1};
+  for (int bit = 0; bit < 64 && !Faulted(); ++bit) {
+    if (!Slots(slots)) {
+      Fail();
+      break;
+    }
+    SearchTriplet& step = steps[bit];
+    step.idBit = slots[slots.size() - 2];
+    step.complementBit = slots.back();
+    if (step.idBit && step.complementBit) break;  // nobody answered
+    step.direction = step.idBit != step.complementBit ? step.idBit : (wanted[bit / 8] >> (bit % 8)) & 1;
+    slots = {step.direction, 1, 1};
+    if (bit == 63) slots.resize(1);
+  }
+  if (slots.size() == 1 && !Faulted() && !Slots(slots)) Fail();
+  return steps;
+}
+
 }  // namespace fw

@@ -19,6 +19,8 @@ class PassiveBus : public SerialAdapterBus {
   void SetPowerLevel(PowerLevel /*level*/) override {}
   uint8_t TouchByte(uint8_t byte) override;
   void Block(std::span<uint8_t> bytes) override;
+  // One exchange per ROM bit: the direction of a bit goes out with the two read slots of the next.
+  std::array<SearchTriplet, 64> SearchPass(const std::array<uint8_t, 8>& wanted) override;
 
  private:
   bool Baud(int baud);
