@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqcustomplot-dev
   python3 python3-openpyxl python3-docx
   xvfb xauth
+  digitemp owserver ow-shell
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "net/serial/Ds2480Bus.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "net/serial/Ds2480Protocol.h"
 
@@ -25,7 +24,6 @@ bool Ds2480Bus::Detect() {
   // brings a chip that is still powered to command mode all the same.
   const uint8_t settle[] = {kCommandMode, kStopPulse, kSearchAcceleratorOff};
   if (!line.SetBaud(kBaud) || !line.Write(settle) || !line.Break()) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the chip wakes from the break
   line.DropInput();
   // The timing byte lets the chip measure the baud rate; a chip already in step answers it as a reset.
   const uint8_t timing = kReset;

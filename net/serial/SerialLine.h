@@ -13,7 +13,7 @@ class SerialLine {
   virtual ~SerialLine() = default;
 
   virtual bool SetBaud(int baud) = 0;
-  // Holds the line low long enough to reset an adapter chip.
+  // Holds the line low long enough to reset an adapter chip, and lets it settle.
   virtual bool Break() = 0;
   // Drops whatever arrived and was not read yet.
   virtual void DropInput() = 0;

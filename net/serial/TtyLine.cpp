@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace fw {
 namespace {
@@ -113,7 +114,9 @@ bool TtyLine::SetBaud(int baud) {
 
 bool TtyLine::Break() {
   if (gone_) return false;
-  return ::tcsendbreak(fd_, 0) == 0 || Lost();
+  if (::tcsendbreak(fd_, 0) != 0) return Lost();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the line settles, a chip wakes up
+  return true;
 }
 
 void TtyLine::DropInput() {
