@@ -105,8 +105,9 @@ bool TtyLine::Lost() {
 
 bool TtyLine::SetBaud(int baud) {
   termios tio{};
-  speed_t speed = SpeedOf(baud);
-  if (gone_ || speed == B0 || ::tcgetattr(fd_, &tio) != 0) return gone_ ? false : Lost();
+  const speed_t speed = SpeedOf(baud);
+  if (gone_ || speed == B0) return false;
+  if (::tcgetattr(fd_, &tio) != 0) return Lost();
   ::cfsetispeed(&tio, speed);
   ::cfsetospeed(&tio, speed);
   return ::tcsetattr(fd_, TCSANOW, &tio) == 0 || Lost();

@@ -12,9 +12,9 @@
 #include "base/IniFile.h"
 #include "net/sim/SimNetworkFile.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/ConstantNetwork.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/emulators/Ds2480Emulator.h"
-#include "tools/emulators/PassiveEmulator.h"
+#include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 
 namespace fw {
@@ -23,13 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunCli;
 using ::testing::HasSubstr;
-
-// Constant temperatures of both families, a parasite-powered one, one over its limit and a switch.
-constexpr const char* kNetwork =
-    "[a]\nfamily=28\nserial=0000016A0001\ntemperature=21.0625\n"
-    "[b]\nfamily=10\nserial=000802B40002\ntemperature=-10.25\nparasite=yes\n"
-    "[c]\nfamily=28\nserial=0000016A0003\ntemperature=31.5\nth=30\n"
-    "[d]\nfamily=05\nserial=000000040004\n";
 
 // Counts the bytes the host sends, and stops answering after a number of them: an adapter pulled out in the
 // middle of a command.
@@ -67,8 +60,7 @@ class SerialPortCommandsTest : public ::testing::Test {
 
   static std::unique_ptr<emu::AdapterEmulator> Emulator(const Adapter& adapter,
                                                         std::shared_ptr<SimNetwork> network) {
-    if (std::string(adapter.name) == "DS9097E") return std::make_unique<emu::PassiveEmulator>(network);
-    return std::make_unique<emu::Ds2480Emulator>(network);
+    return emu::EmulatorFor(adapter.name, std::move(network));
   }
 
   static std::unique_ptr<emu::PtyAdapter> Start(std::unique_ptr<emu::AdapterEmulator> emulator) {
@@ -82,12 +74,12 @@ class SerialPortCommandsTest : public ::testing::Test {
 };
 
 TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
-  const std::string file = scratch.Write("net.ini", kNetwork);
+  const std::string file = scratch.Write("net.ini", test::kConstantNetwork);
   for (const char* command : {"scan", "read"}) {
     auto simulated = RunCli({command, "--port", "simulator:" + file});
     ASSERT_EQ(simulated.status, 0) << simulated.err;
     for (const Adapter& adapter : kAdapters) {
-      auto pty = Start(Emulator(adapter, Network(kNetwork)));
+      auto pty = Start(Emulator(adapter, Network(test::kConstantNetwork)));
       ASSERT_TRUE(pty);
       auto serial = RunCli({command, "--port", pty->Path(), "--adapter", adapter.name});
       EXPECT_EQ(serial.status, 0) << serial.err;
@@ -130,7 +122,8 @@ TEST_F(SerialPortCommandsTest, AStationMonitorsThroughTheTtyItsPortsMap) {
 TEST_F(SerialPortCommandsTest, AnAdapterPulledOutMidReadEndsTheReadWithTheSessionError) {
   for (const Adapter& adapter : kAdapters) {
     auto read = [&](size_t lasting, size_t& received) {
-      auto pulledOut = std::make_unique<PulledOut>(Emulator(adapter, Network(kNetwork)), lasting);
+      auto pulledOut =
+          std::make_unique<PulledOut>(Emulator(adapter, Network(test::kConstantNetwork)), lasting);
       PulledOut& plug = *pulledOut;
       auto pty = Start(std::move(pulledOut));
       std::thread unplug([&] {

@@ -9,8 +9,7 @@
 
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
-#include "tools/emulators/Ds2480Emulator.h"
-#include "tools/emulators/PassiveEmulator.h"
+#include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 
 namespace fw {
@@ -33,12 +32,11 @@ inline int16_t PortTypeOf(Link link) {
   return link == Link::DS9097E ? 1 : 5;
 }
 
-inline std::unique_ptr<emu::PtyAdapter> StartEmulator(Link link, std::shared_ptr<SimNetwork> network) {
-  std::unique_ptr<emu::AdapterEmulator> emulator;
-  if (link == Link::DS9097E)
-    emulator = std::make_unique<emu::PassiveEmulator>(std::move(network));
-  else
-    emulator = std::make_unique<emu::Ds2480Emulator>(std::move(network));
+inline std::unique_ptr<emu::AdapterEmulator> EmulatorOf(Link link, std::shared_ptr<SimNetwork> network) {
+  return emu::EmulatorFor(link == Link::DS9097E ? "DS9097E" : "DS9097U", std::move(network));
+}
+
+inline std::unique_ptr<emu::PtyAdapter> StartPty(std::unique_ptr<emu::AdapterEmulator> emulator) {
   std::string problem;
   auto pty = emu::PtyAdapter::Start(std::move(emulator), problem);
   EXPECT_TRUE(pty) << problem;
@@ -50,7 +48,7 @@ inline std::unique_ptr<emu::PtyAdapter> StartEmulator(Link link, std::shared_ptr
 class LinkOpener : public BusOpener {
  public:
   LinkOpener(Link link, std::shared_ptr<SimNetwork> network) : link_(link), network_(std::move(network)) {
-    if (link_ != Link::Simulator) adapter_ = StartEmulator(link_, network_);
+    if (link_ != Link::Simulator) adapter_ = StartPty(EmulatorOf(link_, network_));
   }
 
   BusOpening Open(const std::string& /*portValue*/, int16_t /*portType*/) override {

@@ -52,18 +52,6 @@ class Glitching : public emu::AdapterEmulator {
   std::unique_ptr<emu::AdapterEmulator> inner_;
 };
 
-std::unique_ptr<emu::PtyAdapter> Start(std::unique_ptr<emu::AdapterEmulator> emulator) {
-  std::string problem;
-  auto pty = emu::PtyAdapter::Start(std::move(emulator), problem);
-  EXPECT_TRUE(pty) << problem;
-  return pty;
-}
-
-std::unique_ptr<emu::AdapterEmulator> EmulatorOf(Link link, std::shared_ptr<SimNetwork> network) {
-  if (link == Link::DS9097E) return std::make_unique<emu::PassiveEmulator>(std::move(network));
-  return std::make_unique<emu::Ds2480Emulator>(std::move(network));
-}
-
 struct Opened {
   int32_t error = 0;
   std::string problem;
@@ -100,7 +88,7 @@ TEST(SerialAdapter, ATtyThatIsNoAdapterIsNeverAnEmptyNetwork) {
       {NotAnAdapter::Loopback, drvDS9097E, -310, ""},
   };
   for (const Case& c : cases) {
-    auto tty = Start(std::make_unique<NotAnAdapter>(c.kind));
+    auto tty = StartPty(std::make_unique<NotAnAdapter>(c.kind));
     ASSERT_TRUE(tty);
     Opened opened = OpenSession(tty->Path(), c.adapter);
     EXPECT_EQ(opened.error, c.error) << c.kind << " " << c.adapter;
@@ -114,7 +102,7 @@ class SerialAdapterLinkTest : public ::testing::TestWithParam<Link> {
     network->Add(std::make_unique<SimThermometer>("t", MakeRom(0x28, 1), TemperatureProfile::Constant{20}));
     auto glitching = std::make_unique<Glitching>(EmulatorOf(GetParam(), network));
     glitch = glitching.get();
-    adapter = Start(std::move(glitching));
+    adapter = StartPty(std::move(glitching));
     ASSERT_TRUE(adapter);
     driver = std::make_unique<TmexBusDriver>(
         PortMap(std::map<std::string, std::string>{{"COM1", adapter->Path()}}),
@@ -174,7 +162,7 @@ TEST(TtyLine, OpensOnlyATtyAndOnlyOnce) {
   EXPECT_FALSE(TtyLine::Open(file, problem));
   EXPECT_NE(problem.find("is not a serial device"), std::string::npos) << problem;
 
-  auto tty = Start(std::make_unique<NotAnAdapter>(NotAnAdapter::Silent));
+  auto tty = StartPty(std::make_unique<NotAnAdapter>(NotAnAdapter::Silent));
   ASSERT_TRUE(tty);
   auto first = TtyLine::Open(tty->Path(), problem);
   ASSERT_TRUE(first) << problem;

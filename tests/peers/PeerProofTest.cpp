@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "net/sim/SimNetworkFile.h"
+#include "tests/support/ConstantNetwork.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/emulators/Ds2480Emulator.h"
-#include "tools/emulators/PassiveEmulator.h"
+#include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 
 extern char** environ;
@@ -31,12 +31,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Constant temperatures of both families (one parasite-powered) and a switch.
-constexpr const char* kNetwork =
-    "[a]\nfamily=28\nserial=0000016A0001\ntemperature=21.0625\n"
-    "[b]\nfamily=10\nserial=000802B40002\ntemperature=-10.25\nparasite=yes\n"
-    "[c]\nfamily=28\nserial=0000016A0003\ntemperature=31.5\nth=30\n"
-    "[d]\nfamily=05\nserial=000000040004\n";
 // The thermometers by ROM, as the peers print them: family first, then the serial, then the CRC.
 const std::map<std::string, double> kReadings = {
     {"2801006A01000009", 21.0625}, {"100200B402080033", -10.25}, {"2803006A01000067", 31.5}};
@@ -111,15 +105,10 @@ const Adapter kAdapters[] = {{"DS9097U", "digitemp_DS9097U", "-d"},
 class PeerProofTest : public ::testing::TestWithParam<Adapter> {
  protected:
   void SetUp() override {
-    SimNetworkLoad load = ParseSimNetwork(kNetwork, "net.ini");
+    SimNetworkLoad load = ParseSimNetwork(test::kConstantNetwork, "net.ini");
     ASSERT_TRUE(load.network) << load.error;
-    std::unique_ptr<emu::AdapterEmulator> emulator;
-    if (std::string(GetParam().name) == "DS9097U")
-      emulator = std::make_unique<emu::Ds2480Emulator>(load.network);
-    else
-      emulator = std::make_unique<emu::PassiveEmulator>(load.network);
     std::string problem;
-    adapter = emu::PtyAdapter::Start(std::move(emulator), problem);
+    adapter = emu::PtyAdapter::Start(emu::EmulatorFor(GetParam().name, load.network), problem);
     ASSERT_TRUE(adapter) << problem;
   }
 

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "net/sim/SimNetworkFile.h"
-#include "tools/emulators/Ds2480Emulator.h"
-#include "tools/emulators/PassiveEmulator.h"
+#include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 
 namespace {
@@ -81,11 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", load.error.c_str());
     return 1;
   }
-  std::unique_ptr<fw::emu::AdapterEmulator> emulator;
-  if (adapter == "DS9097U")
-    emulator = std::make_unique<fw::emu::Ds2480Emulator>(load.network);
-  else
-    emulator = std::make_unique<fw::emu::PassiveEmulator>(load.network);
+  std::unique_ptr<fw::emu::AdapterEmulator> emulator = fw::emu::EmulatorFor(adapter, load.network);
   if (trace) emulator = std::make_unique<Traced>(std::move(emulator));
   std::string problem;
   auto pty = fw::emu::PtyAdapter::Start(std::move(emulator), problem);
