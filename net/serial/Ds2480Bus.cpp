@@ -30,7 +30,9 @@ bool Ds2480Bus::Detect() {
   if (!line.Write({&timing, 1})) return false;
   std::array<uint8_t, kSetup.size() + 1> replies{};
   if (!Transfer(kSetup, std::span(replies).first(kSetup.size()))) return false;
-  if (DecodeReset(replies[0]) && !ConfigAnswered(kSetup[0], replies[0])) {
+  // Answers from before the set-up (to the timing byte, to the stop of a pulse) have both top bits set,
+  // which no answer to the set-up has.
+  for (int stray = 0; stray < 2 && (replies[0] & 0xC0) == 0xC0; ++stray) {
     if (Line().Read(std::span(replies).last(1), kReplyTimeoutMs) != 1) return false;
     std::rotate(replies.begin(), replies.begin() + 1, replies.end());
   }
