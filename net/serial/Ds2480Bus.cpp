@@ -26,7 +26,7 @@ bool Ds2480Bus::Detect() {
   if (!line.SetBaud(kBaud) || !line.Write(settle) || !line.Break()) return false;
   line.DropInput();
   // The timing byte lets the chip measure the baud rate; a chip already in step answers it as a reset.
-  const uint8_t timing = kReset;
+  const uint8_t timing = kTimingByte;
   if (!line.Write({&timing, 1})) return false;
   std::array<uint8_t, kSetup.size() + 1> replies{};
   if (!Transfer(kSetup, std::span(replies).first(kSetup.size()))) return false;

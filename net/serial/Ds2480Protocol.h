@@ -27,12 +27,15 @@ inline constexpr uint8_t kFunctionPulse = 0x60;
 inline constexpr uint8_t kBitOne = 0x10;
 inline constexpr uint8_t kSearchOn = 0x10;
 inline constexpr uint8_t kSpeedMask = 0x0C;
+// Flexible speed: standard speed with the slew rate and timing that the configuration sets.
+inline constexpr uint8_t kSpeedFlexible = 0x04;
 inline constexpr uint8_t kSpeedPulse = 0x0C;
 inline constexpr uint8_t kArmPullUp = 0x02;
-inline constexpr uint8_t kReset = kCommand | kFunctionReset;  // 0xC1, also the timing byte
-inline constexpr uint8_t kSearchAcceleratorOn = kCommand | kFunctionSearch | kSearchOn;  // 0xB1
-inline constexpr uint8_t kSearchAcceleratorOff = kCommand | kFunctionSearch;             // 0xA1
-inline constexpr uint8_t kPulse5V = kCommand | kFunctionPulse | kSpeedPulse;             // 0xED
+inline constexpr uint8_t kTimingByte = kCommand | kFunctionReset;  // 0xC1, a reset at standard speed
+inline constexpr uint8_t kReset = kTimingByte | kSpeedFlexible;
+inline constexpr uint8_t kSearchAcceleratorOn = kCommand | kFunctionSearch | kSearchOn | kSpeedFlexible;
+inline constexpr uint8_t kSearchAcceleratorOff = kCommand | kFunctionSearch | kSpeedFlexible;
+inline constexpr uint8_t kPulse5V = kCommand | kFunctionPulse | kSpeedPulse;  // 0xED
 
 // Configuration commands (bit 7 clear, bit 0 set): parameter in bits 6-4, value in bits 3-1. Parameter 0
 // reads back the parameter named in bits 3-1.
@@ -47,18 +50,18 @@ inline constexpr uint8_t kParamSampleOffset = 0x50;
 inline constexpr uint8_t kParamBaud = 0x70;
 inline constexpr uint8_t kPullUpEndless = 0x0E;
 
-// The set-up after the timing byte: pull-down slew rate 1.37 V/us, write-1 low time 10 us, data sample
-// offset 8 us, then a read of the baud rate and one read slot, whose answers prove a DS2480B listens.
-inline constexpr std::array<uint8_t, 5> kSetup = {
-    kConfig | kParamSlew | 0x06, kConfig | kParamWrite1Low | 0x04, kConfig | kParamSampleOffset | 0x0A,
-    kConfig | kParamRead | (kParamBaud >> 3), kCommand | kFunctionBit | kBitOne};
-
 constexpr uint8_t ConfigCommand(uint8_t param, uint8_t value) {
   return kConfig | param | value;
 }
 constexpr uint8_t BitCommand(bool bit, bool armPullUp = false) {
-  return kCommand | kFunctionBit | (bit ? kBitOne : 0) | (armPullUp ? kArmPullUp : 0);
+  return kCommand | kFunctionBit | kSpeedFlexible | (bit ? kBitOne : 0) | (armPullUp ? kArmPullUp : 0);
 }
+
+// The set-up after the timing byte: pull-down slew rate 1.37 V/us, write-1 low time 10 us, data sample
+// offset 8 us, then a read of the baud rate and one read slot, whose answers prove a DS2480B listens.
+inline constexpr std::array<uint8_t, 5> kSetup = {
+    ConfigCommand(kParamSlew, 0x06), ConfigCommand(kParamWrite1Low, 0x04),
+    ConfigCommand(kParamSampleOffset, 0x0A), ConfigCommand(kParamRead, kParamBaud >> 3), BitCommand(true)};
 
 // A reset's answer: bits 7-6 set, the chip's version in bits 4-2, the presence in bits 1-0.
 std::optional<ResetAnswer> DecodeReset(uint8_t reply);
