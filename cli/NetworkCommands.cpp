@@ -97,6 +97,8 @@ int Read(const std::vector<std::string>& words) {
     else
       std::cout << FormatTemperature(*unit, 2, value) << "  " << LimitState(thermometers, i) << '\n';
   }
+  // An adapter gone in the middle of the pass: the readings after it are no readings.
+  if (port->Session().CheckSession() != 1) return FailWithStatus(kErrSessionNotValid);
   return 0;
 }
 

@@ -21,4 +21,20 @@ SearchTriplet OneWireBus::Triplet(bool wanted) {
   return step;
 }
 
+std::array<SearchTriplet, 64> OneWireBus::SearchPass(const std::array<uint8_t, 8>& wanted) {
+  std::array<SearchTriplet, 64> steps;
+  bool silent = false;
+  for (int bit = 0; bit < 64; ++bit) {
+    steps[bit] = silent ? SearchTriplet{true, true, true} : Triplet((wanted[bit / 8] >> (bit % 8)) & 1);
+    silent = steps[bit].idBit && steps[bit].complementBit;
+  }
+  return steps;
+}
+
+uint8_t OneWireBus::TouchBytePower(uint8_t byte) {
+  uint8_t result = TouchByte(byte);
+  SetPowerLevel(PowerLevel::StrongPullUp);
+  return result;
+}
+
 }  // namespace fw

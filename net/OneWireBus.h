@@ -3,6 +3,7 @@
 // layer speaks the device protocols on top of it; each adapter (the simulated network, DS2480B serial,
 // DS2490 USB) implements these few operations.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -11,6 +12,10 @@ namespace fw {
 enum class ResetAnswer { None, Presence, AlarmPresence, Short };
 
 enum class PowerLevel { Normal, StrongPullUp };
+
+// What went wrong on the way to an adapter during one call: nothing, a failure after which the adapter was
+// brought back in step, or an adapter that no longer answers.
+enum class BusFault { None, Recovered, Gone };
 
 // One step of a ROM search: the bit the devices sent, its complement, and the direction written.
 struct SearchTriplet {
@@ -36,6 +41,15 @@ class OneWireBus {
   // present, otherwise the only one present. A bus where neither answered gives idBit and
   // complementBit both set.
   virtual SearchTriplet Triplet(bool wanted);
+  // The 64 steps after a Search ROM or Alarm Search command, each taking the bit of `wanted` where devices
+  // disagree. Once nobody answers, the remaining steps read both values set.
+  virtual std::array<SearchTriplet, 64> SearchPass(const std::array<uint8_t, 8>& wanted);
+  // Sends a byte and switches to the strong pull-up right after its last time slot, in time for a
+  // parasite-powered device that starts converting.
+  virtual uint8_t TouchBytePower(uint8_t byte);
+
+  // The fault of the operations since the last call, cleared by taking it (an adapter gone stays gone).
+  virtual BusFault TakeFault() { return BusFault::None; }
 };
 
 }  // namespace fw

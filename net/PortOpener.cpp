@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Text.h"
+#include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkFile.h"
 
 namespace fw {
@@ -40,8 +41,9 @@ std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::st
   return networks_[key] = load.network;
 }
 
-BusOpening PortOpener::Open(const std::string& portValue, int16_t /*portType*/) {
+BusOpening PortOpener::Open(const std::string& portValue, int16_t portType) {
   const std::optional<SimulatorPort> simulator = ParseSimulatorPort(portValue);
+  if (!simulator && portValue.starts_with('/')) return OpenSerialAdapter(portValue, portType);
   if (!simulator) return {nullptr, "no adapter backend can open this device yet"};
   if (simulator->stationDefault && stationFolder_.empty())
     return {nullptr, "plain 'simulator' needs a station folder"};

@@ -1,7 +1,7 @@
 #pragma once
 // Opens what a [Ports] value names on this machine: "simulator:PATH", or plain "simulator" for
-// Data/simnet.ini of the station folder. Adapter backends for serial and USB devices join here; until
-// then such a device cannot be opened.
+// Data/simnet.ini of the station folder; a device path (/dev/ttyUSB0) opens the serial adapter of the port
+// type there. USB adapters join here.
 
 #include <filesystem>
 #include <map>

@@ -104,23 +104,28 @@ int16_t TmexBusDriver::TMExtendedStartSession(int16_t portNum, int16_t portType)
 int16_t TmexBusDriver::TMSetup(int32_t handle) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
-  return session->bus->Reset() == ResetAnswer::Short ? 2 : 1;
+  return Finish(*session, session->bus->Reset() == ResetAnswer::Short ? 2 : 1);
 }
 
 int16_t TmexBusDriver::TMTouchReset(int32_t handle) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
   session->strongPullUpPrimed = false;
+  int16_t result = 0;
   switch (session->bus->Reset()) {
     case ResetAnswer::Presence:
-      return 1;
+      result = 1;
+      break;
     case ResetAnswer::AlarmPresence:
-      return 2;
+      result = 2;
+      break;
     case ResetAnswer::Short:
-      return 3;
+      result = 3;
+      break;
     default:
-      return 0;
+      break;
   }
+  return Finish(*session, result);
 }
 
 int16_t TmexBusDriver::TMEndSession(int32_t handle) {
@@ -128,7 +133,21 @@ int16_t TmexBusDriver::TMEndSession(int32_t handle) {
 }
 
 int16_t TmexBusDriver::TMValidSession(int32_t handle) {
-  return Find(handle) ? 1 : 0;
+  Session* session = Find(handle);
+  return session && !session->gone ? 1 : 0;
+}
+
+int16_t TmexBusDriver::Finish(Session& session, int16_t result) {
+  switch (session.bus->TakeFault()) {
+    case BusFault::None:
+      return result;
+    case BusFault::Recovered:
+      return kErrGeneral;
+    case BusFault::Gone:
+      break;
+  }
+  session.gone = true;
+  return kErrSessionNotValid;
 }
 
 int16_t TmexBusDriver::TMFamilySearchSetup(int32_t handle, TMState& state, int16_t family) {
@@ -144,28 +163,29 @@ int16_t TmexBusDriver::TMFamilySearchSetup(int32_t handle, TMState& state, int16
 int16_t TmexBusDriver::TMNext(int32_t handle, TMState& state) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
-  if (state.lastDevice || !Present(session->bus->Reset())) {
-    EndSearch(state);
-    return 0;
-  }
-  OneWireBus& bus = *session->bus;
+  int16_t result = NextDevice(*session->bus, state);
+  result = Finish(*session, result);
+  if (result != 1) EndSearch(state);
+  return result;
+}
+
+int16_t TmexBusDriver::NextDevice(OneWireBus& bus, TMState& state) {
+  if (state.lastDevice || !Present(bus.Reset())) return 0;
   bus.TouchByte(kSearchRom);
+  std::array<uint8_t, 8> wanted{};
+  for (int bit = 1; bit <= 64; ++bit)
+    SetBit(wanted, bit - 1,
+           bit < state.lastDiscrepancy ? Bit(state.rom, bit - 1) : bit == state.lastDiscrepancy);
+  const std::array<SearchTriplet, 64> steps = bus.SearchPass(wanted);
   int lastZero = 0;
   for (int bit = 1; bit <= 64; ++bit) {
-    bool wanted = bit < state.lastDiscrepancy ? Bit(state.rom, bit - 1) : bit == state.lastDiscrepancy;
-    SearchTriplet step = bus.Triplet(wanted);
-    if (step.idBit && step.complementBit) {  // nobody answered
-      EndSearch(state);
-      return 0;
-    }
+    const SearchTriplet& step = steps[bit - 1];
+    if (step.idBit && step.complementBit) return 0;  // nobody answered
     if (!step.idBit && !step.complementBit && !step.direction) lastZero = bit;
     SetBit(state.rom, bit - 1, step.direction);
   }
-  if (TMCRC(7, state.rom.data(), 0, 0) != state.rom[7] ||
-      (state.family >= 0 && state.rom[0] != state.family)) {
-    EndSearch(state);
+  if (TMCRC(7, state.rom.data(), 0, 0) != state.rom[7] || (state.family >= 0 && state.rom[0] != state.family))
     return 0;
-  }
   state.lastDiscrepancy = lastZero;
   state.lastDevice = lastZero == 0;
   state.hasRom = true;
@@ -188,24 +208,27 @@ int16_t TmexBusDriver::TMRom(int32_t handle, TMState& state, TMRomWords& rom) {
 int16_t TmexBusDriver::TMAccess(int32_t handle, TMState& state) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
-  if (!state.hasRom || !Present(session->bus->Reset())) return 0;
+  if (!state.hasRom) return 0;
+  if (!Present(session->bus->Reset())) return Finish(*session, 0);
   session->bus->TouchByte(kMatchRom);
   std::array<uint8_t, 8> rom = state.rom;
   session->bus->Block(rom);
-  return 1;
+  return Finish(*session, 1);
 }
 
 int16_t TmexBusDriver::SearchFor(int32_t handle, TMState& state, uint8_t command) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
-  if (!state.hasRom || !Present(session->bus->Reset())) return 0;
-  session->bus->TouchByte(command);
-  for (int bit = 0; bit < 64; ++bit) {
-    bool wanted = Bit(state.rom, bit);
-    SearchTriplet step = session->bus->Triplet(wanted);
-    if ((step.idBit && step.complementBit) || step.direction != wanted) return 0;
-  }
-  return 1;
+  if (!state.hasRom) return 0;
+  OneWireBus& bus = *session->bus;
+  if (!Present(bus.Reset())) return Finish(*session, 0);
+  bus.TouchByte(command);
+  const std::array<SearchTriplet, 64> steps = bus.SearchPass(state.rom);
+  bool followed = std::all_of(steps.begin(), steps.end(), [&, bit = 0](const SearchTriplet& step) mutable {
+    bool wanted = Bit(state.rom, bit++);
+    return !(step.idBit && step.complementBit) && step.direction == wanted;
+  });
+  return Finish(*session, followed ? 1 : 0);
 }
 
 int16_t TmexBusDriver::TMStrongAccess(int32_t handle, TMState& state) {
@@ -221,27 +244,30 @@ int16_t TmexBusDriver::TMAutoOverDrive(int32_t handle, TMState& /*state*/, int16
   return Find(handle) ? 1 : kErrSessionNotValid;
 }
 
-void TmexBusDriver::AfterByte(Session& session) {
-  if (!session.strongPullUpPrimed) return;
+uint8_t TmexBusDriver::SendByte(Session& session, uint8_t byte) {
+  if (!session.strongPullUpPrimed) return session.bus->TouchByte(byte);
   session.strongPullUpPrimed = false;
-  session.bus->SetPowerLevel(PowerLevel::StrongPullUp);
+  return session.bus->TouchBytePower(byte);
 }
 
 int16_t TmexBusDriver::TMTouchByte(int32_t handle, int16_t byte) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
-  int16_t result = session->bus->TouchByte(static_cast<uint8_t>(byte));
-  AfterByte(*session);
-  return result;
+  return Finish(*session, SendByte(*session, static_cast<uint8_t>(byte)));
 }
 
 int16_t TmexBusDriver::TMBlockStream(int32_t handle, uint8_t* buffer, int16_t length) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
   if (length < 0 || (length > 0 && !buffer)) return kErrGeneral;
-  session->bus->Block({buffer, static_cast<size_t>(length)});
-  AfterByte(*session);
-  return length;
+  const auto count = static_cast<size_t>(length);
+  if (session->strongPullUpPrimed && count > 0) {
+    session->bus->Block({buffer, count - 1});
+    buffer[count - 1] = SendByte(*session, buffer[count - 1]);
+  } else {
+    session->bus->Block({buffer, count});
+  }
+  return Finish(*session, length);
 }
 
 int16_t TmexBusDriver::TMOneWireLevel(int32_t handle, int16_t operation, int16_t levelMode,
@@ -254,7 +280,7 @@ int16_t TmexBusDriver::TMOneWireLevel(int32_t handle, int16_t operation, int16_t
   session->strongPullUpPrimed = levelMode == 1 && primedMode == 2;
   if (!session->strongPullUpPrimed)
     session->bus->SetPowerLevel(levelMode == 1 ? PowerLevel::StrongPullUp : PowerLevel::Normal);
-  return levelMode;
+  return Finish(*session, levelMode);
 }
 
 int16_t TmexBusDriver::TMGetFamilySpec(int32_t handle, TMState& state,

@@ -46,11 +46,18 @@ class TmexBusDriver : public TmexDriver {
   struct Session {
     std::unique_ptr<OneWireBus> bus;
     bool strongPullUpPrimed = false;  // switch to the strong pull-up after the next byte
+    bool gone = false;                // the adapter stopped answering
   };
 
   Session* Find(int32_t handle);
   static bool Present(ResetAnswer answer);
-  void AfterByte(Session& session);
+  // The byte, followed by the strong pull-up when one is primed.
+  uint8_t SendByte(Session& session, uint8_t byte);
+  // The call's result, or the status code of a fault the bus met on the way: -2 when the adapter was
+  // brought back in step, -200 (and a session no longer valid) when it is gone.
+  static int16_t Finish(Session& session, int16_t result);
+  // One pass of the ROM search from the state; 1 when it found a device.
+  static int16_t NextDevice(OneWireBus& bus, TMState& state);
   // Reset, then a Search ROM or Alarm Search that follows the selected ROM only; 1 when it got through.
   int16_t SearchFor(int32_t handle, TMState& state, uint8_t command);
 

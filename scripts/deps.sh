@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   appstream desktop-file-utils groff-base
   libmosquitto-dev mosquitto openssl
+  digitemp owserver ow-shell
 )
 
 missing=()

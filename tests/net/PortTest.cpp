@@ -71,7 +71,7 @@ TEST_F(PortDriverTest, StartSessionAnswersPerPortKind) {
   const Case cases[] = {
       {1, 2, false, -201, "no driver for the DS1410E"},
       {1, 9, false, -201, "unknown port type 9"},
-      {1, 1, false, 0, "COM1 (/dev/ttyS0): no adapter backend"},
+      {1, 1, false, 0, "COM1 (/dev/ttyS0): "},  // no such port, or no adapter on it
       {0, 5, false, 0, "no device is assigned to port COM0"},
       {2, 5, true, 0, ""},
       {2, 1, true, 0, ""},

@@ -1,5 +1,5 @@
 // The simulated network driven through the TMEX driver layer: search, selection, the thermometers'
-// and switches' commands, and faults.
+// and switches' commands, and faults; directly, and through each serial adapter backend and its emulator.
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,21 @@
 
 #include "net/TmexBusDriver.h"
 #include "net/TmexConst.h"
-#include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimSwitch.h"
 #include "net/sim/SimThermometer.h"
+#include "tests/net/EmulatedAdapters.h"
 
 namespace fw {
 namespace {
 
 using Scratchpad = std::array<uint8_t, 9>;
 
-class SimNetworkTest : public ::testing::Test {
+class SimNetworkTest : public ::testing::TestWithParam<Link> {
  protected:
   void SetUp() override {
     network->Environment().SetClock([this] { return now; });
-    handle = driver.TMExtendedStartSession(1, 5);
-    ASSERT_GT(handle, 0);
+    handle = driver.TMExtendedStartSession(1, PortTypeOf(GetParam()));
+    ASSERT_GT(handle, 0) << driver.OpenProblem();
   }
 
   SimThermometer& Thermometer(uint8_t family, uint64_t serial, double celsius, int th = 70, int tl = 0) {
@@ -89,11 +89,12 @@ class SimNetworkTest : public ::testing::Test {
 
   double now = 0.0;
   std::shared_ptr<SimNetwork> network = std::make_shared<SimNetwork>();
-  TmexBusDriver driver{PortMap{}, std::make_unique<SimNetworkOpener>(network)};
+  TmexBusDriver driver{PortMap{{{"COM1", "/dev/emulated"}}},
+                       std::make_unique<LinkOpener>(GetParam(), network)};
   int32_t handle = 0;
 };
 
-TEST_F(SimNetworkTest, SearchFindsEveryDeviceOnceAmongSharedPrefixes) {
+TEST_P(SimNetworkTest, SearchFindsEveryDeviceOnceAmongSharedPrefixes) {
   // Serials that share long prefixes: neighbours differ in the lowest bits, in the top bit, or in one
   // bit in the middle, across all three families.
   std::set<RomBytes> placed;
@@ -116,7 +117,7 @@ TEST_F(SimNetworkTest, SearchFindsEveryDeviceOnceAmongSharedPrefixes) {
   EXPECT_EQ(unique, placed);
 }
 
-TEST_F(SimNetworkTest, FamilySearchFindsOnlyThatFamily) {
+TEST_P(SimNetworkTest, FamilySearchFindsOnlyThatFamily) {
   for (uint64_t serial : std::initializer_list<uint64_t>{1, 2, 0x800000000000, 0x7FFFFFFFFFFF}) {
     Thermometer(0x10, serial, 20.0);
     Thermometer(0x28, serial, 20.0);
@@ -133,7 +134,7 @@ TEST_F(SimNetworkTest, FamilySearchFindsOnlyThatFamily) {
   EXPECT_TRUE(Search(0x22).empty());
 }
 
-TEST_F(SimNetworkTest, PowerOnScratchpadsCarryAGoodCrc) {
+TEST_P(SimNetworkTest, PowerOnScratchpadsCarryAGoodCrc) {
   auto& b20 = Thermometer(0x28, 1, 20.0, 30, -10);
   auto& s20 = Thermometer(0x10, 2, 20.0, 30, -10);
   Scratchpad pad = ReadScratchpad(b20.Rom());
@@ -144,7 +145,7 @@ TEST_F(SimNetworkTest, PowerOnScratchpadsCarryAGoodCrc) {
   EXPECT_TRUE(CrcGood(pad));
 }
 
-TEST_F(SimNetworkTest, ConversionsFollowEachFamilysResolution) {
+TEST_P(SimNetworkTest, ConversionsFollowEachFamilysResolution) {
   struct Case {
     uint8_t family;
     int resolution;
@@ -187,7 +188,7 @@ TEST_F(SimNetworkTest, ConversionsFollowEachFamilysResolution) {
   }
 }
 
-TEST_F(SimNetworkTest, ProfilesAreSampledAtTheMomentOfConversion) {
+TEST_P(SimNetworkTest, ProfilesAreSampledAtTheMomentOfConversion) {
   auto& ramp = Thermometer(0x28, 1, 0);
   ramp.profile = TemperatureProfile::Ramp{0, 100, 100};
   auto& sine = Thermometer(0x28, 2, 0);
@@ -206,7 +207,7 @@ TEST_F(SimNetworkTest, ProfilesAreSampledAtTheMomentOfConversion) {
   EXPECT_DOUBLE_EQ(ramp.RegisterCelsius(), 100.0);
 }
 
-TEST_F(SimNetworkTest, RandomWalkStaysWithinBoundsAndRepeatsWithTheSeed) {
+TEST_P(SimNetworkTest, RandomWalkStaysWithinBoundsAndRepeatsWithTheSeed) {
   auto walk = [](unsigned seed) {
     SimEnvironment environment;
     environment.Seed(seed);
@@ -225,7 +226,7 @@ TEST_F(SimNetworkTest, RandomWalkStaysWithinBoundsAndRepeatsWithTheSeed) {
   EXPECT_LT(*low, 18);  // it does move
 }
 
-TEST_F(SimNetworkTest, ConvertReportsBusyUntilTheConversionTimeHasPassed) {
+TEST_P(SimNetworkTest, ConvertReportsBusyUntilTheConversionTimeHasPassed) {
   auto& t = Thermometer(0x28, 1, 20.0);
   Command(t.Rom(), 0x44);
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0x00);
@@ -235,7 +236,7 @@ TEST_F(SimNetworkTest, ConvertReportsBusyUntilTheConversionTimeHasPassed) {
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0xFF);
 }
 
-TEST_F(SimNetworkTest, WriteCopyAndRecallLimits) {
+TEST_P(SimNetworkTest, WriteCopyAndRecallLimits) {
   auto& b20 = Thermometer(0x28, 1, 20.0, 30, 10);
   auto& s20 = Thermometer(0x10, 2, 20.0, 30, 10);
   for (SimThermometer* t : {&b20, &s20}) {
@@ -268,7 +269,7 @@ TEST_F(SimNetworkTest, WriteCopyAndRecallLimits) {
   EXPECT_EQ(b20.ResolutionBits(), 11);
 }
 
-TEST_F(SimNetworkTest, ReadPowerSupplyTellsParasiteFromExternalPower) {
+TEST_P(SimNetworkTest, ReadPowerSupplyTellsParasiteFromExternalPower) {
   auto& external = Thermometer(0x28, 1, 20.0);
   auto& parasite = Thermometer(0x10, 2, 20.0);
   parasite.parasite = true;
@@ -278,7 +279,7 @@ TEST_F(SimNetworkTest, ReadPowerSupplyTellsParasiteFromExternalPower) {
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0x00);
 }
 
-TEST_F(SimNetworkTest, AlarmSearchFindsThermometersOutsideTheirLimits) {
+TEST_P(SimNetworkTest, AlarmSearchFindsThermometersOutsideTheirLimits) {
   auto& hot = Thermometer(0x28, 1, 30.0, 30, 10);
   auto& fine = Thermometer(0x28, 2, 20.0, 30, 10);
   auto& cold = Thermometer(0x10, 3, 10.0, 30, 10);
@@ -290,7 +291,7 @@ TEST_F(SimNetworkTest, AlarmSearchFindsThermometersOutsideTheirLimits) {
   }
 }
 
-TEST_F(SimNetworkTest, SwitchTogglesOnlyOnAnAddressedAccess) {
+TEST_P(SimNetworkTest, SwitchTogglesOnlyOnAnAddressedAccess) {
   auto& sw = Switch(1);
   Thermometer(0x28, 2, 20.0);
   TMState state = Select(sw.Rom());
@@ -315,7 +316,7 @@ TEST_F(SimNetworkTest, SwitchTogglesOnlyOnAnAddressedAccess) {
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0x00);
 }
 
-TEST_F(SimNetworkTest, ReadRomOfTheOnlyDevice) {
+TEST_P(SimNetworkTest, ReadRomOfTheOnlyDevice) {
   auto& t = Thermometer(0x28, 0x123456789ABC, 20.0);
   ASSERT_EQ(driver.TMTouchReset(handle), 1);
   driver.TMTouchByte(handle, 0x33);
@@ -326,7 +327,7 @@ TEST_F(SimNetworkTest, ReadRomOfTheOnlyDevice) {
   EXPECT_EQ(rom[7], TmexDriver::TMCRC(7, rom.data(), 0, 0));
 }
 
-TEST_F(SimNetworkTest, FaultsOfOneDevice) {
+TEST_P(SimNetworkTest, FaultsOfOneDevice) {
   auto& good = Thermometer(0x28, 1, 20.0);
   auto& stuck = Thermometer(0x28, 2, 20.0);
   auto& flaky = Thermometer(0x10, 3, 20.0);
@@ -351,7 +352,8 @@ TEST_F(SimNetworkTest, FaultsOfOneDevice) {
   EXPECT_EQ(driver.TMStrongAccess(handle, state), 0);
 
   good.alarmingPresence = true;
-  EXPECT_EQ(driver.TMTouchReset(handle), 2);
+  // A passive adapter sees every presence pulse alike.
+  EXPECT_EQ(driver.TMTouchReset(handle), GetParam() == Link::DS9097E ? 1 : 2);
   good.ownFaults.noPresence = stuck.ownFaults.noPresence = flaky.ownFaults.noPresence = true;
   EXPECT_EQ(driver.TMTouchReset(handle), 0);
   EXPECT_EQ(driver.TMSetup(handle), 1);
@@ -361,7 +363,7 @@ TEST_F(SimNetworkTest, FaultsOfOneDevice) {
   EXPECT_TRUE(Search().empty());
 }
 
-TEST_F(SimNetworkTest, CrcErrorsComeAtTheirRateAndRepeatWithTheSeed) {
+TEST_P(SimNetworkTest, CrcErrorsComeAtTheirRateAndRepeatWithTheSeed) {
   auto failures = [this](unsigned seed) {
     network->Environment().Seed(seed);
     std::vector<bool> failed;
@@ -378,7 +380,7 @@ TEST_F(SimNetworkTest, CrcErrorsComeAtTheirRateAndRepeatWithTheSeed) {
   EXPECT_LT(count, 140);
 }
 
-TEST_F(SimNetworkTest, NetworkWideShortAndAbsence) {
+TEST_P(SimNetworkTest, NetworkWideShortAndAbsence) {
   Thermometer(0x28, 1, 20.0);
   network->Environment().faults.shorted = true;
   EXPECT_EQ(driver.TMTouchReset(handle), 3);
@@ -388,7 +390,8 @@ TEST_F(SimNetworkTest, NetworkWideShortAndAbsence) {
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0xFF);
 }
 
-TEST_F(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
+TEST_P(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
+  if (GetParam() == Link::DS9097E) GTEST_SKIP() << "a passive adapter has no strong pull-up";
   Thermometer(0x28, 1, 20.0);
   ASSERT_EQ(driver.TMTouchReset(handle), 1);
   driver.TMTouchByte(handle, 0xCC);
@@ -405,7 +408,7 @@ TEST_F(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
   EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 2, 0), -3);  // no programming pulse here
 }
 
-TEST_F(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
+TEST_P(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
   Thermometer(0x10, 1, 20.0);
   Thermometer(0x28, 2, 20.0);
   Switch(3);
@@ -430,6 +433,9 @@ TEST_F(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
   EXPECT_TRUE(std::all_of(std::begin(familyBytes), std::end(familyBytes), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(driver.TMGetFamilySpec(handle + 1, unknown, familyBytes), -200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, SimNetworkTest,
+                         ::testing::Values(Link::Simulator, Link::DS9097U, Link::DS9097E), LinkName);
 
 }  // namespace
 }  // namespace fw

@@ -1,0 +1,193 @@
+// scan, read and monitor through each serial adapter backend, talking to an emulated adapter on a
+// pseudo-terminal: the same output as on the simulated network, and a clear end when it is unplugged.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "app/core/StationFolder.h"
+#include "base/IniFile.h"
+#include "net/sim/SimNetworkFile.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/ConstantNetwork.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/emulators/EmulatorFor.h"
+#include "tools/emulators/PtyAdapter.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunCli;
+using ::testing::HasSubstr;
+
+// Counts the bytes the host sends, and stops answering after a number of them: an adapter pulled out in the
+// middle of a command.
+class PulledOut : public emu::AdapterEmulator {
+ public:
+  PulledOut(std::unique_ptr<emu::AdapterEmulator> inner, size_t lasting)
+      : inner_(std::move(inner)), lasting_(lasting) {}
+  void PowerOn() override { inner_->PowerOn(); }
+  void Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) override {
+    received += bytes.size();
+    if (received >= lasting_) gone = true;
+    if (!gone) inner_->Receive(bytes, baud, out);
+  }
+  std::atomic<size_t> received = 0;
+  std::atomic<bool> gone = false;
+
+ private:
+  std::unique_ptr<emu::AdapterEmulator> inner_;
+  size_t lasting_;
+};
+
+struct Adapter {
+  const char* name;
+  int portType;  // PortType in the settings
+};
+const Adapter kAdapters[] = {{"DS9097U", 5}, {"DS9097E", 1}};
+
+class SerialPortCommandsTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<SimNetwork> Network(const std::string& text) {
+    SimNetworkLoad load = ParseSimNetwork(text, "net.ini");
+    EXPECT_TRUE(load.network) << load.error;
+    return load.network;
+  }
+
+  static std::unique_ptr<emu::AdapterEmulator> Emulator(const Adapter& adapter,
+                                                        std::shared_ptr<SimNetwork> network) {
+    return emu::EmulatorFor(adapter.name, std::move(network));
+  }
+
+  static std::unique_ptr<emu::PtyAdapter> Start(std::unique_ptr<emu::AdapterEmulator> emulator) {
+    std::string problem;
+    auto pty = emu::PtyAdapter::Start(std::move(emulator), problem);
+    EXPECT_TRUE(pty) << problem;
+    return pty;
+  }
+
+  test::ScratchFolder scratch;
+};
+
+TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
+  const std::string file = scratch.Write("net.ini", test::kConstantNetwork);
+  for (const char* command : {"scan", "read"}) {
+    auto simulated = RunCli({command, "--port", "simulator:" + file});
+    ASSERT_EQ(simulated.status, 0) << simulated.err;
+    for (const Adapter& adapter : kAdapters) {
+      auto pty = Start(Emulator(adapter, Network(test::kConstantNetwork)));
+      ASSERT_TRUE(pty);
+      auto serial = RunCli({command, "--port", pty->Path(), "--adapter", adapter.name});
+      EXPECT_EQ(serial.status, 0) << serial.err;
+      EXPECT_EQ(serial.out, simulated.out) << command << " " << adapter.name;
+    }
+  }
+}
+
+TEST_F(SerialPortCommandsTest, AStationMonitorsThroughTheTtyItsPortsMap) {
+  for (const Adapter& adapter : kAdapters) {
+    const fs::path home = scratch.path / adapter.name;
+    auto demo = RunCli({"demo", home.string()});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    SimNetworkLoad load = LoadSimNetwork((home / "Data" / "simnet.ini").string());
+    ASSERT_TRUE(load.network) << load.error;
+    auto pty = Start(Emulator(adapter, load.network));
+    ASSERT_TRUE(pty);
+    IniFile ini(StationPaths{home, {}}.Settings().string());
+    ini.WriteString("Ports", "COM1", pty->Path());
+    ini.WriteInteger("General", "PortType", adapter.portType);
+    ini.WriteInteger("General", "PortNum", 1);
+    ini.WriteFloat("Measurement", "IntervalT", 0.05);
+    ini.WriteInteger("Measurement", "TConvert", 10);
+    ASSERT_TRUE(ini.Save());
+
+    auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "2", "--retry", "0"});
+    ASSERT_EQ(monitor.status, 0) << monitor.err;
+    EXPECT_THAT(monitor.out, HasSubstr("\tCellar: 12"));
+    EXPECT_THAT(monitor.out, HasSubstr("\tServer room: "));
+    bool logged = false;
+    for (const auto& entry : fs::directory_iterator(home / "LOG"))
+      if (entry.path().extension() == ".log") {
+        auto dump = RunCli({"log", "dump", "--csv", entry.path().string()});
+        logged = dump.out.find("Cellar") != std::string::npos;
+      }
+    EXPECT_TRUE(logged) << adapter.name;
+  }
+}
+
+TEST_F(SerialPortCommandsTest, AnAdapterPulledOutMidReadEndsTheReadWithTheSessionError) {
+  for (const Adapter& adapter : kAdapters) {
+    auto read = [&](size_t lasting, size_t& received) {
+      auto pulledOut =
+          std::make_unique<PulledOut>(Emulator(adapter, Network(test::kConstantNetwork)), lasting);
+      PulledOut& plug = *pulledOut;
+      auto pty = Start(std::move(pulledOut));
+      std::thread unplug([&] {
+        while (!plug.gone)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pty->Unplug();
+      });
+      auto result = RunCli({"read", "--port", pty->Path(), "--adapter", adapter.name});
+      received = plug.received;
+      plug.gone = true;
+      unplug.join();
+      return result;
+    };
+    size_t whole = 0, partial = 0;
+    ASSERT_EQ(read(SIZE_MAX, whole).status, 0);
+    // The search and the conversion come first; the scratchpads fill the last part.
+    auto pulled = read(whole * 9 / 10, partial);
+    EXPECT_EQ(pulled.status, 1) << adapter.name << "\n" << pulled.out;
+    EXPECT_THAT(pulled.err, HasSubstr("Session not valid (-200)")) << adapter.name;
+  }
+}
+
+TEST_F(SerialPortCommandsTest, AMonitoringStationReportsTheLostAdapterAndGoesOnWhenItIsBack) {
+  const Adapter& adapter = kAdapters[0];
+  const fs::path home = scratch.path / "station";
+  auto demo = RunCli({"demo", home.string()});
+  ASSERT_EQ(demo.status, 0) << demo.err;
+  SimNetworkLoad load = LoadSimNetwork((home / "Data" / "simnet.ini").string());
+  ASSERT_TRUE(load.network) << load.error;
+  // The port's stable name, as /dev/serial/by-id gives one: first for one adapter, then for another.
+  const fs::path link = scratch.path / "by-id";
+  IniFile ini(StationPaths{home, {}}.Settings().string());
+  ini.WriteString("Ports", "COM1", link.string());
+  ini.WriteInteger("General", "PortType", adapter.portType);
+  ini.WriteFloat("Measurement", "IntervalT", 0.05);
+  ini.WriteInteger("Measurement", "TConvert", 10);
+  ASSERT_TRUE(ini.Save());
+  auto monitor = [&](size_t lasting, size_t& received) {
+    auto pulledOut = std::make_unique<PulledOut>(Emulator(adapter, load.network), lasting);
+    PulledOut& plug = *pulledOut;
+    auto first = Start(std::move(pulledOut));
+    fs::remove(link);
+    fs::create_symlink(first->Path(), link);
+    test::CliResult result;
+    std::thread run([&] {
+      result = RunCli({"monitor", "--home", home.string(), "--cycles", "4", "--retry", "1"});
+    });
+    while (!plug.gone && result.status < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    received = plug.received;
+    first->Unplug();
+    auto second = Start(Emulator(adapter, load.network));
+    fs::remove(link);
+    fs::create_symlink(second->Path(), link);
+    run.join();
+    return result;
+  };
+  size_t whole = 0, partial = 0;
+  ASSERT_EQ(monitor(SIZE_MAX, whole).status, 0);
+  auto recovered = monitor(whole / 2, partial);
+  EXPECT_EQ(recovered.status, 0) << recovered.err;
+  EXPECT_EQ(std::count(recovered.out.begin(), recovered.out.end(), '\n'), 4) << recovered.out;
+  EXPECT_THAT(recovered.err, HasSubstr("Ошибка инициализации сети")) << recovered.out;
+}
+
+}  // namespace
+}  // namespace fw
