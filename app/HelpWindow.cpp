@@ -12,7 +12,7 @@
 namespace fw {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 8> kTopics = {{
+constexpr std::array<std::pair<int, const char*>, 10> kTopics = {{
     {kHelpContents, "index.html"},
     {10, "monitoring.html"},
     {11, "views.html"},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<int, const char*>, 8> kTopics = {{
     {14, "options.html"},
     {15, "journal.html"},
     {kHelpNoSensors, "sensors.html"},
+    {28, "log.html#viewer"},
+    {30, "log.html#archives"},
 }};
 
 }  // namespace

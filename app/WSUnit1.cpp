@@ -17,6 +17,7 @@
 #include "app/Colors.h"
 #include "app/EventForm.h"
 #include "app/HelpWindow.h"
+#include "app/ImageList.h"
 #include "app/LiveChart.h"
 #include "app/SensorTable.h"
 #include "app/StatusPanels.h"
@@ -27,6 +28,7 @@
 #include "app/core/Messages.h"
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
+#include "ui/LogObjUnit1.h"
 
 namespace fw {
 namespace {
@@ -58,6 +60,9 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   help_ = new HelpWindow(this);
   station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
+  logObj_ = new TLogObjForm(
+      *station_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
+  logObj_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
@@ -86,7 +91,7 @@ void TMainForm::ConnectCommands() {
   on(ManagerAction, [this] { station_->ManagerActionExecute(); });
   on(SavePicChart, [this] { SavePicChartAccept(); });
   on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
-  on(LogObjAction, [this] { NotAvailable(menus_.Action(LogObjAction)->text()); });
+  on(LogObjAction, [this] { logObj_->ShowModal(); });
   on(EventAction, [this] {
     events_->show();
     events_->raise();

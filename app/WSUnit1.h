@@ -23,6 +23,7 @@ class SensorTable;
 class SensorTableModel;
 class StatusPanels;
 class TEventForm;
+class TLogObjForm;
 class TThermoForm;
 class TrayPresence;
 
@@ -45,6 +46,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   LiveChart& Chart() const { return *chart_; }
   TThermoForm& Thermo() const { return *thermo_; }
   TEventForm& Events() const { return *events_; }
+  TLogObjForm& LogViewer() const { return *logObj_; }
   StatusPanels& Status() const { return *status_; }
   TrayPresence& Tray() const { return *tray_; }
   int PopupSensor() const { return popupSensor_; }
@@ -126,6 +128,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   TrayPresence* tray_;
   TThermoForm* thermo_;
   TEventForm* events_;
+  TLogObjForm* logObj_;
   HelpWindow* help_;
   ChartPrinter printer_;
   int popupSensor_ = -1;

@@ -1,5 +1,6 @@
 #include "app/core/TextRegistry.h"
 
+#include "app/core/LogWindowTexts.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/Messages.h"
 #include "app/core/WindowTexts.h"
@@ -9,8 +10,8 @@ namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
-      kMessages,       kWindowTexts,     kMainFormTexts, kObjLstHeaderTexts,
-      kEventFormTexts, kThermoFormTexts, kAboutBoxTexts, ActionTexts()};
+      kMessages,        kWindowTexts,   kMainFormTexts,  kObjLstHeaderTexts, kEventFormTexts,
+      kThermoFormTexts, kAboutBoxTexts, kLogWindowTexts, ActionTexts()};
   return tables;
 }
 
