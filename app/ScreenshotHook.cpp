@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QListWidget>
 #include <QPrintPreviewDialog>
+#include <filesystem>
 #include <iostream>
 
 #include "app/AboutBox.h"
@@ -11,6 +13,9 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "ui/LogArcUnit.h"
+#include "ui/LogFilterUnit1.h"
+#include "ui/LogObjUnit1.h"
 
 namespace fw {
 namespace {
@@ -26,6 +31,32 @@ int ThermoChoice(Station& station) {
     if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow)
       return i;
   return 0;
+}
+
+// The log viewer on the log the cycles wrote, its filter dialog, and the archive browser on an archive of it.
+void TakeLogWindows(TMainForm& form, const QDir& folder) {
+  Station& station = form.Core();
+  TLogObjForm& viewer = form.LogViewer();
+  viewer.FormShow();
+  viewer.resize(820, 520);
+  viewer.show();
+  Save(viewer, folder, "log-viewer");
+  viewer.FilterForm().show();
+  Save(viewer.FilterForm(), folder, "log-filter");
+  viewer.FilterForm().reject();
+  const std::filesystem::path archive =
+      station.Paths.Logs() / "Archive" /
+      (std::filesystem::path(station.Log.Log.GetFileName()).stem().string() + ".a001");
+  std::filesystem::create_directories(archive.parent_path());
+  station.Log.Pack(station.Log.Log.GetFileName(), archive.string(), station.Log.Log.Count());
+  TLogArcForm& browser = viewer.ArcForm();
+  browser.show();
+  browser.ArcView()->setCurrentRow(0);
+  browser.ArcViewChange();
+  Save(browser, folder, "log-archives");
+  browser.reject();
+  viewer.hide();
+  viewer.FormClose();
 }
 
 void TakeAll(TMainForm& form, const QDir& folder) {
@@ -45,6 +76,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   preview->resize(900, 700);
   preview->show();
   Save(*preview, folder, "print-preview");
+  TakeLogWindows(form, folder);
 }
 
 }  // namespace

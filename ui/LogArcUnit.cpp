@@ -68,12 +68,15 @@ TLogArcForm::TLogArcForm(TBackupFile& arcFile, fs::path folder, const StationTex
       arcView_(new QListWidget(this)),
       folderLine_(new QLabel(this)) {
   setObjectName("LogArcForm");
-  resize(640, 480);
+  resize(720, 480);
   arcInfo_->setObjectName("ArcInfo");
   arcInfo_->horizontalHeader()->hide();
   arcInfo_->verticalHeader()->hide();
-  arcInfo_->setColumnWidth(0, 130);
-  arcInfo_->setColumnWidth(1, 300);
+  // The widths were chosen for a 13-pixel font; larger fonts get wider columns.
+  const double scale = std::max(1.0, fontMetrics().height() / 13.0);
+  arcInfo_->setColumnWidth(0, static_cast<int>(130 * scale));
+  arcInfo_->setColumnWidth(1, static_cast<int>(300 * scale));
+  arcInfo_->setWordWrap(false);
   arcInfo_->horizontalHeader()->setStretchLastSection(true);
   arcInfo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   arcInfo_->setSelectionMode(QAbstractItemView::NoSelection);

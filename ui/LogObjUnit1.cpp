@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
 #include "ui/LogArcUnit.h"
+#include "ui/LogCellDelegate.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListModel.h"
 
@@ -100,6 +102,7 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   view_->setObjectName("LogView");
   view_->setModel(model_);
+  view_->setItemDelegate(new LogCellDelegate(view_));
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setShowGrid(true);
@@ -111,8 +114,10 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
   view_->horizontalHeader()->setSectionsClickable(true);
   view_->horizontalHeader()->setSortIndicatorShown(false);
   view_->horizontalHeader()->setHighlightSections(false);
+  // The widths were chosen for a 13-pixel font; larger fonts get wider columns.
+  const double scale = std::max(1.0, view_->fontMetrics().height() / 13.0);
   for (int column = 0; column < kLogColumnCount; ++column)
-    view_->setColumnWidth(column, kLogColumnWidths[column]);
+    view_->setColumnWidth(column, static_cast<int>(kLogColumnWidths[column] * scale));
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TLogObjForm::ColumnClick);
   topLine_->setObjectName("TopLine");
   topLine_->setFrameShape(QFrame::StyledPanel);
