@@ -108,10 +108,11 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
     enum : int8_t { kUnknown, kRejected, kAccepted };
     std::vector<int8_t> sensorVerdict;
     std::vector<int16_t> data;
+    const int64_t fileSize = file.Size();
     ScanLogRange(
         file, *rest, kNoBound,
         [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount, LogWordBytes words) {
-          if (work && !work->Step(dataPos, file.Size())) return false;
+          if (work && !work->Step(dataPos, fileSize)) return false;
           const uint32_t sensor = sensors_.IndexOf(fixed);
           if (test.Sensor || test.Record) {
             if (sensor >= sensorVerdict.size()) sensorVerdict.resize(sensor + 1, kUnknown);
