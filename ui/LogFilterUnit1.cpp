@@ -105,6 +105,7 @@ void TLogFilterForm::Load() {
 }
 
 void TLogFilterForm::showEvent(QShowEvent* event) {
+  Translate();
   Load();
   QDialog::showEvent(event);
 }

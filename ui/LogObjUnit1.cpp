@@ -576,8 +576,7 @@ void TLogObjForm::SaveAsActionExecute() {
     saved = Pack(log_.GetFileName(), packed, log_.Count()) && ReplaceWith(packed, target);
     host_.DeleteTemporaryFiles();
   }
-  if (!saved)
-    Box(QMessageBox::Critical, Q(station_.Texts.Text(kLogObjExportError, {target}) + "\r" + target));
+  if (!saved) Box(QMessageBox::Critical, Q(station_.Texts.Text(kLogObjExportError, {"\r" + target})));
 }
 
 void TLogObjForm::ExportActionExecute(TLogExportType type) {
