@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTableView>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "ui/LogListModel.h"
+#include "ui/LogListView.h"
 #include "ui/LogObjUnit1.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,9 +25,9 @@
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
 #include "ui/LogArcUnit.h"
-#include "ui/LogCellDelegate.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListModel.h"
+#include "ui/LogListView.h"
 
 namespace fw {
 
@@ -83,7 +82,7 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
       host_(station.Log),
       log_(station.Log.Log),
       model_(new LogListModel(log_, std::move(thermoPictures), this)),
-      view_(new QTableView(this)),
+      view_(new LogListView(model_, this)),
       topLine_(new QLabel(this)),
       clock_(new QLabel(this)),
       gauge_(new QProgressBar(this)),
@@ -101,23 +100,10 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
   resize(760, 480);
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   view_->setObjectName("LogView");
-  view_->setModel(model_);
-  view_->setItemDelegate(new LogCellDelegate(view_));
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setShowGrid(true);
-  view_->setWordWrap(false);
-  view_->verticalHeader()->hide();
-  // Fixed row heights: the view never measures rows, so it asks only for the rows it draws.
-  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-  view_->horizontalHeader()->setSectionsClickable(true);
-  view_->horizontalHeader()->setSortIndicatorShown(false);
-  view_->horizontalHeader()->setHighlightSections(false);
   // The widths were chosen for a 13-pixel font; larger fonts get wider columns.
   const double scale = std::max(1.0, view_->fontMetrics().height() / 13.0);
   for (int column = 0; column < kLogColumnCount; ++column)
-    view_->setColumnWidth(column, static_cast<int>(kLogColumnWidths[column] * scale));
+    view_->horizontalHeader()->resizeSection(column, static_cast<int>(kLogColumnWidths[column] * scale));
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TLogObjForm::ColumnClick);
   topLine_->setObjectName("TopLine");
   topLine_->setFrameShape(QFrame::StyledPanel);

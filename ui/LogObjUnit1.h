@@ -22,11 +22,11 @@ class QMenu;
 class QProgressBar;
 class QProgressDialog;
 class QPushButton;
-class QTableView;
 
 namespace fw {
 
 class LogListModel;
+class LogListView;
 class TLogArcForm;
 class TLogFilterForm;
 
@@ -87,7 +87,7 @@ class TLogObjForm : public QDialog {
   bool GaugeShown() const;
   int Gauge() const;
   LogListModel& Model() const { return *model_; }
-  QTableView* View() const { return view_; }
+  LogListView* View() const { return view_; }
   TLogFilterForm& FilterForm() const { return *filterForm_; }
   TLogArcForm& ArcForm() const { return *arcForm_; }
   QAction* Action(const char* name) const;
@@ -131,7 +131,7 @@ class TLogObjForm : public QDialog {
   std::string exportTarget_;
 
   LogListModel* model_;
-  QTableView* view_;
+  LogListView* view_;
   QLabel* topLine_;
   QLabel* clock_;
   QProgressBar* gauge_;

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "tests/gui/LogViewerFixture.h"
 #include "tests/log/LogFixture.h"
 #include "ui/LogFilterUnit1.h"
+#include "ui/LogListView.h"
 
 namespace fw {
 namespace {
