@@ -92,11 +92,12 @@ struct ViewerStation {
     station->Log.Create();
     viewer = std::make_unique<fw::TLogObjForm>(*station, [](int) { return QIcon(); });
     viewer->resize(1000, 700);
-    image = QImage(viewer->View()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   }
 
   // One frame of the list as the screen would get it.
   void Paint() {
+    const QSize size = viewer->View()->viewport()->size();
+    if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     viewer->View()->viewport()->render(&painter);
   }
