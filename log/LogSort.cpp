@@ -202,6 +202,13 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                               : (step & 4095) == 0 && work->Stopped()))
         break;
       const size_t i = entryAt(step);
+      // In file order the entries and their keys are met in a random order: ask for them a little ahead.
+      constexpr size_t kAhead = 16;
+      if (!byPosition.empty() && step + kAhead < end) {
+        const size_t ahead = entryAt(step + kAhead);
+        __builtin_prefetch(&entries[ahead]);
+        __builtin_prefetch(&keys[ahead], 1);
+      }
       const LogItemEntry& e = entries[i];
       item.Sensor = &items.Sensors().Record(e.Sensor);
       item.Position = e.Position;
