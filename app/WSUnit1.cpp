@@ -71,6 +71,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
 }
 
 TMainForm::~TMainForm() {
+  delete logObj_;    // it answers the station's log events, so it goes first
   station_.reset();  // before the pieces it shows itself on
 }
 
