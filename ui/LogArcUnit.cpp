@@ -132,8 +132,12 @@ TLogArcForm::TLogArcForm(TBackupFile& arcFile, fs::path folder, const StationTex
 
 void TLogArcForm::Translate() {
   setWindowTitle(Q(texts_.Text(logtext::ArcCaption)));
+  const int width = arcInfo_->columnWidth(0);
   for (int row = 0; row < 6; ++row)
     arcInfo_->item(row, 0)->setText(Q(texts_.Text(logtext::ArcRows[static_cast<size_t>(row)])));
+  // A translation may need more room than the width the window was built with.
+  arcInfo_->resizeColumnToContents(0);
+  arcInfo_->setColumnWidth(0, std::max(width, arcInfo_->columnWidth(0)));
 }
 
 void TLogArcForm::showEvent(QShowEvent* event) {
