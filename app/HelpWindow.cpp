@@ -14,7 +14,7 @@
 namespace fw {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 16> kTopics = {{
+constexpr std::array<std::pair<int, const char*>, 18> kTopics = {{
     {kHelpContents, "index.html"},
     {10, "monitoring.html"},
     {11, "views.html"},
@@ -32,6 +32,8 @@ constexpr std::array<std::pair<int, const char*>, 16> kTopics = {{
     {kHelpThermometerPage, "sensors.html#thermometer"},
     {kHelpSwitchPage, "sensors.html#switch"},
     {kHelpPortPage, "sensors.html#port"},
+    {28, "log.html#viewer"},
+    {30, "log.html#archives"},
 }};
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QTabWidget>
+#include <filesystem>
 #include <iostream>
 
 #include "app/AboutBox.h"
@@ -12,6 +14,9 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "ui/LogArcUnit.h"
+#include "ui/LogFilterUnit1.h"
+#include "ui/LogObjUnit1.h"
 #include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
 
@@ -76,6 +81,32 @@ void TakeManager(TMainForm& form, const QDir& folder) {
   manager.hide();
 }
 
+// The log viewer on the log the cycles wrote, its filter dialog, and the archive browser on an archive of it.
+void TakeLogWindows(TMainForm& form, const QDir& folder) {
+  Station& station = form.Core();
+  TLogObjForm& viewer = form.LogViewer();
+  viewer.FormShow();
+  viewer.resize(820, 520);
+  viewer.show();
+  Save(viewer, folder, "log-viewer");
+  viewer.FilterForm().show();
+  Save(viewer.FilterForm(), folder, "log-filter");
+  viewer.FilterForm().reject();
+  const std::filesystem::path archive =
+      station.Paths.Logs() / "Archive" /
+      (std::filesystem::path(station.Log.Log.GetFileName()).stem().string() + ".a001");
+  std::filesystem::create_directories(archive.parent_path());
+  station.Log.Pack(station.Log.Log.GetFileName(), archive.string(), station.Log.Log.Count());
+  TLogArcForm& browser = viewer.ArcForm();
+  browser.show();
+  browser.ArcView()->setCurrentRow(0);
+  browser.ArcViewChange();
+  Save(browser, folder, "log-archives");
+  browser.reject();
+  viewer.hide();
+  viewer.FormClose();
+}
+
 void TakeAll(TMainForm& form, const QDir& folder) {
   Station& station = form.Core();
   form.Chart().Refresh();
@@ -95,6 +126,7 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   Save(*preview, folder, "print-preview");
   SaveOptionPages(form, folder);
   TakeManager(form, folder);
+  TakeLogWindows(form, folder);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/Balloon.h"
 #include "app/EventForm.h"
 #include "app/HelpWindow.h"
+#include "app/ImageList.h"
 #include "app/LiveChart.h"
 #include "app/QtSoundPlayer.h"
 #include "app/SensorTable.h"
@@ -28,6 +29,7 @@
 #include "app/core/WindowSettings.h"
 #include "app/core/WindowTexts.h"
 #include "ui/Colors.h"
+#include "ui/LogObjUnit1.h"
 #include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
 #include "ui/WindowTranslator.h"
@@ -64,6 +66,9 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   manager_ = new TManagerForm(*station_, this);
   manager_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
+  logObj_ = new TLogObjForm(
+      *station_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
+  logObj_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
@@ -82,6 +87,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
 }
 
 TMainForm::~TMainForm() {
+  delete logObj_;    // it answers the station's log events, so it goes first
   station_.reset();  // before the pieces it shows itself on
 }
 
@@ -102,7 +108,7 @@ void TMainForm::ConnectCommands() {
   on(ManagerAction, [this] { station_->ManagerActionExecute(); });
   on(SavePicChart, [this] { SavePicChartAccept(); });
   on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
-  on(LogObjAction, [this] { NotAvailable(menus_.Action(LogObjAction)->text()); });
+  on(LogObjAction, [this] { logObj_->ShowModal(); });
   on(EventAction, [this] {
     events_->show();
     events_->raise();
@@ -319,10 +325,6 @@ void TMainForm::QuerySessionEnd() {
 void TMainForm::SavePicChartAccept() {
   if (const auto saved = SaveChartPictureDialog(this, *chart_))
     station_->AddJournal(station_->Texts.Message(Msg::ChartSaved), saved->toStdString());
-}
-
-void TMainForm::NotAvailable(const QString& what) {
-  MessageBox(QStringLiteral("«%1»: это окно пока не готово.").arg(what), QMessageBox::Ok);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

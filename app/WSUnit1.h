@@ -25,6 +25,7 @@ class StatusPanels;
 class TEventForm;
 class TOptionForm;
 class TManagerForm;
+class TLogObjForm;
 class TThermoForm;
 class TrayPresence;
 
@@ -49,6 +50,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   TEventForm& Events() const { return *events_; }
   TOptionForm& Options() const { return *options_; }
   TManagerForm& Manager() const { return *manager_; }
+  TLogObjForm& LogViewer() const { return *logObj_; }
   StatusPanels& Status() const { return *status_; }
   TrayPresence& Tray() const { return *tray_; }
   int PopupSensor() const { return popupSensor_; }
@@ -115,7 +117,6 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void BuildLanguageMenu();
   void Translate();
   void SavePicChartAccept();
-  void NotAvailable(const QString& what);
   void SavePlacement();
   void RestorePlacement();
   TableStation TableState(const StationState& station) const;
@@ -134,6 +135,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   std::unique_ptr<SoundPlayer> optionsPlayer_;
   TOptionForm* options_;
   TManagerForm* manager_;
+  TLogObjForm* logObj_;
   HelpWindow* help_;
   ChartPrinter printer_;
   int popupSensor_ = -1;

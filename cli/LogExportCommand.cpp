@@ -85,8 +85,7 @@ int Export(const std::vector<std::string>& words) {
   if (!log) return Fail(error);
   SortReadOnly(*log, *kind, !args.Has("desc"));
   const TTempFormat scale = settings.Measurement.TempFormat;
-  const LogStatistics statistics = ComputeStatistics(
-      log->items.Count(), [&](int i) { return log->items.Item(log->file, i); }, scale);
+  const LogStatistics statistics = ComputeStatistics(log->items.Readings(), scale);
   const LogExportContent content(Exported(*log, args, selection), texts, scale, statistics);
   ContentSource source(*log, content, *form);
   const std::string& out = args.Positional()[1];

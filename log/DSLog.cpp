@@ -52,6 +52,8 @@ std::string LogErrorText(int code) {
       return "Write error";
     case kLogErrNotLog:
       return "Not log file";
+    case kLogErrCancelled:
+      return "Cancelled";
     default:
       return "Error unknow";
   }
@@ -122,7 +124,10 @@ void TDSLog::OpenLog() {
   if (open_) CloseLog(false);
   DeriveFileName();
   Fire(OnBeforeOpenLog, this);
-  const int code = OpenFile();
+  int code = OpenFile();
+  cancelled_ = code == kLogErrCancelled;
+  if (cancelled_ && shownBefore_) code = ReopenShown();
+  shownBefore_.reset();
   lastError_ = code;
   open_ = code == kLogOk;
   if (open_) Fire(OnOpenLog, this);
@@ -150,12 +155,20 @@ int TDSLog::OpenFile() {
     return kLogErrNotLog;
   }
   if (openMode_ == logRead) {
-    items_.Load(file_, filter_.Test(filtered_, [this](const TLogRecord& rec, int64_t pos) {
-      bool accept = true;
-      Fire(OnFilter, this, rec, pos, accept);
-      return accept;
-    }));
-    SortItems();
+    std::optional<WorkProgress> work = Work();
+    items_.Load(file_,
+                filter_.Test(filtered_,
+                             [this](const TLogRecord& rec, int64_t pos) {
+                               bool accept = true;
+                               Fire(OnFilter, this, rec, pos, accept);
+                               return accept;
+                             }),
+                work ? &*work : nullptr);
+    if ((work && work->Stopped()) || !SortItems()) {
+      items_.Clear();
+      file_.Close();
+      return kLogErrCancelled;
+    }
   } else {
     writePos_ = AppendPosition(file_);
     if (writePos_ < file_.Size() && !file_.Truncate(writePos_)) writePos_ = file_.Size();
@@ -163,7 +176,31 @@ int TDSLog::OpenFile() {
   return kLogOk;
 }
 
+int TDSLog::ReopenShown() {
+  fileName_ = shownBefore_->fileName;
+  file_ = FileHandle(fileName_, FileHandle::Access::ReadWrite);
+  if (!file_.IsOpen() || !file_.LockExclusive() || !ReadHeader()) {
+    file_.Close();
+    return kLogErrOpenRead;
+  }
+  items_ = std::move(shownBefore_->items);
+  return kLogOk;
+}
+
+std::optional<WorkProgress> TDSLog::Work() {
+  if (!OnWorkProgress) return std::nullopt;
+  return std::optional<WorkProgress>(std::in_place, [this](int percent) {
+    bool cancel = false;
+    OnWorkProgress(this, percent, cancel);
+    return !cancel;
+  });
+}
+
 void TDSLog::CloseLog(bool destroying) {
+  if (!destroying && open_ && openMode_ == logRead && OnWorkProgress)
+    shownBefore_ = Shown{fileName_, std::move(items_)};
+  else
+    shownBefore_.reset();
   if (open_) {
     ReadHeader();
     header_.CloseTime = clock_();
@@ -282,21 +319,27 @@ void TDSLog::ClearLog() {
 
 void TDSLog::Sort(int kind, bool ascending) {
   if (kind < kSortNewestFirst || kind > kSortCustom) return;
+  const int kindBefore = sortKind_;
+  const bool ascendingBefore = sortAscending_;
   sortKind_ = kind;
   sortAscending_ = ascending;
   Fire(OnSortBegin, this);
-  SortItems();
+  cancelled_ = !SortItems();
+  if (cancelled_) {
+    sortKind_ = kindBefore;
+    sortAscending_ = ascendingBefore;
+  }
   Fire(OnSortEnd, this);
 }
 
-void TDSLog::SortItems() {
+bool TDSLog::SortItems() {
   if (sortKind_ == kSortCustom && !OnCustomSortKey && OnCustomSort) {
     MergeSort(items_.Entries(), [this](const LogItemEntry& a, const LogItemEntry& b) {
       int result = 0;
       OnCustomSort(this, items_.MakeItem(file_, a), items_.MakeItem(file_, b), sortAscending_, result);
       return (sortAscending_ ? result : -result) < 0;
     });
-    return;
+    return true;
   }
   std::function<double(const TLogItem&)> customKey;
   if (OnCustomSortKey)
@@ -305,7 +348,8 @@ void TDSLog::SortItems() {
       OnCustomSortKey(this, item, sortAscending_, key);
       return key;
     };
-  SortLogItems(items_, file_, sortKind_, sortAscending_, customKey);
+  std::optional<WorkProgress> work = Work();
+  return SortLogItems(items_, file_, sortKind_, sortAscending_, customKey, work ? &*work : nullptr);
 }
 
 std::vector<int16_t> TDSLog::ReadData(int64_t pos, int32_t count) const {

@@ -32,6 +32,7 @@ inline constexpr int kLogErrOpenWrite = -4;
 inline constexpr int kLogErrRead = -5;
 inline constexpr int kLogErrWrite = -6;
 inline constexpr int kLogErrNotLog = -7;
+inline constexpr int kLogErrCancelled = -8;  // an open for reading stopped through OnWorkProgress
 
 std::string LogErrorText(int code);
 
@@ -48,6 +49,7 @@ using TCustomSortEvent = std::function<void(TObject* Sender, const TLogItem& Ite
 // several threads at once, so it must depend on nothing but its arguments.
 using TCustomSortKeyEvent =
     std::function<void(TObject* Sender, const TLogItem& Item, bool Ascending, double& Key)>;
+using TWorkProgressEvent = std::function<void(TObject* Sender, int Percent, bool& Cancel)>;
 
 class TDSLog : public TObject, public SensorLogLink {
  public:
@@ -94,6 +96,8 @@ class TDSLog : public TObject, public SensorLogLink {
   // Data words at a file offset, for filter and sort handlers.
   std::vector<int16_t> ReadData(int64_t pos, int32_t count) const;
   const LogItemList& ItemList() const { return items_; }
+  // Whether the last open or sort was cancelled through OnWorkProgress.
+  bool Cancelled() const { return cancelled_; }
   TLogExport& LogExport() { return logExport_; }
 
   TFileNameQueryEvent OnFilenameQuery;
@@ -108,6 +112,11 @@ class TDSLog : public TObject, public SensorLogLink {
   TCustomSortKeyEvent OnCustomSortKey;
   TNotifyEvent OnSortBegin;
   TNotifyEvent OnSortEnd;
+  // The long reading work (the scan of an open in logRead, a sort that reads the file) tells how far it got,
+  // from the caller's thread a few times a second. Cancel stops it: a cancelled sort leaves the order as it
+  // was, and a cancelled reopen for reading shows again the file and the items shown before (without one,
+  // the open fails with kLogErrCancelled).
+  TWorkProgressEvent OnWorkProgress;
   // Export events; the content events come from the log, the others from its LogExport.
   TNotifyEvent OnExportStart;
   TExportColumnEvent OnExportHeader;
@@ -130,8 +139,12 @@ class TDSLog : public TObject, public SensorLogLink {
   void Report(int code);
   void LimitSize(TDateTime now);
   bool TransferTo(const std::string& transferFile);
-  void SortItems();
+  // False when cancelled.
+  bool SortItems();
   void FilterChanged();
+  std::optional<WorkProgress> Work();
+  // Back to the file and items shown before a cancelled reopen.
+  int ReopenShown();
 
   Clock clock_;
   std::string fileName_;
@@ -149,6 +162,13 @@ class TDSLog : public TObject, public SensorLogLink {
   LogItemList items_;
   int sortKind_ = 0;
   bool sortAscending_ = false;
+  bool cancelled_ = false;
+  // What a reading log showed before it was closed, while a reopen may still be cancelled.
+  struct Shown {
+    std::string fileName;
+    LogItemList items;
+  };
+  std::optional<Shown> shownBefore_;
   TLogFilter filter_;
   TLogExport logExport_{*this};
 };

@@ -75,8 +75,14 @@ void OrderEntries(LogEntries& entries, LargeVector<Item>& items, int low, int bi
   RunPieces(halves, [&](int h) {
     const size_t out = h ? half : 0, end = h ? n : half;
     size_t i = MergeSplit(a, na, b, nb, out, less), j = out - i;
-    for (size_t k = out; k < end; ++k)
+    // The entries are read in a random order: asking for those of both runs a little ahead keeps many
+    // reads from memory under way at once instead of one.
+    constexpr size_t kAhead = 16;
+    for (size_t k = out; k < end; ++k) {
+      if (i + kAhead < na) __builtin_prefetch(&entries[indexOf(a[i + kAhead])]);
+      if (j + kAhead < nb) __builtin_prefetch(&entries[indexOf(b[j + kAhead])]);
       sorted[k] = entries[indexOf(j == nb || (i < na && !less(b[j], a[i])) ? a[i++] : b[j++])];
+    }
   });
   entries.swap(sorted);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "log/LogScan.h"
+#include "log/ReadingRules.h"
 #include "log/WorkPieces.h"
 
 namespace fw {
@@ -83,34 +84,53 @@ constexpr int64_t kPieceBytes = int64_t{16} << 20;
 constexpr int kSeedRecords = 1024;
 constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 
+// The temperature of a record from the words the scan holds; words past the end of the file count as 0, as
+// in an item read later.
+double RecordTemperature(const uint8_t* fixed, int32_t dataCount, LogWordBytes words,
+                         std::vector<int16_t>& data) {
+  data.assign(static_cast<size_t>(dataCount), 0);
+  std::memcpy(data.data(), words.bytes, std::min(words.size, data.size() * sizeof(int16_t)));
+  return ReadingTemperature(fixed[kLogRecRom], data, LogCorrection(fixed));
+}
+
 }  // namespace
 
 int LogItemList::PiecesFor(const FileHandle& file) {
   return static_cast<int>(std::clamp<int64_t>(file.Size() / kPieceBytes, 1, AvailableCores()));
 }
 
-void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pieces) {
+void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pieces, WorkProgress* work) {
   std::optional<int64_t> rest = kLogHeaderSize;
-  if (!test.Sensor && !test.Record && pieces > 1) rest = LoadInPieces(file, pieces);
+  if (!test.Sensor && !test.Record && pieces > 1) rest = LoadInPieces(file, pieces, work);
   if (rest) {
     entries_.reserve(entries_.size() +
                      static_cast<size_t>(std::max<int64_t>((file.Size() - *rest) / kStationRecord, 0)));
     enum : int8_t { kUnknown, kRejected, kAccepted };
     std::vector<int8_t> sensorVerdict;
-    ScanLogRange(file, *rest, kNoBound, [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount) {
-      const uint32_t sensor = sensors_.IndexOf(fixed);
-      if (test.Sensor || test.Record) {
-        if (sensor >= sensorVerdict.size()) sensorVerdict.resize(sensor + 1, kUnknown);
-        int8_t& verdict = sensorVerdict[sensor];
-        if (verdict == kUnknown)
-          verdict = !test.Sensor || test.Sensor(DecodeFixedPart(fixed)) ? kAccepted : kRejected;
-        if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos)))
+    std::vector<int16_t> data;
+    const int64_t fileSize = file.Size();
+    ScanLogRange(
+        file, *rest, kNoBound,
+        [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount, LogWordBytes words) {
+          if (work && !work->Step(dataPos, fileSize)) return false;
+          const uint32_t sensor = sensors_.IndexOf(fixed);
+          if (test.Sensor || test.Record) {
+            if (sensor >= sensorVerdict.size()) sensorVerdict.resize(sensor + 1, kUnknown);
+            int8_t& verdict = sensorVerdict[sensor];
+            if (verdict == kUnknown)
+              verdict = !test.Sensor || test.Sensor(DecodeFixedPart(fixed)) ? kAccepted : kRejected;
+            if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos)))
+              return true;
+          }
+          entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
+          timeOrder_.Add(entries_.back().DateTime);
+          readings_.Add(RecordTemperature(fixed, dataCount, words, data));
           return true;
-      }
-      entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
-      timeOrder_.Add(entries_.back().DateTime);
-      return true;
-    });
+        });
+  }
+  if (work && work->Stopped()) {
+    Clear();
+    return;
   }
   // A filtered or foreign file leaves much of the reserve unused.
   if (entries_.capacity() > entries_.size() + entries_.size() / 8) entries_.shrink_to_fit();
@@ -119,14 +139,15 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
 // The station writes records of one size, so the file can be cut where records begin if all are as long
 // as the first. Each piece fills its own stretch of the entries; the pieces are joined in file order as long
 // as each ended exactly where the next began, which is where a scan in turn would have been.
-std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pieces) {
+std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pieces, WorkProgress* work) {
   int64_t recordSize = 0;
   int seen = 0;
-  ScanLogRange(file, kLogHeaderSize, kNoBound, [&](const uint8_t* fixed, int64_t, int32_t dataCount) {
-    if (seen == 0) recordSize = kLogRecordHead + 2 * int64_t{dataCount};
-    sensors_.IndexOf(fixed);
-    return ++seen < kSeedRecords;
-  });
+  ScanLogRange(file, kLogHeaderSize, kNoBound,
+               [&](const uint8_t* fixed, int64_t, int32_t dataCount, LogWordBytes) {
+                 if (seen == 0) recordSize = kLogRecordHead + 2 * int64_t{dataCount};
+                 sensors_.IndexOf(fixed);
+                 return ++seen < kSeedRecords;
+               });
   if (seen == 0) return kLogHeaderSize;
   const int64_t records = (file.Size() - kLogHeaderSize) / recordSize;
   pieces = static_cast<int>(std::min<int64_t>(pieces, records));
@@ -137,6 +158,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     int64_t start, bound, end;
     LogSensorTable sensors;
     TimeOrder timeOrder;
+    ReadingSummary readings;
   };
   std::vector<Piece> parts;
   for (int k = 0; k < pieces; ++k) {
@@ -150,6 +172,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
                      last ? kNoBound : kLogHeaderSize + next * recordSize,
                      0,
                      k ? sensors_ : LogSensorTable(),
+                     {},
                      {}});
   }
   const size_t base = entries_.size();
@@ -158,14 +181,19 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     Piece& p = parts[static_cast<size_t>(k)];
     LogSensorTable& sensors = k ? p.sensors : sensors_;
     LogItemEntry* out = entries_.data() + base + p.first;
-    p.end =
-        ScanLogRange(file, p.start, p.bound, [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount) {
-          if (p.count == p.capacity) return false;
-          p.timeOrder.Add(LogDateTime(fixed));
-          out[p.count++] = {dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount,
-                            sensors.IndexOf(fixed)};
-          return true;
-        });
+    std::vector<int16_t> data;
+    p.end = ScanLogRange(file, p.start, p.bound,
+                         [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount, LogWordBytes words) {
+                           if (p.count == p.capacity) return false;
+                           if (work && (k == 0 ? !work->Step(dataPos - p.start, p.bound - p.start)
+                                               : (p.count & 4095) == 0 && work->Stopped()))
+                             return false;
+                           p.timeOrder.Add(LogDateTime(fixed));
+                           p.readings.Add(RecordTemperature(fixed, dataCount, words, data));
+                           out[p.count++] = {dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount,
+                                             sensors.IndexOf(fixed)};
+                           return true;
+                         });
   });
 
   size_t kept = base;
@@ -183,6 +211,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     std::memmove(entries_.data() + kept, from, p.count * sizeof(LogItemEntry));
     kept += p.count;
     timeOrder_.Append(p.timeOrder);
+    readings_.Merge(p.readings);
     if (p.end == p.bound) continue;
     entries_.resize(kept);
     // A piece that overran its stretch or its bound met records of another size: the rest goes in turn.
@@ -196,6 +225,7 @@ void LogItemList::Clear() {
   entries_ = {};
   sensors_.Clear();
   timeOrder_ = {};
+  readings_ = {};
 }
 
 std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index) const {

@@ -13,6 +13,8 @@
 #include "log/FileHandle.h"
 #include "log/LargeBlocks.h"
 #include "log/LogFilter.h"
+#include "log/ReadingSummary.h"
+#include "log/WorkProgress.h"
 #include "net/TmexConst.h"
 
 namespace fw {
@@ -94,9 +96,11 @@ struct TimeOrder {
 class LogItemList {
  public:
   // Scans the file and appends the records `test` accepts, in file order. Without a test the file is cut
-  // into `pieces` scanned side by side.
-  void Load(const FileHandle& file, const LogRecordTest& test, int pieces);
-  void Load(const FileHandle& file, const LogRecordTest& test) { Load(file, test, PiecesFor(file)); }
+  // into `pieces` scanned side by side. When `work` is told to stop, the list is left empty.
+  void Load(const FileHandle& file, const LogRecordTest& test, int pieces, WorkProgress* work = nullptr);
+  void Load(const FileHandle& file, const LogRecordTest& test, WorkProgress* work = nullptr) {
+    Load(file, test, PiecesFor(file), work);
+  }
   // As many pieces as there are cores, for a file large enough to gain from them.
   static int PiecesFor(const FileHandle& file);
   void Clear();
@@ -107,6 +111,8 @@ class LogItemList {
   const LogSensorTable& Sensors() const { return sensors_; }
   // Whether the items were read in time order, as the station writes them (a clock set back breaks it).
   bool Chronological() const { return timeOrder_.rising; }
+  // The temperatures of the items, taken in the same pass that found them.
+  const ReadingSummary& Readings() const { return readings_; }
   // The item with its data words read from the file; nullopt outside 0..Count-1.
   std::optional<TLogItem> Item(const FileHandle& file, int index) const;
   TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry) const;
@@ -115,11 +121,12 @@ class LogItemList {
 
  private:
   // Appends the records from the pieces; where the scan is to go on in turn, when they did not reach the end.
-  std::optional<int64_t> LoadInPieces(const FileHandle& file, int pieces);
+  std::optional<int64_t> LoadInPieces(const FileHandle& file, int pieces, WorkProgress* work);
 
   LogEntries entries_;
   LogSensorTable sensors_;
   TimeOrder timeOrder_;
+  ReadingSummary readings_;
 };
 
 // Reads an item's data words; words beyond the end of the file keep their value.

@@ -13,6 +13,12 @@
 
 namespace fw {
 
+// The bytes of a record's data words that the file holds (fewer than asked where it ends).
+struct LogWordBytes {
+  const uint8_t* bytes;
+  size_t size;
+};
+
 // Whether the 85 bytes at `head` begin a record the pass accepts.
 inline bool IsRecordHead(const uint8_t* head) {
   if (!HasRecordMarker(head) || !HasDataMarker(head + kLogFixedSize)) return false;
@@ -20,10 +26,11 @@ inline bool IsRecordHead(const uint8_t* head) {
   return dataCount >= 0 && dataCount <= kLogMaxDataCount;
 }
 
-// The pass over the records that begin at `from` and before `bound`. `visit(fixed, dataPos, dataCount)`
-// gets each record's checked 80-byte fixed part and the file offset of its data words, and returns false
-// to stop before the next one. Returns the offset where the pass stopped: before `bound` when the rules
-// ended it (or the visitor did), else the first offset at or past `bound`.
+// The pass over the records that begin at `from` and before `bound`. `visit(fixed, dataPos, dataCount,
+// words)` gets each record's checked 80-byte fixed part, the file offset of its data words and the words
+// themselves (the bytes of them the file holds), and returns false to stop before the next one. Returns the
+// offset where the pass stopped: before `bound` when the rules ended it (or the visitor did), else the first
+// offset at or past `bound`.
 template <class Visit>
 int64_t ScanLogRange(const FileHandle& file, int64_t from, int64_t bound, Visit&& visit) {
   SequentialReader reader(file);
@@ -34,7 +41,10 @@ int64_t ScanLogRange(const FileHandle& file, int64_t from, int64_t bound, Visit&
     if (available < kLogRecordHead || !IsRecordHead(head)) break;
     const int32_t dataCount = LogDataCount(head);
     const int64_t dataPos = pos + kLogRecordHead;
-    if (!visit(head, dataPos, dataCount)) break;
+    // The whole record in the buffer: the words cost no read of their own.
+    head = reader.At(pos, kLogRecordHead + 2 * static_cast<size_t>(dataCount), available);
+    if (!visit(head, dataPos, dataCount, LogWordBytes{head + kLogRecordHead, available - kLogRecordHead}))
+      break;
     pos = dataPos + 2 * int64_t{dataCount};
   }
   return pos;

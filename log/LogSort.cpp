@@ -164,7 +164,7 @@ LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
 }
 
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
-                                   const std::function<double(const TLogItem&)>& key) {
+                                   const std::function<double(const TLogItem&)>& key, WorkProgress* work) {
   auto& entries = items.Entries();
   const size_t n = entries.size();
   // The entry to visit at each step of a pass in file order: newest-first lists (as a log opens) are read
@@ -198,7 +198,17 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
     SequentialReader reader(file);
     TLogItem item;
     for (size_t step = begin; step < end; ++step) {
+      if (work && (begin == 0 ? !work->Step(static_cast<int64_t>(step), static_cast<int64_t>(end))
+                              : (step & 4095) == 0 && work->Stopped()))
+        break;
       const size_t i = entryAt(step);
+      // In file order the entries and their keys are met in a random order: ask for them a little ahead.
+      constexpr size_t kAhead = 16;
+      if (!byPosition.empty() && step + kAhead < end) {
+        const size_t ahead = entryAt(step + kAhead);
+        __builtin_prefetch(&entries[ahead]);
+        __builtin_prefetch(&keys[ahead], 1);
+      }
       const LogItemEntry& e = entries[i];
       item.Sensor = &items.Sensors().Record(e.Sensor);
       item.Position = e.Position;
@@ -252,21 +262,25 @@ void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending)
       [](const KeyedIndex& k) { return size_t{k.index}; });
 }
 
-void SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
-                  const std::function<double(const TLogItem&)>& customKey) {
+bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
+                  const std::function<double(const TLogItem&)>& customKey, WorkProgress* work) {
   if (kind == kSortNewestFirst) ascending = false;
   if (kind <= kSortDate) {
-    if (PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return;
+    if (PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return true;
     // There file order is time order: equal times keep it, and the list returns to exactly what it was.
     if (items.Chronological()) {
       SortByKeys(items.Entries(), PositionKeys(items.Entries()), ascending);
-      return;
+      return true;
     }
   }
-  if (kind != kSortCustom)
+  if (kind != kSortCustom) {
     SortByKeys(items.Entries(), BuiltInSortKeys(kind, items), ascending);
-  else if (customKey)
-    SortByKeys(items.Entries(), ItemSortKeys(file, items, customKey), ascending);
+  } else if (customKey) {
+    LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work);
+    if (work && work->Stopped()) return false;
+    SortByKeys(items.Entries(), std::move(keys), ascending);
+  }
+  return true;
 }
 
 void MergeSort(LogEntries& entries,

@@ -54,26 +54,19 @@ double DisplayTemperature(const TLogItem& item, TTempFormat scale) {
   return celsius <= -kReadingOffset ? celsius : ConvertTemperature(tfCelsius, scale, celsius);
 }
 
-LogStatistics ComputeStatistics(int count, const LogItemAt& item, TTempFormat scale) {
+LogStatistics ComputeStatistics(const ReadingSummary& readings, TTempFormat scale) {
+  // The scale's conversion keeps the order, so the extremes stay the very values the items show.
   LogStatistics statistics;
-  double sum = 0;
-  int valid = 0;
-  for (int i = 0; i < count; ++i) {
-    const std::optional<TLogItem> shown = item(i);
-    const double t = shown ? DisplayTemperature(*shown, scale) : -kReadingOffset;
-    if (t <= -kReadingOffset) continue;
-    statistics.MaxTemp = std::max(statistics.MaxTemp, t);
-    statistics.MinTemp = std::min(statistics.MinTemp, t);
-    sum += t;
-    ++valid;
-  }
-  if (valid > 0) statistics.AvgTemp = sum / valid;
+  if (readings.Valid == 0) return statistics;
+  statistics.MaxTemp = ConvertTemperature(tfCelsius, scale, readings.Highest);
+  statistics.MinTemp = ConvertTemperature(tfCelsius, scale, readings.Lowest);
+  statistics.AvgTemp =
+      ConvertTemperature(tfCelsius, scale, readings.Sum / static_cast<double>(readings.Valid));
   return statistics;
 }
 
 LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale) {
-  return ComputeStatistics(
-      log.Count(), [&log](int i) { return log.Items(i); }, scale);
+  return ComputeStatistics(log.ItemList().Readings(), scale);
 }
 
 ExportedLog ExportedLog::Of(TDSLog& log, const ViewerFilterFlags& flags) {
@@ -177,21 +170,25 @@ TExportArray LogExportContent::Columns(TLogExportType type) const {
   return LogColumnCaptions(texts_);
 }
 
-std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
-  const double t = DisplayTemperature(item, scale_);
-  std::string temperature = FormatTemperature(scale_, 3, t);
-  const double correction = ConvertDifference(tfCelsius, scale_, item.Correction);
+std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale) {
+  const double t = DisplayTemperature(item, scale);
+  std::string temperature = FormatTemperature(scale, 3, t);
+  const double correction = ConvertDifference(tfCelsius, scale, item.Correction);
   if (correction != 0)
     temperature +=
-        Format(" (%2.2f %s)", {correction, std::string("\u00B0") + UnitLetter(scale_)}).value_or("");
-  const auto [high, low] = LimitsInUnit(item.Data, scale_);
-  std::vector<std::string> cells = {FormatDateTime("dd.mm.yyyy", item.DateTime),
-                                    FormatDateTime("hh:nn:ss", item.DateTime),
-                                    item.Sensor->Name,
-                                    item.Sensor->SerialText,
-                                    temperature,
-                                    FormatTemperature(scale_, 0, high),
-                                    FormatTemperature(scale_, 0, low)};
+        Format(" (%2.2f %s)", {correction, std::string("\u00B0") + UnitLetter(scale)}).value_or("");
+  const auto [high, low] = LimitsInUnit(item.Data, scale);
+  return {FormatDateTime("dd.mm.yyyy", item.DateTime),
+          FormatDateTime("hh:nn:ss", item.DateTime),
+          item.Sensor->Name,
+          item.Sensor->SerialText,
+          temperature,
+          FormatTemperature(scale, 0, high),
+          FormatTemperature(scale, 0, low)};
+}
+
+std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
+  std::vector<std::string> cells = LogItemTexts(item, scale_);
   const char* terminator = type == etTxt ? "\t" : " ";
   for (std::string& cell : cells)
     cell += terminator;

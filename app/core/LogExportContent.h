@@ -40,9 +40,8 @@ struct LogStatistics {
 
 // The item's temperature in the display scale; an error value (-1000 or less) stays as it is.
 double DisplayTemperature(const TLogItem& item, TTempFormat scale);
-// Over the items 0..count-1 that `item` hands out.
-using LogItemAt = std::function<std::optional<TLogItem>(int index)>;
-LogStatistics ComputeStatistics(int count, const LogItemAt& item, TTempFormat scale);
+// From the readings the open's pass summed up (no second pass over the file).
+LogStatistics ComputeStatistics(const ReadingSummary& readings, TTempFormat scale);
 LogStatistics ComputeStatistics(const TDSLog& log, TTempFormat scale);
 
 // What an export tells of its log: the number of items, the log's times and the ends of the filter window
@@ -59,6 +58,9 @@ struct ExportedLog {
 
 // The captions of the viewer's list columns, translated where the language has them.
 std::vector<std::string> LogColumnCaptions(const StationTexts& texts);
+// The seven texts of an item as the viewer's list shows them: date, time, sensor, serial number, the
+// temperature (with its correction when there is one), the high and the low limit.
+std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale);
 
 class LogExportContent {
  public:

@@ -1,5 +1,6 @@
 #include "app/core/TextRegistry.h"
 
+#include "app/core/LogWindowTexts.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/ManagerTexts.h"
 #include "app/core/Messages.h"
@@ -11,10 +12,9 @@ namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
-      kMessages,          {&kListDamaged, 1}, kWindowTexts,         kMainFormTexts,
-      kObjLstHeaderTexts, kEventFormTexts,    kThermoFormTexts,     kAboutBoxTexts,
-      ActionTexts(),      kOptionFormTexts,   kOptionComposedTexts, kOptionColourNames,
-      kManagerFormTexts,  kManagerOwnTexts};
+      kMessages,        {&kListDamaged, 1},   kWindowTexts,       kMainFormTexts,    kObjLstHeaderTexts,
+      kEventFormTexts,  kThermoFormTexts,     kAboutBoxTexts,     kLogWindowTexts,   ActionTexts(),
+      kOptionFormTexts, kOptionComposedTexts, kOptionColourNames, kManagerFormTexts, kManagerOwnTexts};
   return tables;
 }
 

@@ -141,8 +141,10 @@ TEST_F(LogReader, ScanInPiecesFindsWhatOneScanFinds) {
   };
   for (const PieceLayout& layout : layouts) {
     std::vector<TestRecord> records = Series(24);
-    for (size_t i = 0; i < records.size(); ++i)
+    for (size_t i = 0; i < records.size(); ++i) {
       records[i].rom = sensor(static_cast<int>(i % 3));
+      records[i].data = B20Data(static_cast<double>(i) / 2 - 3, i % 5 == 4 ? -300 : 1);
+    }
     layout.shape(records);
     std::string bytes = ReadFile(WriteLog("pieces.log", records));
     layout.damage(bytes);
@@ -150,6 +152,14 @@ TEST_F(LogReader, ScanInPiecesFindsWhatOneScanFinds) {
     FileHandle file(Path("pieces.log"), FileHandle::Access::Read);
     LogItemList whole;
     whole.Load(file, {}, 1);
+    // The readings the pass summed up are those of the items read back one by one.
+    ReadingSummary itemByItem;
+    for (int i = 0; i < whole.Count(); ++i)
+      itemByItem.Add(ItemTemperature(*whole.Item(file, i)));
+    EXPECT_EQ(whole.Readings().Valid, itemByItem.Valid) << layout.what;
+    EXPECT_EQ(whole.Readings().Highest, itemByItem.Highest) << layout.what;
+    EXPECT_EQ(whole.Readings().Lowest, itemByItem.Lowest) << layout.what;
+    EXPECT_DOUBLE_EQ(whole.Readings().Sum, itemByItem.Sum) << layout.what;
     for (int pieces : {2, 3, 7}) {
       SCOPED_TRACE(testing::Message() << layout.what << ", " << pieces << " pieces");
       LogItemList cut;
@@ -160,6 +170,9 @@ TEST_F(LogReader, ScanInPiecesFindsWhatOneScanFinds) {
         ASSERT_EQ(std::tie(a.Position, a.DateTime, a.DataCount, a.Sensor),
                   std::tie(b.Position, b.DateTime, b.DataCount, b.Sensor));
       }
+      EXPECT_EQ(cut.Readings().Valid, whole.Readings().Valid);
+      EXPECT_EQ(cut.Readings().Highest, whole.Readings().Highest);
+      EXPECT_EQ(cut.Readings().Lowest, whole.Readings().Lowest);
       ASSERT_EQ(cut.Sensors().Count(), whole.Sensors().Count());
       for (uint32_t s = 0; s < whole.Sensors().Count(); ++s)
         EXPECT_EQ(cut.Sensors().Record(s).SerialText, whole.Sensors().Record(s).SerialText);
@@ -451,6 +464,76 @@ TEST_F(LogReader, ReadOnlyPassLeavesTheFileAlone) {
   EXPECT_EQ(items.Count(), 4);
   EXPECT_EQ(items.Item(file, 3)->DateTime, 40000.3);
   EXPECT_EQ(ReadFile(path), before);
+}
+
+// Long work told to stop: a scan in pieces or in turn leaves nothing, a reopen shows what it showed before,
+// a sort keeps its order.
+TEST_F(LogReader, CancelledWorkLeavesWhatWasShown) {
+  std::vector<TestRecord> records = Series(10000);
+  for (size_t i = 0; i < records.size(); ++i)
+    records[i].data = B20Data(static_cast<double>(i % 97) / 4);
+  const std::string first = WriteLog("first.log", records);
+  const std::string second = Path("second.log");
+  std::filesystem::copy_file(first, second);
+
+  FileHandle file(first, FileHandle::Access::Read);
+  for (int pieces : {1, 2}) {
+    WorkProgress work([](int) { return false; });
+    LogItemList list;
+    list.Load(file, {}, pieces, &work);
+    EXPECT_TRUE(work.Stopped()) << pieces;
+    EXPECT_EQ(list.Count(), 0) << pieces;
+  }
+  file.Close();
+
+  bool cancel = false;
+  std::vector<int> percents;
+  auto log = OpenForReading(first);
+  log->OnWorkProgress = [&](TObject*, int percent, bool& stop) {
+    percents.push_back(percent);
+    stop = cancel;
+  };
+  log->OnCustomSortKey = [](TObject*, const TLogItem& item, bool ascending, double& key) {
+    key = TemperatureSortKey(item, ascending);
+  };
+  log->Sort(kSortDateTime, true);
+  const std::vector<double> before = Times(*log);
+
+  cancel = true;
+  percents.clear();
+  log->Sort(kSortCustom, true);
+  EXPECT_TRUE(log->Cancelled());
+  EXPECT_FALSE(percents.empty());
+  EXPECT_EQ(Times(*log), before);
+  EXPECT_EQ(log->SortKind(), kSortDateTime);
+
+  userFile = second;
+  events.clear();
+  log->SetOpenMode(logRead);
+  EXPECT_TRUE(log->Cancelled());
+  EXPECT_TRUE(log->GetOpen());
+  EXPECT_EQ(log->GetFileName(), first);
+  EXPECT_EQ(Times(*log), before);
+  EXPECT_EQ(events.back(), "open");
+
+  cancel = false;
+  log->SetOpenMode(logRead);
+  EXPECT_FALSE(log->Cancelled());
+  EXPECT_EQ(log->GetFileName(), second);
+  EXPECT_EQ(log->Count(), 10000);
+  log.reset();
+
+  // Nothing shown before: the open fails.
+  cancel = true;
+  events.clear();
+  log = MakeLog();
+  log->OnWorkProgress = [&](TObject*, int, bool& stop) { stop = cancel; };
+  log->SetOpenMode(logRead);
+  log->SetOpen(true);
+  EXPECT_FALSE(log->GetOpen());
+  EXPECT_TRUE(log->Cancelled());
+  EXPECT_EQ(log->LastError(), kLogErrCancelled);
+  EXPECT_EQ(events.back(), "error -8 Cancelled");
 }
 
 }  // namespace
