@@ -46,13 +46,14 @@ struct LogShape {
 LogShape ShapeOf(const fs::path& log) {
   FileHandle file(log.string(), FileHandle::Access::Read);
   LogShape shape{0, kLogHeaderSize, file.Size()};
-  ScanLogRange(file, kLogHeaderSize, shape.size, [&](const uint8_t*, int64_t dataPos, int32_t dataCount) {
-    const int64_t end = dataPos + 2 * int64_t{dataCount};
-    if (end > shape.size) return false;
-    ++shape.wholeRecords;
-    shape.wholeEnd = end;
-    return true;
-  });
+  ScanLogRange(file, kLogHeaderSize, shape.size,
+               [&](const uint8_t*, int64_t dataPos, int32_t dataCount, LogWordBytes) {
+                 const int64_t end = dataPos + 2 * int64_t{dataCount};
+                 if (end > shape.size) return false;
+                 ++shape.wholeRecords;
+                 shape.wholeEnd = end;
+                 return true;
+               });
   return shape;
 }
 

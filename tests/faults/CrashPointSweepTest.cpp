@@ -86,11 +86,11 @@ int64_t WholeRecords(const std::string& path) {
       !HasLogSignature(header))
     return -1;
   int64_t records = 0;
-  const int64_t end =
-      ScanLogRange(file, kLogHeaderSize, file.Size(), [&](const uint8_t*, int64_t pos, int32_t n) {
-        records += pos + 2 * int64_t{n} <= file.Size() ? 1 : 0;
-        return true;
-      });
+  const int64_t end = ScanLogRange(file, kLogHeaderSize, file.Size(),
+                                   [&](const uint8_t*, int64_t pos, int32_t n, LogWordBytes) {
+                                     records += pos + 2 * int64_t{n} <= file.Size() ? 1 : 0;
+                                     return true;
+                                   });
   return end == file.Size() ? records : -1;
 }
 
