@@ -1,8 +1,10 @@
 #include "app/core/MqttPublisher.h"
 
 #include <array>
+#include <sstream>
 
 #include "app/core/StationTexts.h"
+#include "base/FileIo.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
 
@@ -34,10 +36,11 @@ MqttPublisher::~MqttPublisher() {
   Stop();
 }
 
-void MqttPublisher::Configure(const MqttKeys& keys) {
+void MqttPublisher::Configure(const MqttKeys& keys, const std::string& announcedFile) {
   if (link_ && keys == keys_) return;
   Stop();
   keys_ = keys;
+  announcedFile_ = announcedFile;
   if (!keys.Enabled) return;
   const std::string prefix = keys.EffectivePrefix();
   topics_ = std::make_unique<MqttTopics>(prefix, keys.DiscoveryPrefix, prefix.substr(prefix.rfind('/') + 1));
@@ -62,6 +65,25 @@ void MqttPublisher::Configure(const MqttKeys& keys) {
     return;
   }
   link_->Publish({topics_->Status(), "online", true});
+  LoadAnnounced();
+  firstCycle_ = true;
+}
+
+void MqttPublisher::LoadAnnounced() {
+  const std::optional<std::string> content = ReadFileBytes(announcedFile_);
+  if (!content) return;
+  std::istringstream lines(*content);
+  for (std::string kind, serial; lines >> kind >> serial;)
+    (kind == "switch" ? switchesAnnounced_ : sensorsAnnounced_).insert(serial);
+}
+
+void MqttPublisher::SaveAnnounced() const {
+  std::string content;
+  for (const std::string& serial : sensorsAnnounced_)
+    content += "sensor " + serial + "\n";
+  for (const std::string& serial : switchesAnnounced_)
+    content += "switch " + serial + "\n";
+  WriteFileAtomically(announcedFile_, content);
 }
 
 void MqttPublisher::Stop() {
@@ -84,18 +106,19 @@ void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const
     last = timeless;
     link_->Publish(message);
   };
+  const auto announcedBefore = std::make_pair(sensorsAnnounced_, switchesAnnounced_);
   std::set<std::string> sensorsNow, switchesNow;
   for (const SensorReading& reading : readings) {
     const TSensorInfo& record = *reading.record;
     sensorsNow.insert(record.SerialText);
-    if (keys_.Discovery && sensorsAnnounced_.insert(record.SerialText).second)
+    if (keys_.Discovery && (sensorsAnnounced_.insert(record.SerialText).second || firstCycle_))
       link_->Publish(topics_->SensorDiscovery(record));
     send(topics_->SensorReading(reading, sensors.GetTempFormat(), texts_, now, keys_.Retain));
   }
   for (int i = 0; i < switches.Count(); ++i) {
     const TSensorInfo& record = *switches.Items(i);
     switchesNow.insert(record.SerialText);
-    if (keys_.Discovery && switchesAnnounced_.insert(record.SerialText).second)
+    if (keys_.Discovery && (switchesAnnounced_.insert(record.SerialText).second || firstCycle_))
       link_->Publish(topics_->SwitchDiscovery(record));
     const int owner =
         record.Params[prm::MaxOwner] > 0 ? record.Params[prm::MaxOwner] : record.Params[prm::MinOwner];
@@ -104,6 +127,8 @@ void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const
   // Deleted since the last cycle: Home Assistant forgets them when their config is emptied.
   WithdrawGone(sensorsAnnounced_, sensorsNow, &MqttTopics::SensorConfig, &MqttTopics::Sensor);
   WithdrawGone(switchesAnnounced_, switchesNow, &MqttTopics::SwitchConfig, &MqttTopics::Switch);
+  if (announcedBefore != std::make_pair(sensorsAnnounced_, switchesAnnounced_)) SaveAnnounced();
+  firstCycle_ = false;
   ReportChanges();
 }
 

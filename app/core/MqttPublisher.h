@@ -29,7 +29,9 @@ class MqttPublisher {
   ~MqttPublisher();
 
   // Connects as the keys say (or stops when they say so); a running link on other keys is replaced.
-  void Configure(const MqttKeys& keys);
+  // `announcedFile` keeps the discovery configs sent, so that a sensor deleted while no station ran is
+  // withdrawn at the next start.
+  void Configure(const MqttKeys& keys, const std::string& announcedFile);
   void Stop();
   bool Running() const { return link_ != nullptr; }
 
@@ -50,7 +52,12 @@ class MqttPublisher {
   MqttKeys keys_;
   std::unique_ptr<MqttTopics> topics_;
   std::unique_ptr<MqttLink> link_;
-  std::string broker_;                                          // host:port, for the messages
+  void LoadAnnounced();
+  void SaveAnnounced() const;
+
+  std::string announcedFile_;
+  bool firstCycle_ = false;  // each run announces everything once: a broker may have forgotten
+  std::string broker_;       // host:port, for the messages
   std::map<std::string, std::string> lastSent_;                 // state topic: its payload without the time
   std::set<std::string> sensorsAnnounced_, switchesAnnounced_;  // serial texts
 };

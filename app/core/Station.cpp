@@ -171,7 +171,7 @@ void Station::StartupMainWindow() {
   Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();
-  Mqtt.Configure(Settings.Mqtt);
+  Mqtt.Configure(Settings.Mqtt, ListPath("mqtt_announced.txt"));
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -292,7 +292,7 @@ void Station::ApplyOptions(bool reconnect) {
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.RepaintOptionCells();
-  Mqtt.Configure(Settings.Mqtt);
+  Mqtt.Configure(Settings.Mqtt, ListPath("mqtt_announced.txt"));
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 

@@ -246,6 +246,24 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedDiscoveryAndAGoodbye) {
   EXPECT_TRUE(serverRoomHigh);
   EXPECT_TRUE(boilerError);
   EXPECT_TRUE(Journaled("MQTT"));
+
+  // A sensor deleted while no station ran leaves Home Assistant at the next start.
+  std::string office;
+  for (const auto& m : late.Messages())
+    if (m.payload.find(R"("name":"Office")") != std::string::npos && m.topic.rfind("fw/demo/sensor/", 0) == 0)
+      office = SerialOf(m.payload);
+  ASSERT_FALSE(office.empty());
+  ASSERT_EQ(RunCli({"sensors", "delete", "Office", "--home", home.string()}).status, 0);
+  ASSERT_EQ(RunCli({"monitor", "--home", home.string(), "--cycles", "1"}).status, 0);
+  Listener after(broker.port);
+  ASSERT_TRUE(WaitFor([&] { return !after.On("fw/demo/status").empty(); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(after.On("homeassistant/sensor/frostwarden_" + office + "/config").empty());
+  EXPECT_TRUE(after.On("fw/demo/sensor/" + office).empty());
+  int configs = 0;
+  for (const auto& m : after.Messages())
+    configs += m.topic.rfind("homeassistant/sensor/frostwarden_", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(configs, 5);
 }
 
 TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoCycle) {
