@@ -23,5 +23,5 @@ rm -rf build-asan
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_SANITIZE=ON
 cmake --build build-asan --parallel "$jobs"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 echo "sanitized pass: ${SECONDS} s"

@@ -43,6 +43,11 @@ int LogListView::TopRow() const {
   return verticalScrollBar()->value();
 }
 
+LogListView::~LogListView() {
+  // QWidget's destructor hides the header, which then reports new geometries: this view is gone by then.
+  disconnect(header_, nullptr, this, nullptr);
+}
+
 void LogListView::UpdateGeometry() {
   const int headerHeight = header_->sizeHint().height();
   setViewportMargins(0, headerHeight, 0, 0);

@@ -15,6 +15,7 @@ class LogListView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit LogListView(QAbstractItemModel* model, QWidget* parent = nullptr);
+  ~LogListView() override;
 
   QHeaderView* horizontalHeader() const { return header_; }
   int RowHeight() const { return rowHeight_; }
