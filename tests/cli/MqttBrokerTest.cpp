@@ -24,6 +24,7 @@
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/FreeTcpPort.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {
@@ -35,18 +36,6 @@ using test::RunCli;
 using ::testing::HasSubstr;
 
 constexpr const char* kBroker = "/usr/sbin/mosquitto";
-
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
 
 bool Accepts(int port) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -95,7 +84,7 @@ class Broker {
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
-  const int port = FreePort();
+  const int port = test::FreeTcpPort();
 
  private:
   fs::path folder_;

@@ -20,6 +20,7 @@
 
 #include "net/sim/SimNetworkFile.h"
 #include "tests/support/ConstantNetwork.h"
+#include "tests/support/FreeTcpPort.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
@@ -82,18 +83,6 @@ Ran RunPeer(const std::vector<std::string>& args, const std::string& output) {
   return ran;
 }
 
-int FreeTcpPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 struct Adapter {
   const char* name;
   const char* digitemp;
@@ -149,7 +138,7 @@ TEST_P(PeerProofTest, OwserverListsTheDevicesAndReadsTheirTemperatures) {
       ::kill(server, SIGTERM);
       ::waitpid(server, nullptr, 0);
     }
-    port = std::to_string(FreeTcpPort());
+    port = std::to_string(test::FreeTcpPort());
     server =
         Spawn({"owserver", "-c", "/dev/null", a.owserverOption, adapter->Path(), "-p", port, "--foreground"},
               File("owserver.txt"));
