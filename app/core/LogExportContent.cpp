@@ -1,5 +1,6 @@
 #include "app/core/LogExportContent.h"
 
+#include "app/core/TextRegistry.h"
 #include "base/DateTime.h"
 #include "base/Format.h"
 #include "base/Text.h"
@@ -9,16 +10,17 @@ namespace fw {
 
 namespace {
 
-// The list's columns in order; the language files translate them by these keys.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kColumnCaptions{{
-    {"LogView.Column0.Caption", "Дата"},
-    {"LogView.Column1.Caption", "Время"},
-    {"LogView.Column2.Caption", "Датчик"},
-    {"LogView.Column3.Caption", "Серийный номер"},
-    {"LogView.Column4.Caption", "Температура"},
-    {"LogView.Column5.Caption", "Макс.t "},
-    {"LogView.Column6.Caption", "Мин.t"},
+// The list's columns in order, translated by the language files.
+constexpr std::array<TextDefault, 7> kColumnCaptions{{
+    {"TLogObjForm", "LogView.Column0.Caption", "Дата"},
+    {"TLogObjForm", "LogView.Column1.Caption", "Время"},
+    {"TLogObjForm", "LogView.Column2.Caption", "Датчик"},
+    {"TLogObjForm", "LogView.Column3.Caption", "Серийный номер"},
+    {"TLogObjForm", "LogView.Column4.Caption", "Температура"},
+    {"TLogObjForm", "LogView.Column5.Caption", "Макс.t "},
+    {"TLogObjForm", "LogView.Column6.Caption", "Мин.t"},
 }};
+const TextTableRegistration kRegistered(kColumnCaptions);
 
 }  // namespace
 
@@ -85,8 +87,8 @@ ExportedLog ExportedLog::Of(TDSLog& log, const ViewerFilterFlags& flags) {
 
 std::vector<std::string> LogColumnCaptions(const StationTexts& texts) {
   std::vector<std::string> captions;
-  for (const auto& [key, fallback] : kColumnCaptions)
-    captions.push_back(texts.Text("TLogObjForm", key, fallback));
+  for (const TextDefault& caption : kColumnCaptions)
+    captions.push_back(texts.Text(caption));
   return captions;
 }
 
