@@ -45,10 +45,14 @@ std::string LocaleText(nl_item item) {
   return text ? text : "";
 }
 
+// The pattern letters are ASCII; std::tolower would also ask the locale, for every letter of every date.
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 std::string TwoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
+  if (v < 0 || v > 99) return std::to_string(v);
+  return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
 }
 
 }  // namespace
@@ -156,12 +160,12 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
   size_t i = 0;
   auto run = [&](char c) {  // length of the run of c (either case) starting at i
     size_t n = 0;
-    while (i + n < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[i + n])) == c)
+    while (i + n < pattern.size() && AsciiLower(pattern[i + n]) == c)
       ++n;
     return n;
   };
   while (i < pattern.size()) {
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+    char c = AsciiLower(pattern[i]);
     if (c == '"' || c == '\'') {
       size_t end = pattern.find(pattern[i], i + 1);
       if (end == std::string_view::npos) end = pattern.size();

@@ -4,7 +4,9 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,11 @@ std::string Printf(const char* pattern, A... args) {
 // -5.13 at two decimals, where printf would round to even).
 std::string FixedDigits(double value, int decimals) {
   if (!std::isfinite(value)) return Printf("%f", value);
-  std::string text = Printf("%.*f", decimals + 20, std::fabs(value));
+  // to_chars prints the same digits as printf, several times faster: exports format millions of these.
+  std::array<char, 400> digits;  // DBL_MAX has 309 integer digits
+  const auto printed = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
+                                     std::chars_format::fixed, decimals + 20);
+  std::string text(digits.data(), printed.ptr);
   size_t point = text.find('.');
   size_t cut = point + static_cast<size_t>(decimals) + (decimals > 0 ? 1 : 0);
   bool up = text[point + static_cast<size_t>(decimals) + 1] >= '5';

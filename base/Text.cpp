@@ -13,6 +13,14 @@ namespace {
 struct Cp1251Table {
   std::array<char32_t, 128> toUnicode{};
   std::unordered_map<char32_t, unsigned char> fromUnicode;
+  // The same for the code points below U+0460 (Latin-1 signs and Cyrillic), looked up directly.
+  std::array<unsigned char, 0x460> fromLow{};
+
+  unsigned char From(char32_t cp) const {
+    if (cp < fromLow.size()) return fromLow[cp];
+    const auto it = fromUnicode.find(cp);
+    return it == fromUnicode.end() ? 0 : it->second;
+  }
 
   Cp1251Table() {
     iconv_t cd = iconv_open("UTF-32LE", "CP1251");
@@ -26,6 +34,7 @@ struct Cp1251Table {
       if (cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1)) {
         toUnicode[i] = out;
         fromUnicode.emplace(out, static_cast<unsigned char>(0x80 + i));
+        if (out < fromLow.size()) fromLow[out] = static_cast<unsigned char>(0x80 + i);
       }
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
@@ -105,11 +114,17 @@ std::string Utf8ToCp1251(std::string_view text, bool* lossless) {
   out.reserve(text.size());
   bool exact = true;
   for (size_t i = 0; i < text.size();) {
+    // Exported lines are mostly ASCII: copy its runs whole.
+    size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+      ++ascii;
+    out.append(text.substr(i, ascii - i));
+    if ((i = ascii) == text.size()) break;
     char32_t cp = NextCodePoint(text, i);
     if (cp < 0x80) {
       out += static_cast<char>(cp);
-    } else if (auto it = table.fromUnicode.find(cp); it != table.fromUnicode.end()) {
-      out += static_cast<char>(it->second);
+    } else if (const unsigned char byte = table.From(cp)) {
+      out += static_cast<char>(byte);
     } else {
       out += '?';
       exact = false;

@@ -16,6 +16,7 @@
 #include "log/LogFormat.h"
 #include "log/LogItems.h"
 #include "log/LogPeriod.h"
+#include "log/WordsWindow.h"
 #include "net/Events.h"
 #include "net/SensorLogLink.h"
 #include "net/TmexConst.h"
@@ -90,6 +91,11 @@ class TDSLog : public TObject, public SensorLogLink {
   // Reading (logRead only).
   int Count() const { return items_.Count(); }
   std::optional<TLogItem> Items(int index) const { return items_.Item(file_, index); }
+  // For a pass over many items in list order, while the log stays as it is.
+  std::optional<TLogItem> Items(int index, WordsWindow& window) const {
+    return items_.Item(file_, index, &window);
+  }
+  WordsWindow ReadingWindow() const { return WordsWindow(file_); }
   void Sort(int kind, bool ascending);
   int SortKind() const { return sortKind_; }
   bool SortAscending() const { return sortAscending_; }

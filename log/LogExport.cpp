@@ -14,14 +14,15 @@ namespace {
 // The writers' questions answered by the log's events; an event that is not assigned answers "nothing".
 class LogEventSource : public ExportSource {
  public:
-  LogEventSource(TLogExport& exporter, TDSLog& log) : exporter_(exporter), log_(log) {}
+  LogEventSource(TLogExport& exporter, TDSLog& log)
+      : exporter_(exporter), log_(log), window_(log.ReadingWindow()) {}
 
   bool HasItems() override { return log_.Count() > 0; }
   ExportRange Range() override { return exporter_.Range(); }
   TExportArray Header() override { return Ask(log_.OnExportHeader); }
   TExportArray Columns() override { return Ask(log_.OnExportColumn); }
   std::vector<std::string> Cells(int index) override {
-    const std::optional<TLogItem> item = log_.Items(index);
+    const std::optional<TLogItem> item = log_.Items(index, window_);
     TExportArray cells;
     if (item) Fire(log_.OnExportItem, &log_, *item, cells);
     return cells.value_or(std::vector<std::string>{});
@@ -40,6 +41,7 @@ class LogEventSource : public ExportSource {
 
   TLogExport& exporter_;
   TDSLog& log_;
+  WordsWindow window_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "log/LogScan.h"
 #include "log/ReadingRules.h"
+#include "log/WordsWindow.h"
 #include "log/WorkPieces.h"
 
 namespace fw {
@@ -228,16 +229,19 @@ void LogItemList::Clear() {
   readings_ = {};
 }
 
-std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index) const {
+std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index, WordsWindow* window) const {
   if (index < 0 || index >= Count()) return std::nullopt;
-  return MakeItem(file, entries_[static_cast<size_t>(index)]);
+  return MakeItem(file, entries_[static_cast<size_t>(index)], window);
 }
 
-TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry) const {
+TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry, WordsWindow* window) const {
   TLogItem item{
       &sensors_.Record(entry.Sensor), entry.Position, entry.Correction, entry.DataCount, entry.DateTime, {}};
   item.Data.resize(static_cast<size_t>(item.DataCount));
-  ReadItemData(file, item.Position, item.Data);
+  if (window)
+    window->Read(item.Position, item.Data);
+  else
+    ReadItemData(file, item.Position, item.Data);
   return item;
 }
 

@@ -19,6 +19,8 @@
 
 namespace fw {
 
+class WordsWindow;
+
 struct LogItemEntry {
   int64_t Position;  // file offset of the data words
   double DateTime;
@@ -114,8 +116,9 @@ class LogItemList {
   // The temperatures of the items, taken in the same pass that found them.
   const ReadingSummary& Readings() const { return readings_; }
   // The item with its data words read from the file; nullopt outside 0..Count-1.
-  std::optional<TLogItem> Item(const FileHandle& file, int index) const;
-  TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry) const;
+  // Through `window` when given, for items visited one after another.
+  std::optional<TLogItem> Item(const FileHandle& file, int index, WordsWindow* window = nullptr) const;
+  TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry, WordsWindow* window = nullptr) const;
   // Memory held by the entries and the sensor table.
   size_t MemoryBytes() const;
 
