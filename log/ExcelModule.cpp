@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -63,10 +64,29 @@ double FittedWidth(const std::string& text, Font font) {
   return static_cast<double>(Utf8Length(text)) * font.size / 10.0 * (font.bold ? 1.1 : 1.0) + 1.0;
 }
 
-lxw_worksheet* AddSheet(lxw_workbook* workbook, const std::string& name) {
-  const bool usable = !name.empty() && workbook_validate_sheet_name(workbook, name.c_str()) == LXW_NO_ERROR;
-  return workbook_add_worksheet(workbook, usable ? name.c_str() : nullptr);
-}
+// Adds the sheets. In constant-memory mode each sheet's rows go through stdio to a temporary file, which
+// the workbook reads back to compress it; with stdio's 4 KB buffer that cost a system call every few rows.
+// The larger buffers given here must outlive the workbook's close.
+class SheetMaker {
+ public:
+  explicit SheetMaker(lxw_workbook* workbook) : workbook_(workbook) {}
+
+  lxw_worksheet* Add(const std::string& name) {
+    const bool usable =
+        !name.empty() && workbook_validate_sheet_name(workbook_, name.c_str()) == LXW_NO_ERROR;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, usable ? name.c_str() : nullptr);
+    if (sheet && sheet->optimize_tmpfile) {
+      buffers_.push_back(std::make_unique<char[]>(kSpoolBuffer));
+      std::setvbuf(sheet->optimize_tmpfile, buffers_.back().get(), _IOFBF, kSpoolBuffer);
+    }
+    return sheet;
+  }
+
+ private:
+  static constexpr size_t kSpoolBuffer = size_t{256} << 10;
+  lxw_workbook* workbook_;
+  std::vector<std::unique_ptr<char[]>> buffers_;
+};
 
 // Sheet 1: header element i (from 2 on) in row i - 1, title and period larger and bold, all of them inside
 // one bordered range whose column fits the longest text.
@@ -88,8 +108,8 @@ void WriteInfoSheet(lxw_worksheet* sheet, Formats& formats, const std::vector<st
 // next one (or the end) shows whether it is the last.
 class DataSheets {
  public:
-  DataSheets(lxw_workbook* workbook, Formats& formats, std::string name, int rowsPerSheet)
-      : workbook_(workbook), formats_(formats), name_(std::move(name)), rowsPerSheet_(rowsPerSheet) {}
+  DataSheets(SheetMaker& sheets, Formats& formats, std::string name, int rowsPerSheet)
+      : sheets_(sheets), formats_(formats), name_(std::move(name)), rowsPerSheet_(rowsPerSheet) {}
 
   void Open(lxw_worksheet* sheet, std::optional<std::vector<std::string>> captions) {
     sheet_ = sheet;
@@ -127,7 +147,7 @@ class DataSheets {
   void NextSheet() {
     Finish();
     const std::string name = name_.empty() ? name_ : name_ + " " + std::to_string(++sheetNumber_);
-    sheet_ = AddSheet(workbook_, name);
+    sheet_ = sheets_.Add(name);
     StartSheet();
   }
 
@@ -161,7 +181,7 @@ class DataSheets {
     pending_.reset();
   }
 
-  lxw_workbook* workbook_;
+  SheetMaker& sheets_;
   Formats& formats_;
   std::string name_;
   int rowsPerSheet_;
@@ -200,11 +220,12 @@ bool WriteWorkbook(ExportSource& source, const std::string& fileName, int rowsPe
 
   auto element = [&](size_t i) { return header && header->size() > i ? (*header)[i] : std::string(); };
   Formats formats(workbook);
-  lxw_worksheet* info = AddSheet(workbook, header ? element(0) : "Страница1");
-  lxw_worksheet* data = AddSheet(workbook, element(1));
+  SheetMaker maker(workbook);
+  lxw_worksheet* info = maker.Add(header ? element(0) : "Страница1");
+  lxw_worksheet* data = maker.Add(element(1));
   if (header) WriteInfoSheet(info, formats, *header);
 
-  DataSheets sheets(workbook, formats, element(1), std::max(rowsPerSheet, 2));
+  DataSheets sheets(maker, formats, element(1), std::max(rowsPerSheet, 2));
   TExportArray captions;
   RunExportStep([&] { captions = source.Columns(); });
   sheets.Open(data, captions);
