@@ -349,7 +349,8 @@ bool TDSLog::SortItems() {
       return key;
     };
   std::optional<WorkProgress> work = Work();
-  return SortLogItems(items_, file_, sortKind_, sortAscending_, customKey, work ? &*work : nullptr);
+  return SortLogItems(items_, file_, sortKind_, sortAscending_, customKey, work ? &*work : nullptr,
+                      CustomSortKeyReadsData);
 }
 
 std::vector<int16_t> TDSLog::ReadData(int64_t pos, int32_t count) const {

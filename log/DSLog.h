@@ -116,6 +116,9 @@ class TDSLog : public TObject, public SensorLogLink {
   TFilterEvent OnFilter;
   TCustomSortEvent OnCustomSort;
   TCustomSortKeyEvent OnCustomSortKey;
+  // Whether OnCustomSortKey looks at the items' data words. A key made of the rest (the alarm state among
+  // it) is taken from the loaded items without reading the file.
+  bool CustomSortKeyReadsData = true;
   TNotifyEvent OnSortBegin;
   TNotifyEvent OnSortEnd;
   // The long reading work (the scan of an open in logRead, a sort that reads the file) tells how far it got,

@@ -85,13 +85,26 @@ constexpr int64_t kPieceBytes = int64_t{16} << 20;
 constexpr int kSeedRecords = 1024;
 constexpr int64_t kNoBound = std::numeric_limits<int64_t>::max();
 
-// The temperature of a record from the words the scan holds; words past the end of the file count as 0, as
-// in an item read later.
-double RecordTemperature(const uint8_t* fixed, int32_t dataCount, LogWordBytes words,
+// What the scan takes from a record's data words: its temperature for the statistics, its alarm state for
+// the entry. Words past the end of the file count as 0, as in an item read later.
+struct RecordReading {
+  double celsius;
+  int16_t alarmState;
+};
+
+RecordReading ReadRecord(const uint8_t* fixed, int32_t dataCount, LogWordBytes words,
                          std::vector<int16_t>& data) {
   data.assign(static_cast<size_t>(dataCount), 0);
   std::memcpy(data.data(), words.bytes, std::min(words.size, data.size() * sizeof(int16_t)));
-  return ReadingTemperature(fixed[kLogRecRom], data, LogCorrection(fixed));
+  const int family = fixed[kLogRecRom];
+  return {ReadingTemperature(family, data, LogCorrection(fixed)),
+          static_cast<int16_t>(ReadingAlarmState(family, data))};
+}
+
+LogItemEntry EntryOf(const uint8_t* fixed, int64_t dataPos, int32_t dataCount, int16_t alarmState,
+                     uint32_t sensor) {
+  return {dataPos, LogDateTime(fixed), LogCorrection(fixed), static_cast<int16_t>(dataCount), alarmState,
+          sensor};
 }
 
 }  // namespace
@@ -123,9 +136,10 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
             if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos)))
               return true;
           }
-          entries_.push_back({dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount, sensor});
+          const RecordReading reading = ReadRecord(fixed, dataCount, words, data);
+          entries_.push_back(EntryOf(fixed, dataPos, dataCount, reading.alarmState, sensor));
           timeOrder_.Add(entries_.back().DateTime);
-          readings_.Add(RecordTemperature(fixed, dataCount, words, data));
+          readings_.Add(reading.celsius);
           return true;
         });
   }
@@ -189,10 +203,11 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
                            if (work && (k == 0 ? !work->Step(dataPos - p.start, p.bound - p.start)
                                                : (p.count & 4095) == 0 && work->Stopped()))
                              return false;
+                           const RecordReading reading = ReadRecord(fixed, dataCount, words, data);
                            p.timeOrder.Add(LogDateTime(fixed));
-                           p.readings.Add(RecordTemperature(fixed, dataCount, words, data));
-                           out[p.count++] = {dataPos, LogDateTime(fixed), LogCorrection(fixed), dataCount,
-                                             sensors.IndexOf(fixed)};
+                           p.readings.Add(reading.celsius);
+                           out[p.count++] =
+                               EntryOf(fixed, dataPos, dataCount, reading.alarmState, sensors.IndexOf(fixed));
                            return true;
                          });
   });
@@ -235,8 +250,13 @@ std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index, Wor
 }
 
 TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry, WordsWindow* window) const {
-  TLogItem item{
-      &sensors_.Record(entry.Sensor), entry.Position, entry.Correction, entry.DataCount, entry.DateTime, {}};
+  TLogItem item{&sensors_.Record(entry.Sensor),
+                entry.Position,
+                entry.Correction,
+                entry.DataCount,
+                entry.DateTime,
+                {},
+                entry.AlarmState};
   item.Data.resize(static_cast<size_t>(item.DataCount));
   if (window)
     window->Read(item.Position, item.Data);

@@ -25,8 +25,9 @@ struct LogItemEntry {
   int64_t Position;  // file offset of the data words
   double DateTime;
   double Correction;
-  int32_t DataCount;
-  uint32_t Sensor;  // index into the sensor table
+  int16_t DataCount;   // a scan accepts at most kLogMaxDataCount
+  int16_t AlarmState;  // of the data words, as the scan found them: 1 above TH, -1 below TL, else 0
+  uint32_t Sensor;     // index into the sensor table
 };
 static_assert(sizeof(LogItemEntry) == 32);
 using LogEntries = LargeVector<LogItemEntry>;
@@ -40,6 +41,7 @@ struct TLogItem {
   int32_t DataCount = 0;
   double DateTime = 0;
   std::vector<int16_t> Data;  // read from the file on every access
+  int AlarmState = 0;         // ReadingAlarmState of Data
 };
 
 // The distinct sensors (ROM words and name) met by a scan.

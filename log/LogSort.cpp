@@ -91,6 +91,16 @@ uint64_t TimeOfDayKey(double when) {
   return static_cast<uint64_t>(static_cast<int64_t>(msec) + static_cast<int64_t>(kDay) + 1);
 }
 
+// An item's fields from its entry, leaving its data words as they are.
+void FillWithoutWords(TLogItem& item, const LogItemList& items, const LogItemEntry& e) {
+  item.Sensor = &items.Sensors().Record(e.Sensor);
+  item.Position = e.Position;
+  item.Correction = e.Correction;
+  item.DataCount = e.DataCount;
+  item.DateTime = e.DateTime;
+  item.AlarmState = e.AlarmState;
+}
+
 struct Monotony {
   bool rising = true, falling = true;
 };
@@ -164,9 +174,24 @@ LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
 }
 
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
-                                   const std::function<double(const TLogItem&)>& key, WorkProgress* work) {
+                                   const std::function<double(const TLogItem&)>& key, WorkProgress* work,
+                                   bool readsWords) {
   auto& entries = items.Entries();
   const size_t n = entries.size();
+  if (!readsWords) {
+    LargeVector<uint64_t> keys(n);
+    ForEachRange(n, kParallelRange, [&](size_t begin, size_t end) {
+      TLogItem item;
+      for (size_t i = begin; i < end; ++i) {
+        if (work && (begin == 0 ? !work->Step(static_cast<int64_t>(i), static_cast<int64_t>(end))
+                                : (i & 4095) == 0 && work->Stopped()))
+          break;
+        FillWithoutWords(item, items, entries[i]);
+        keys[i] = OrderedKey(key(item));
+      }
+    });
+    return keys;
+  }
   // The entry to visit at each step of a pass in file order: newest-first lists (as a log opens) are read
   // from the back, others through their indexes sorted by position.
   const Monotony m = MonotonyOf(entries, &LogItemEntry::Position);
@@ -210,11 +235,7 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
         __builtin_prefetch(&keys[ahead], 1);
       }
       const LogItemEntry& e = entries[i];
-      item.Sensor = &items.Sensors().Record(e.Sensor);
-      item.Position = e.Position;
-      item.Correction = e.Correction;
-      item.DataCount = e.DataCount;
-      item.DateTime = e.DateTime;
+      FillWithoutWords(item, items, e);
       item.Data.resize(static_cast<size_t>(e.DataCount));
       const size_t bytes = item.Data.size() * sizeof(int16_t);
       size_t available = 0;
@@ -263,7 +284,8 @@ void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending)
 }
 
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
-                  const std::function<double(const TLogItem&)>& customKey, WorkProgress* work) {
+                  const std::function<double(const TLogItem&)>& customKey, WorkProgress* work,
+                  bool keyReadsWords) {
   if (kind == kSortNewestFirst) ascending = false;
   if (kind <= kSortDate) {
     if (PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return true;
@@ -276,7 +298,7 @@ bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool asc
   if (kind != kSortCustom) {
     SortByKeys(items.Entries(), BuiltInSortKeys(kind, items), ascending);
   } else if (customKey) {
-    LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work);
+    LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work, keyReadsWords);
     if (work && work->Stopped()) return false;
     SortByKeys(items.Entries(), std::move(keys), ascending);
   }

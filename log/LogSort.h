@@ -28,11 +28,12 @@ uint64_t OrderedKey(double value);
 LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
 
 // Keys computed from each item with its data words, read in one pass front to back (a pass per core, each
-// over its own stretch of the file: `key` is called from several threads at once). Stopped by `work`, the
-// keys are incomplete.
+// over its own stretch of the file: `key` is called from several threads at once). A key that needs no
+// words (`readsWords` false) gets the items without them and costs no read. Stopped by `work`, the keys
+// are incomplete.
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key,
-                                   WorkProgress* work = nullptr);
+                                   WorkProgress* work = nullptr, bool readsWords = true);
 
 // Puts the entries in the order of their keys (keys[i] belongs to entries[i]); not stable.
 void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending);
@@ -40,7 +41,8 @@ void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending)
 // Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one). Stopped by `work` while it reads the
 // file, the order stays as it was; false then.
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
-                  const std::function<double(const TLogItem&)>& customKey, WorkProgress* work = nullptr);
+                  const std::function<double(const TLogItem&)>& customKey, WorkProgress* work = nullptr,
+                  bool keyReadsWords = true);
 
 // A merge sort for comparisons from outside: whatever `less` answers, it stays inside the vector.
 void MergeSort(LogEntries& entries,

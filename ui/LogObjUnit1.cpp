@@ -288,8 +288,7 @@ void TLogObjForm::AttachLogEvents() {
       return;
     }
     // Columns 5 and 6 sort descending: readings in the alarm state of the column come first.
-    const int state = ReadingAlarmState(Family(*item.Sensor), item.Data);
-    key = (sortColumn_ == 5 && state > 0) || (sortColumn_ == 6 && state < 0) ? 1 : 0;
+    key = (sortColumn_ == 5 && item.AlarmState > 0) || (sortColumn_ == 6 && item.AlarmState < 0) ? 1 : 0;
   };
   log_.OnSortBegin = [this](TObject*) {
     SetBusy(true);
@@ -620,6 +619,7 @@ void TLogObjForm::ColumnClick(int column) {
   ascending_ = !ascending_;
   sortColumn_ = column;
   if (column >= 5) ascending_ = false;
+  log_.CustomSortKeyReadsData = column == 4;
   log_.Sort(kColumnSortKind[column], ascending_);
   if (log_.Cancelled()) {
     sortColumn_ = columnBefore;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -388,7 +389,7 @@ TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
     for (uint32_t i = 0; i < 150000; ++i) {  // enough for the passes to run on two threads
       x = x * 6364136223846793005ULL + 1442695040888963407ULL;
       keys.push_back(shape.key(x, i));
-      entries.push_back({static_cast<int64_t>(keys.back()), 0, 0, 0, i});
+      entries.push_back({static_cast<int64_t>(keys.back()), 0, 0, 0, 0, i});
     }
     for (bool ascending : {true, false}) {
       auto sorted = entries;
@@ -435,6 +436,44 @@ TEST_F(LogReader, ItemKeysFollowTheirEntriesInAnyOrder) {
     ASSERT_EQ(keys.size(), records.size());
     for (size_t i = 0; i < keys.size(); i += 997)
       ASSERT_EQ(keys[i], OrderedKey(word(items.MakeItem(file, items.Entries()[i]))));
+  }
+}
+
+// The scan keeps each item's alarm state, in one pass or in pieces, so that a key made of it sorts without
+// reading the data words again.
+TEST_F(LogReader, AlarmStatesComeFromTheScanAndSortWithoutTheWords) {
+  std::vector<TestRecord> records = Series(3000);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const double celsius[] = {35, -12, 20, 31.5, -10, 5};  // limits 30 and -10
+    records[i].data = B20Data(celsius[i * 7 % 6], i % 11 == 0 ? -300 : 1);
+  }
+  records.back().data.resize(3);  // too short to hold a status: never in alarm
+  FileHandle file(WriteLog("alarms.log", records), FileHandle::Access::Read);
+  for (int pieces : {1, 2}) {
+    LogItemList items;
+    items.Load(file, {}, pieces);
+    ASSERT_EQ(items.Count(), static_cast<int>(records.size()));
+    std::array<int, 3> states{};
+    for (int i = 0; i < items.Count(); ++i) {
+      const TLogItem item = *items.Item(file, i);
+      ASSERT_EQ(item.AlarmState, ReadingAlarmState(item.Sensor->Rom[0], item.Data)) << i;
+      ++states[static_cast<size_t>(item.AlarmState + 1)];
+    }
+    EXPECT_GT(states[0], 0);
+    EXPECT_GT(states[2], 0);
+
+    const auto alarm = [](const TLogItem& item) { return item.AlarmState > 0 ? 1.0 : 0.0; };
+    const auto withoutWords = [&](const TLogItem& item) {
+      EXPECT_TRUE(item.Data.empty());
+      return alarm(item);
+    };
+    LogItemList read = items;
+    ASSERT_TRUE(SortLogItems(read, file, kSortCustom, false, alarm));
+    ASSERT_TRUE(SortLogItems(items, file, kSortCustom, false, withoutWords, nullptr, false));
+    for (int i = 0; i < items.Count(); ++i)
+      ASSERT_EQ(items.Entries()[static_cast<size_t>(i)].Position,
+                read.Entries()[static_cast<size_t>(i)].Position);
+    EXPECT_EQ(items.Item(file, 0)->AlarmState, 1);
   }
 }
 
