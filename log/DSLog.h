@@ -16,7 +16,7 @@
 #include "log/LogFormat.h"
 #include "log/LogItems.h"
 #include "log/LogPeriod.h"
-#include "log/WordsWindow.h"
+#include "log/ReadWindow.h"
 #include "net/Events.h"
 #include "net/SensorLogLink.h"
 #include "net/TmexConst.h"
@@ -92,10 +92,10 @@ class TDSLog : public TObject, public SensorLogLink {
   int Count() const { return items_.Count(); }
   std::optional<TLogItem> Items(int index) const { return items_.Item(file_, index); }
   // For a pass over many items in list order, while the log stays as it is.
-  std::optional<TLogItem> Items(int index, WordsWindow& window) const {
+  std::optional<TLogItem> Items(int index, ReadWindow& window) const {
     return items_.Item(file_, index, &window);
   }
-  WordsWindow ReadingWindow() const { return WordsWindow(file_); }
+  ReadWindow ReadingWindow() const { return ReadWindow(file_); }
   void Sort(int kind, bool ascending);
   int SortKind() const { return sortKind_; }
   bool SortAscending() const { return sortAscending_; }
@@ -116,8 +116,9 @@ class TDSLog : public TObject, public SensorLogLink {
   TFilterEvent OnFilter;
   TCustomSortEvent OnCustomSort;
   TCustomSortKeyEvent OnCustomSortKey;
-  // Whether OnCustomSortKey looks at the items' data words. A key made of the rest (the alarm state among
-  // it) is taken from the loaded items without reading the file.
+  // Whether OnCustomSortKey looks at the items' data words or correction. A key made of the rest (the
+  // temperature and alarm state the scan found among it) is taken from the loaded items without reading the
+  // file.
   bool CustomSortKeyReadsData = true;
   TNotifyEvent OnSortBegin;
   TNotifyEvent OnSortEnd;

@@ -41,7 +41,7 @@ class LogEventSource : public ExportSource {
 
   TLogExport& exporter_;
   TDSLog& log_;
-  WordsWindow window_;
+  ReadWindow window_;
 };
 
 }  // namespace

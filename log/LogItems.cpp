@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "log/LogScan.h"
+#include "log/ReadWindow.h"
 #include "log/ReadingRules.h"
-#include "log/WordsWindow.h"
 #include "log/WorkPieces.h"
 
 namespace fw {
@@ -101,9 +101,9 @@ RecordReading ReadRecord(const uint8_t* fixed, int32_t dataCount, LogWordBytes w
           static_cast<int16_t>(ReadingAlarmState(family, data))};
 }
 
-LogItemEntry EntryOf(const uint8_t* fixed, int64_t dataPos, int32_t dataCount, int16_t alarmState,
+LogItemEntry EntryOf(const uint8_t* fixed, int64_t dataPos, int32_t dataCount, RecordReading reading,
                      uint32_t sensor) {
-  return {dataPos, LogDateTime(fixed), LogCorrection(fixed), static_cast<int16_t>(dataCount), alarmState,
+  return {dataPos, LogDateTime(fixed), reading.celsius, static_cast<int16_t>(dataCount), reading.alarmState,
           sensor};
 }
 
@@ -137,7 +137,7 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
               return true;
           }
           const RecordReading reading = ReadRecord(fixed, dataCount, words, data);
-          entries_.push_back(EntryOf(fixed, dataPos, dataCount, reading.alarmState, sensor));
+          entries_.push_back(EntryOf(fixed, dataPos, dataCount, reading, sensor));
           timeOrder_.Add(entries_.back().DateTime);
           readings_.Add(reading.celsius);
           return true;
@@ -207,7 +207,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
                            p.timeOrder.Add(LogDateTime(fixed));
                            p.readings.Add(reading.celsius);
                            out[p.count++] =
-                               EntryOf(fixed, dataPos, dataCount, reading.alarmState, sensors.IndexOf(fixed));
+                               EntryOf(fixed, dataPos, dataCount, reading, sensors.IndexOf(fixed));
                            return true;
                          });
   });
@@ -244,24 +244,30 @@ void LogItemList::Clear() {
   readings_ = {};
 }
 
-std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index, WordsWindow* window) const {
+std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index, ReadWindow* window) const {
   if (index < 0 || index >= Count()) return std::nullopt;
   return MakeItem(file, entries_[static_cast<size_t>(index)], window);
 }
 
-TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry, WordsWindow* window) const {
+TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry, ReadWindow* window) const {
   TLogItem item{&sensors_.Record(entry.Sensor),
                 entry.Position,
-                entry.Correction,
+                0,
                 entry.DataCount,
                 entry.DateTime,
-                {},
-                entry.AlarmState};
-  item.Data.resize(static_cast<size_t>(item.DataCount));
-  if (window)
-    window->Read(item.Position, item.Data);
-  else
-    ReadItemData(file, item.Position, item.Data);
+                std::vector<int16_t>(static_cast<size_t>(entry.DataCount)),
+                entry.AlarmState,
+                entry.Celsius};
+  const auto read = [&](int64_t position, void* buffer, size_t count) {
+    return window ? window->ReadAt(position, buffer, count) : file.ReadAt(position, buffer, count);
+  };
+  // The correction sits in the record's head, just before the words.
+  uint8_t correction[sizeof(double)];
+  if (read(item.Position - kLogRecordHead + kLogRecCorrection, correction, sizeof correction) ==
+      sizeof correction)
+    item.Correction = LoadLE<double>(correction);
+  if (item.Position >= kLogHeaderSize)
+    read(item.Position, item.Data.data(), item.Data.size() * sizeof(int16_t));
   return item;
 }
 

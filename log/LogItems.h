@@ -19,12 +19,12 @@
 
 namespace fw {
 
-class WordsWindow;
+class ReadWindow;
 
 struct LogItemEntry {
   int64_t Position;  // file offset of the data words
   double DateTime;
-  double Correction;
+  double Celsius;      // ReadingTemperature of the words with the record's correction, as the scan found it
   int16_t DataCount;   // a scan accepts at most kLogMaxDataCount
   int16_t AlarmState;  // of the data words, as the scan found them: 1 above TH, -1 below TL, else 0
   uint32_t Sensor;     // index into the sensor table
@@ -33,15 +33,16 @@ static_assert(sizeof(LogItemEntry) == 32);
 using LogEntries = LargeVector<LogItemEntry>;
 
 // One item as callers see it. The sensor record is shared and its Correction stays 0: the item's own
-// Correction goes with Data into every temperature.
+// Correction goes with Data into every temperature. What the scan found of the words comes with the item.
 struct TLogItem {
   const TSensorInfo* Sensor = nullptr;
   int64_t Position = 0;
   double Correction = 0;
   int32_t DataCount = 0;
   double DateTime = 0;
-  std::vector<int16_t> Data;  // read from the file on every access
+  std::vector<int16_t> Data;  // read from the file on every access, with Correction
   int AlarmState = 0;         // ReadingAlarmState of Data
+  double Celsius = 0;         // ReadingTemperature of Data with Correction
 };
 
 // The distinct sensors (ROM words and name) met by a scan.
@@ -119,8 +120,8 @@ class LogItemList {
   const ReadingSummary& Readings() const { return readings_; }
   // The item with its data words read from the file; nullopt outside 0..Count-1.
   // Through `window` when given, for items visited one after another.
-  std::optional<TLogItem> Item(const FileHandle& file, int index, WordsWindow* window = nullptr) const;
-  TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry, WordsWindow* window = nullptr) const;
+  std::optional<TLogItem> Item(const FileHandle& file, int index, ReadWindow* window = nullptr) const;
+  TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry, ReadWindow* window = nullptr) const;
   // Memory held by the entries and the sensor table.
   size_t MemoryBytes() const;
 

@@ -91,14 +91,14 @@ uint64_t TimeOfDayKey(double when) {
   return static_cast<uint64_t>(static_cast<int64_t>(msec) + static_cast<int64_t>(kDay) + 1);
 }
 
-// An item's fields from its entry, leaving its data words as they are.
+// An item's fields from its entry, leaving its correction and data words as they are.
 void FillWithoutWords(TLogItem& item, const LogItemList& items, const LogItemEntry& e) {
   item.Sensor = &items.Sensors().Record(e.Sensor);
   item.Position = e.Position;
-  item.Correction = e.Correction;
   item.DataCount = e.DataCount;
   item.DateTime = e.DateTime;
   item.AlarmState = e.AlarmState;
+  item.Celsius = e.Celsius;
 }
 
 struct Monotony {
@@ -239,7 +239,11 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
       item.Data.resize(static_cast<size_t>(e.DataCount));
       const size_t bytes = item.Data.size() * sizeof(int16_t);
       size_t available = 0;
-      const uint8_t* words = reader.At(e.Position, bytes, available);
+      // The record from its head: the correction, then the words.
+      const uint8_t* head = reader.At(e.Position - kLogRecordHead, kLogRecordHead + bytes, available);
+      item.Correction = LogCorrection(head);
+      const uint8_t* words = head + kLogRecordHead;
+      available -= kLogRecordHead;
       auto* out = reinterpret_cast<uint8_t*>(item.Data.data());
       std::copy_n(words, available, out);
       std::fill(out + available, out + bytes, uint8_t{0});  // words past the end of the file

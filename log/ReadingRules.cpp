@@ -30,7 +30,7 @@ bool AcceptReading(const ReadingFilterFlags& flags, int family, std::span<const 
 }
 
 double TemperatureSortKey(const TLogItem& item, bool ascending) {
-  const double t = ItemTemperature(item);
+  const double t = item.Celsius;
   return ascending && t <= -kReadingOffset ? std::fabs(t) : t;
 }
 

@@ -26,8 +26,8 @@ struct ReadingFilterFlags {
 bool AcceptReading(const ReadingFilterFlags& flags, int family, std::span<const int16_t> data,
                    double correction, bool accept);
 
-// The key of the temperature sort: ascending, an error value counts by its absolute value, so errors come
-// last in both directions.
+// The key of the temperature sort, from the temperature the scan found (no data words needed): ascending,
+// an error value counts by its absolute value, so errors come last in both directions.
 double TemperatureSortKey(const TLogItem& item, bool ascending);
 
 }  // namespace fw

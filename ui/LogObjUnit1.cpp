@@ -282,6 +282,8 @@ void TLogObjForm::AttachLogEvents() {
   };
   log_.OnCloseLog = [this](TObject*) { LogClosed(); };
   log_.OnError = [this](TObject*, int code, const std::string& text) { LogError(code, text); };
+  // Every column's key comes from what the scan found: the sorts never read the file again.
+  log_.CustomSortKeyReadsData = false;
   log_.OnCustomSortKey = [this](TObject*, const TLogItem& item, bool ascending, double& key) {
     if (sortColumn_ == 4) {
       key = TemperatureSortKey(item, ascending);
@@ -619,7 +621,6 @@ void TLogObjForm::ColumnClick(int column) {
   ascending_ = !ascending_;
   sortColumn_ = column;
   if (column >= 5) ascending_ = false;
-  log_.CustomSortKeyReadsData = column == 4;
   log_.Sort(kColumnSortKind[column], ascending_);
   if (log_.Cancelled()) {
     sortColumn_ = columnBefore;

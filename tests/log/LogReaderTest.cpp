@@ -439,13 +439,14 @@ TEST_F(LogReader, ItemKeysFollowTheirEntriesInAnyOrder) {
   }
 }
 
-// The scan keeps each item's alarm state, in one pass or in pieces, so that a key made of it sorts without
-// reading the data words again.
-TEST_F(LogReader, AlarmStatesComeFromTheScanAndSortWithoutTheWords) {
+// The scan keeps each item's temperature and alarm state, in one pass or in pieces, so that a key made of
+// them sorts without reading the data words again.
+TEST_F(LogReader, ReadingsComeFromTheScanAndSortWithoutTheWords) {
   std::vector<TestRecord> records = Series(3000);
   for (size_t i = 0; i < records.size(); ++i) {
     const double celsius[] = {35, -12, 20, 31.5, -10, 5};  // limits 30 and -10
     records[i].data = B20Data(celsius[i * 7 % 6], i % 11 == 0 ? -300 : 1);
+    records[i].correction = i % 4 == 0 ? -0.5 : 0;  // read back from each record's head
   }
   records.back().data.resize(3);  // too short to hold a status: never in alarm
   FileHandle file(WriteLog("alarms.log", records), FileHandle::Access::Read);
@@ -454,13 +455,17 @@ TEST_F(LogReader, AlarmStatesComeFromTheScanAndSortWithoutTheWords) {
     items.Load(file, {}, pieces);
     ASSERT_EQ(items.Count(), static_cast<int>(records.size()));
     std::array<int, 3> states{};
+    int corrected = 0;
     for (int i = 0; i < items.Count(); ++i) {
       const TLogItem item = *items.Item(file, i);
       ASSERT_EQ(item.AlarmState, ReadingAlarmState(item.Sensor->Rom[0], item.Data)) << i;
+      ASSERT_EQ(item.Celsius, ItemTemperature(item)) << i;
+      corrected += item.Correction == -0.5 ? 1 : 0;
       ++states[static_cast<size_t>(item.AlarmState + 1)];
     }
     EXPECT_GT(states[0], 0);
     EXPECT_GT(states[2], 0);
+    EXPECT_EQ(corrected, 750);
 
     const auto alarm = [](const TLogItem& item) { return item.AlarmState > 0 ? 1.0 : 0.0; };
     const auto withoutWords = [&](const TLogItem& item) {
