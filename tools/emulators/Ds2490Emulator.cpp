@@ -145,9 +145,10 @@ UsbTransfer Ds2490Emulator::InterruptIn(uint8_t endpoint, std::span<uint8_t> dat
     packet = StatusPacket();
     RunCommands();  // the time until the next packet
   }
-  const size_t count = std::min(data.size(), packet.size());
-  std::copy_n(packet.begin(), count, data.begin());
-  return {UsbStatus::Ok, count};
+  // A packet longer than the host's buffer overflows it, as libusb reports.
+  if (packet.size() > data.size()) return {UsbStatus::Error, 0};
+  std::copy(packet.begin(), packet.end(), data.begin());
+  return {UsbStatus::Ok, packet.size()};
 }
 
 UsbStatus Ds2490Emulator::ClearHalt(uint8_t endpoint) {
