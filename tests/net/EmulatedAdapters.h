@@ -56,8 +56,8 @@ inline BusOpening OpenDs2490(std::shared_ptr<UsbTransport> adapter) {
   return {std::move(bus), {}};
 }
 
-// Every port opens the link to the one network: the simulator's bus, or the adapter backend on the tty
-// of an emulator that the opener keeps running.
+// Every port opens the link to the one network: the simulator's bus, or the adapter backend on an
+// emulator (on its tty, or the DS2490's transfers) that the opener keeps running.
 class LinkOpener : public BusOpener {
  public:
   LinkOpener(Link link, std::shared_ptr<SimNetwork> network) : link_(link), network_(std::move(network)) {
