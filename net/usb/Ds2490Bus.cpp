@@ -123,7 +123,8 @@ void Ds2490Bus::Sent(std::span<const uint8_t> bytes) {
 ResetAnswer Ds2490Bus::Reset() {
   Sent({});
   if (!EndPullUp()) return ResetAnswer::None;
-  const std::optional<Reply> reply = Run(kCommReset | kFlagSpeedGiven | kFlagNotify, kSpeedNormal, {}, {});
+  // One reset at the speed set up, with its result even when nothing is wrong (presence).
+  const std::optional<Reply> reply = Run(kCommReset | kFlagNotify, 0, {}, {});
   if (!reply) return ResetAnswer::None;
   afterReset_ = true;
   return DecodeReset(reply->resultFlags);

@@ -65,7 +65,6 @@ inline constexpr uint16_t kFlagNoReply = 0x0200;     // ICP: keep the read data 
 inline constexpr uint16_t kFlagNotify = 0x0400;      // NTF: a result register even without an error
 inline constexpr uint16_t kFlagFlushOnError = 0x0800;
 inline constexpr uint16_t kFlagStrongPullUp = 0x1000;   // SPU: the strong pull-up after the last bit
-inline constexpr uint16_t kFlagSpeedGiven = 0x4000;     // PS of reset: the speed is in wIndex
 inline constexpr uint16_t kFlagDiscrepancies = 0x4000;  // RTS of search access: the discrepancies follow
 
 inline constexpr uint8_t kSearchRom = 0xF0;

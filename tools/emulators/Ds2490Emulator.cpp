@@ -14,6 +14,8 @@ constexpr uint8_t kDefaultPullUpDuration = 0x20;  // 512 ms in steps of 16 ms
 // The other mode codes (slew rate, low times, programming pulse) change only timing, which has no place
 // here; they are taken and kept nowhere.
 constexpr uint16_t kLastModeCode = 0x0007;
+// Bytes a command takes in the chip's command FIFO: its code and its parameters.
+constexpr size_t kCommandBytes = 4;
 constexpr uint16_t kPulseProgramming = 0x0008;  // TYPE bit of the pulse command: 12 V instead of the pull-up
 
 bool BitAt(const std::array<uint8_t, 8>& bytes, int index) {
@@ -167,7 +169,7 @@ std::vector<uint8_t> Ds2490Emulator::StatusPacket() {
                                    (busy ? 0 : kIdle));
   packet[9] = static_cast<uint8_t>(current_.value);
   packet[10] = static_cast<uint8_t>(current_.value >> 8);
-  packet[11] = static_cast<uint8_t>(std::min<size_t>(commands_.size(), 0xFF));  // commands, not bytes
+  packet[11] = static_cast<uint8_t>(std::min<size_t>(commands_.size() * kCommandBytes, 0xFF));
   packet[12] = static_cast<uint8_t>(dataOut_.size());
   packet[13] = static_cast<uint8_t>(std::min(dataIn_.size(), kFifoBytes));
   const size_t results = std::min(results_.size(), kMaxResults);
@@ -184,6 +186,7 @@ void Ds2490Emulator::RunCommands() {
     Execute(current_);
   }
   if (commands_.empty()) started_ = false;
+  if (commands_.empty() && !pullUp_) current_ = {};  // an idle chip shows no command
 }
 
 void Ds2490Emulator::Result(uint8_t flags, bool always) {
@@ -206,8 +209,6 @@ void Ds2490Emulator::Execute(const Command& command) {
   const bool pullUpAfter = command.value & kFlagStrongPullUp;
   switch (command.value & kCommandMask) {
     case kCommReset: {
-      if ((command.value & kFlagSpeedGiven) && command.index <= 2)
-        speed_ = static_cast<uint8_t>(command.index);
       const ResetAnswer answer = network_->Reset();
       const uint8_t flags = answer == ResetAnswer::Short           ? kShort
                             : answer == ResetAnswer::None          ? kNoPresence
