@@ -277,6 +277,8 @@ void Ds2490Emulator::Search(const Command& command) {
     byte = dataOut_.front();
     dataOut_.pop_front();
   }
+  // wIndex: the search command in the low byte, the number of devices to find in the high byte. Each
+  // device found gives its ROM, and with RTS its discrepancy flags; the next one takes the next branch.
   const auto searchCommand = static_cast<uint8_t>(command.index & 0xFF);
   const int wanted = std::max(1, command.index >> 8);
   for (int found = 0; found < wanted; ++found) {
