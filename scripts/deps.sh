@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libxlsxwriter-dev libzip-dev
+  zlib1g-dev libxlsxwriter-dev libzip-dev libusb-1.0-0-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqcustomplot-dev
   python3 python3-openpyxl python3-docx
   xvfb xauth

@@ -413,6 +413,8 @@ void TOptionForm::Translate() {
     row.picker->SetNames(names, Q(texts_.Text(kOptionCustomColour)));
   portsBox_->SetTexts(Q(texts_.Text(kOptionDeviceMissing)), Q(texts_.Text(kOptionSimulatorDevice)),
                       Q(texts_.Text(kOptionNoDevice)));
+  portType_->setItemData(AdapterIndex(kPortTypeDS1410E), Q(texts_.Text(kOptionNoLinuxDriver)),
+                         Qt::ToolTipRole);
 }
 
 bool TOptionForm::Running() const {

@@ -102,6 +102,10 @@ inline constexpr TextDefault kOptionSoundFilter{"TOptionForm", "SoundDlg.Filter"
 inline constexpr TextDefault kOptionDeviceMissing{"TOptionForm", "DeviceMissing", "%s (нет устройства)"};
 inline constexpr TextDefault kOptionSimulatorDevice{"TOptionForm", "SimulatorDevice", "Имитатор сети"};
 inline constexpr TextDefault kOptionNoDevice{"TOptionForm", "NoDevice", "(не задано)"};
+// The hint of the DS1410E in the adapter choice: the session gives -201 for it.
+inline constexpr TextDefault kOptionNoLinuxDriver{
+    "TOptionForm", "NoLinuxDriver",
+    "Для адаптера DS1410E (параллельный порт) в Linux нет драйвера: используйте DS9097U, DS9097E или DS1490"};
 inline constexpr TextDefault kOptionCustomColour{"TOptionForm", "CustomColor", "Другой..."};
 // The names of the standard colours, in the order of kStandardColours (ColourChoices.h).
 inline constexpr auto kOptionColourNames = std::to_array<TextDefault>({
@@ -127,6 +131,7 @@ inline constexpr auto kOptionComposedTexts = std::to_array<TextDefault>({
     kOptionDeviceMissing,
     kOptionSimulatorDevice,
     kOptionNoDevice,
+    kOptionNoLinuxDriver,
     kOptionCustomColour,
 });
 

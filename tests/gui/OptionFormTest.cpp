@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/OptionFormTexts.h"
 #include "app/core/SettingsStore.h"
 #include "base/EventPump.h"
 #include "tests/app/StationFixture.h"
@@ -385,6 +386,10 @@ TEST_F(OptionFormTest, ParallelAdapterListsTwoPortsAndKeepsAStoredNumberItCannot
     names << form.PNumCombo()->itemText(i);
   EXPECT_EQ(names, (QStringList{"LPT1", "LPT2"}));
   EXPECT_EQ(form.PNumCombo()->currentIndex(), -1);
+  // Only the DS1410E says why it will not work here.
+  EXPECT_EQ(form.PTypeCombo()->itemData(2, Qt::ToolTipRole).toString().toStdString(),
+            texts.Text(kOptionNoLinuxDriver));
+  EXPECT_FALSE(form.PTypeCombo()->itemData(3, Qt::ToolTipRole).isValid());
   ASSERT_TRUE(Ok());
   EXPECT_EQ(settings.General.PortType, kPortTypeDS1410E);
   EXPECT_EQ(settings.General.PortNum, 3);

@@ -1,6 +1,7 @@
 #pragma once
-// The ways a test reaches a simulated network: directly, or through one of the serial adapter backends
-// talking to an emulated adapter on a pseudo-terminal, byte for byte as to real hardware.
+// The ways a test reaches a simulated network: directly, through one of the serial adapter backends
+// talking to an emulated adapter on a pseudo-terminal, byte for byte as to real hardware, or through the
+// DS2490 backend talking to an emulated DS2490, transfer for transfer.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,15 @@
 
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
+#include "net/usb/Ds2490Bus.h"
+#include "tools/emulators/Ds2490Emulator.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
+#include "tools/emulators/UsbCable.h"
 
 namespace fw {
 
-enum class Link { Simulator, DS9097U, DS9097E };
+enum class Link { Simulator, DS9097U, DS9097E, DS1490 };
 
 inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
   switch (info.param) {
@@ -22,6 +26,8 @@ inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
       return "DS9097U";
     case Link::DS9097E:
       return "DS9097E";
+    case Link::DS1490:
+      return "DS1490";
     default:
       return "Simulator";
   }
@@ -29,7 +35,7 @@ inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
 
 // The TMEX port type of the link's adapter.
 inline int16_t PortTypeOf(Link link) {
-  return link == Link::DS9097E ? 1 : 5;
+  return link == Link::DS9097E ? 1 : link == Link::DS1490 ? 6 : 5;
 }
 
 inline std::unique_ptr<emu::AdapterEmulator> EmulatorOf(Link link, std::shared_ptr<SimNetwork> network) {
@@ -43,16 +49,27 @@ inline std::unique_ptr<emu::PtyAdapter> StartPty(std::unique_ptr<emu::AdapterEmu
   return pty;
 }
 
-// Every port opens the link to the one network: the simulator's bus, or the adapter backend on the tty
-// of an emulator that the opener keeps running.
+// The DS2490 backend on an emulated adapter, as a port opening.
+inline BusOpening OpenDs2490(std::shared_ptr<UsbTransport> adapter) {
+  auto bus = std::make_unique<Ds2490Bus>(std::make_unique<emu::UsbCable>(std::move(adapter)));
+  if (!bus->Detect()) return {nullptr, "the emulated DS2490 does not answer"};
+  return {std::move(bus), {}};
+}
+
+// Every port opens the link to the one network: the simulator's bus, or the adapter backend on an
+// emulator (on its tty, or the DS2490's transfers) that the opener keeps running.
 class LinkOpener : public BusOpener {
  public:
   LinkOpener(Link link, std::shared_ptr<SimNetwork> network) : link_(link), network_(std::move(network)) {
-    if (link_ != Link::Simulator) adapter_ = StartPty(EmulatorOf(link_, network_));
+    if (link_ == Link::DS1490)
+      usb_ = std::make_shared<emu::Ds2490Emulator>(network_);
+    else if (link_ != Link::Simulator)
+      adapter_ = StartPty(EmulatorOf(link_, network_));
   }
 
   BusOpening Open(const std::string& /*portValue*/, int16_t /*portType*/) override {
     if (link_ == Link::Simulator) return {std::make_unique<SimBus>(network_), {}};
+    if (usb_) return OpenDs2490(usb_);
     if (!adapter_) return {nullptr, "no emulator"};
     return OpenSerialAdapter(adapter_->Path(), PortTypeOf(link_));
   }
@@ -63,6 +80,7 @@ class LinkOpener : public BusOpener {
   Link link_;
   std::shared_ptr<SimNetwork> network_;
   std::unique_ptr<emu::PtyAdapter> adapter_;
+  std::shared_ptr<emu::Ds2490Emulator> usb_;
 };
 
 }  // namespace fw

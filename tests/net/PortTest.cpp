@@ -78,7 +78,7 @@ TEST_F(PortDriverTest, StartSessionAnswersPerPortKind) {
       {3, 5, false, 0, "COM3 (simulator:bad.ini): "},
       {4, 5, true, 0, ""},
       {1, 6, true, 0, ""},
-      {2, 6, false, 0, "USB2 (usb:2): no adapter backend"},
+      {2, 6, false, 0, "USB2 (usb:2): no DS1490 (DS2490) is connected"},
   };
   for (const Case& c : cases) {
     int16_t h = driver.TMExtendedStartSession(c.num, c.type);

@@ -1,5 +1,5 @@
 // The simulated network driven through the TMEX driver layer: search, selection, the thermometers'
-// and switches' commands, and faults; directly, and through each serial adapter backend and its emulator.
+// and switches' commands, and faults; directly, and through each adapter backend and its emulator.
 
 #include <gtest/gtest.h>
 
@@ -435,7 +435,8 @@ TEST_P(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SimNetworkTest,
-                         ::testing::Values(Link::Simulator, Link::DS9097U, Link::DS9097E), LinkName);
+                         ::testing::Values(Link::Simulator, Link::DS9097U, Link::DS9097E, Link::DS1490),
+                         LinkName);
 
 }  // namespace
 }  // namespace fw
