@@ -1,8 +1,10 @@
 #include "log/LogItems.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "log/LogScan.h"
 #include "log/ReadWindow.h"
@@ -92,13 +94,16 @@ struct RecordReading {
   int16_t alarmState;
 };
 
-RecordReading ReadRecord(const uint8_t* fixed, int32_t dataCount, LogWordBytes words,
-                         std::vector<int16_t>& data) {
-  data.assign(static_cast<size_t>(dataCount), 0);
-  std::memcpy(data.data(), words.bytes, std::min(words.size, data.size() * sizeof(int16_t)));
+RecordReading ReadRecord(const uint8_t* fixed, int32_t dataCount, LogWordBytes words) {
+  // The readings look at the thermometer's words only, up to the status; a longer record's other words
+  // cannot change them.
+  std::array<int16_t, kThermoDataSize> data{};
+  const size_t count = std::min<size_t>(static_cast<size_t>(dataCount), data.size());
+  std::memcpy(data.data(), words.bytes, std::min(words.size, count * sizeof(int16_t)));
+  const std::span<const int16_t> read(data.data(), count);
   const int family = fixed[kLogRecRom];
-  return {ReadingTemperature(family, data, LogCorrection(fixed)),
-          static_cast<int16_t>(ReadingAlarmState(family, data))};
+  return {ReadingTemperature(family, read, LogCorrection(fixed)),
+          static_cast<int16_t>(ReadingAlarmState(family, read))};
 }
 
 LogItemEntry EntryOf(const uint8_t* fixed, int64_t dataPos, int32_t dataCount, RecordReading reading,
@@ -121,7 +126,6 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
                      static_cast<size_t>(std::max<int64_t>((file.Size() - *rest) / kStationRecord, 0)));
     enum : int8_t { kUnknown, kRejected, kAccepted };
     std::vector<int8_t> sensorVerdict;
-    std::vector<int16_t> data;
     const int64_t fileSize = file.Size();
     ScanLogRange(
         file, *rest, kNoBound,
@@ -136,7 +140,7 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
             if (verdict == kRejected || (test.Record && !test.Record(DecodeFixedPart(fixed), dataPos)))
               return true;
           }
-          const RecordReading reading = ReadRecord(fixed, dataCount, words, data);
+          const RecordReading reading = ReadRecord(fixed, dataCount, words);
           entries_.push_back(EntryOf(fixed, dataPos, dataCount, reading, sensor));
           timeOrder_.Add(entries_.back().DateTime);
           readings_.Add(reading.celsius);
@@ -196,14 +200,13 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
     Piece& p = parts[static_cast<size_t>(k)];
     LogSensorTable& sensors = k ? p.sensors : sensors_;
     LogItemEntry* out = entries_.data() + base + p.first;
-    std::vector<int16_t> data;
     p.end = ScanLogRange(file, p.start, p.bound,
                          [&](const uint8_t* fixed, int64_t dataPos, int32_t dataCount, LogWordBytes words) {
                            if (p.count == p.capacity) return false;
                            if (work && (k == 0 ? !work->Step(dataPos - p.start, p.bound - p.start)
                                                : (p.count & 4095) == 0 && work->Stopped()))
                              return false;
-                           const RecordReading reading = ReadRecord(fixed, dataCount, words, data);
+                           const RecordReading reading = ReadRecord(fixed, dataCount, words);
                            p.timeOrder.Add(LogDateTime(fixed));
                            p.readings.Add(reading.celsius);
                            out[p.count++] =
