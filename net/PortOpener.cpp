@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkFile.h"
+#include "net/w1/KernelMasterOpening.h"
 
 namespace fw {
 
@@ -44,6 +45,7 @@ std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::st
 BusOpening PortOpener::Open(const std::string& portValue, int16_t portType) {
   const std::optional<SimulatorPort> simulator = ParseSimulatorPort(portValue);
   if (!simulator && portValue.starts_with('/')) return OpenSerialAdapter(portValue, portType);
+  if (NamesKernelMaster(portValue)) return OpenKernelMaster(portValue);
   if (!simulator) return {nullptr, "no adapter backend can open this device yet"};
   if (simulator->stationDefault && stationFolder_.empty())
     return {nullptr, "plain 'simulator' needs a station folder"};

@@ -1,7 +1,7 @@
 #pragma once
 // Opens what a [Ports] value names on this machine: "simulator:PATH", or plain "simulator" for
 // Data/simnet.ini of the station folder; a device path (/dev/ttyUSB0) opens the serial adapter of the port
-// type there. USB adapters join here.
+// type there; "w1" or "w1:N" a kernel 1-Wire master. USB adapters join here.
 
 #include <filesystem>
 #include <map>

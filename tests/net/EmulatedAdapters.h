@@ -1,6 +1,7 @@
 #pragma once
-// The ways a test reaches a simulated network: directly, or through one of the serial adapter backends
-// talking to an emulated adapter on a pseudo-terminal, byte for byte as to real hardware.
+// The ways a test reaches a simulated network: directly, through one of the serial adapter backends
+// talking to an emulated adapter on a pseudo-terminal, byte for byte as to real hardware, or through the
+// kernel master backend talking to a fake w1 connector, message for message as to the kernel.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
+#include "net/w1/KernelW1Bus.h"
 #include "tools/emulators/EmulatorFor.h"
+#include "tools/emulators/FakeW1Connector.h"
 #include "tools/emulators/PtyAdapter.h"
 
 namespace fw {
 
-enum class Link { Simulator, DS9097U, DS9097E };
+enum class Link { Simulator, DS9097U, DS9097E, KernelW1 };
 
 inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
   switch (info.param) {
@@ -22,6 +25,8 @@ inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
       return "DS9097U";
     case Link::DS9097E:
       return "DS9097E";
+    case Link::KernelW1:
+      return "KernelW1";
     default:
       return "Simulator";
   }
@@ -48,21 +53,25 @@ inline std::unique_ptr<emu::PtyAdapter> StartPty(std::unique_ptr<emu::AdapterEmu
 class LinkOpener : public BusOpener {
  public:
   LinkOpener(Link link, std::shared_ptr<SimNetwork> network) : link_(link), network_(std::move(network)) {
-    if (link_ != Link::Simulator) adapter_ = StartPty(EmulatorOf(link_, network_));
+    if (link_ == Link::KernelW1) kernel_ = std::make_shared<emu::FakeW1Connector>(network_);
+    if (link_ != Link::Simulator && !kernel_) adapter_ = StartPty(EmulatorOf(link_, network_));
   }
 
   BusOpening Open(const std::string& /*portValue*/, int16_t /*portType*/) override {
     if (link_ == Link::Simulator) return {std::make_unique<SimBus>(network_), {}};
+    if (kernel_) return {std::make_unique<KernelW1Bus>(kernel_, emu::FakeW1Connector::kMaster), {}};
     if (!adapter_) return {nullptr, "no emulator"};
     return OpenSerialAdapter(adapter_->Path(), PortTypeOf(link_));
   }
 
   emu::PtyAdapter* Adapter() { return adapter_.get(); }
+  emu::FakeW1Connector* Kernel() { return kernel_.get(); }
 
  private:
   Link link_;
   std::shared_ptr<SimNetwork> network_;
   std::unique_ptr<emu::PtyAdapter> adapter_;
+  std::shared_ptr<emu::FakeW1Connector> kernel_;
 };
 
 }  // namespace fw
