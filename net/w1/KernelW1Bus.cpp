@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t kSearchRom = 0xF0, kAlarmSearch = 0xEC;
 constexpr uint8_t kNoDevice = 19;     // ENODEV: the kernel knows no such master
 constexpr uint8_t kNoPresence = 255;  // a reset that saw no presence pulse returns 1, sent as -1
+constexpr int kListTimeoutMs = 1000;  // without the w1 module nobody answers at all
 
 enum class Exchanged { Complete, Silent, Removed };
 
@@ -19,10 +20,10 @@ enum class Exchanged { Complete, Silent, Removed };
 // Events and late replies to earlier requests pass by; the removal of `master` ends the exchange.
 template <typename OnReply>
 Exchanged Exchange(W1Connector& connector, uint32_t seq, const w1::Message& request,
-                   std::optional<uint32_t> master, OnReply onReply) {
+                   std::optional<uint32_t> master, int timeoutMs, OnReply onReply) {
   using Clock = std::chrono::steady_clock;
   if (!connector.Send(w1::BuildConnectorMessage(seq, 0, std::span(&request, 1)))) return Exchanged::Silent;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(KernelW1Bus::kReplyTimeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     std::optional<std::vector<uint8_t>> bytes;
@@ -54,13 +55,13 @@ std::optional<std::vector<uint32_t>> KernelW1Bus::ListMasters(W1Connector& conne
   std::optional<std::vector<uint32_t>> masters;
   bool refused = false;
   const w1::Message request{w1::kListMasters, 0, {}, {}};
-  Exchanged result =
-      Exchange(connector, 0, request, std::nullopt, [&](const w1::Message& reply, bool status) {
-        if (reply.type != w1::kListMasters) return false;
-        refused = status && reply.status != 0;
-        if (!status) masters = w1::ParseMasterIds(reply.data);
-        return refused || !status;
-      });
+  Exchanged result = Exchange(connector, 0, request, std::nullopt, kListTimeoutMs,
+                              [&](const w1::Message& reply, bool status) {
+                                if (reply.type != w1::kListMasters) return false;
+                                refused = status && reply.status != 0;
+                                if (!status) masters = w1::ParseMasterIds(reply.data);
+                                return refused || !status;
+                              });
   return result == Exchanged::Complete && !refused ? masters : std::nullopt;
 }
 
@@ -85,8 +86,8 @@ std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart
   bool garbled = false;
   uint8_t refused = 0;  // the status of a request refused as a whole, such as one for an unknown master
   const w1::Message request{w1::kMasterCmd, 0, w1::MasterId(master_), w1::CommandData(commands)};
-  Exchanged result =
-      Exchange(*connector_, ++seq_, request, master_, [&](const w1::Message& reply, bool status) {
+  Exchanged result = Exchange(
+      *connector_, ++seq_, request, master_, kReplyTimeoutMs, [&](const w1::Message& reply, bool status) {
         if (reply.type != w1::kMasterCmd || w1::MasterOf(reply) != master_) return false;
         const size_t index = replies.status.size();
         std::optional<std::vector<w1::CommandPart>> parts = w1::ParseCommands(reply.data);
