@@ -83,7 +83,7 @@ struct KernelW1Bus::Replies {
 std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart> commands) {
   if (fault_ == BusFault::Gone) return std::nullopt;
   Replies replies{std::vector<std::vector<uint8_t>>(commands.size()), {}};
-  bool garbled = false;
+  bool failed = false;  // a garbled reply, or a command the kernel refused
   uint8_t refused = 0;  // the status of a request refused as a whole, such as one for an unknown master
   const w1::Message request{w1::kMasterCmd, 0, w1::MasterId(master_), w1::CommandData(commands)};
   Exchanged result = Exchange(
@@ -96,7 +96,7 @@ std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart
           return true;
         }
         if (!parts || parts->size() != 1 || (*parts)[0].cmd != commands[index].cmd) {
-          garbled = true;
+          failed = true;
           return true;
         }
         if (!status) {
@@ -115,17 +115,17 @@ std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart
     Fail(refused == kNoDevice ? BusFault::Gone : BusFault::Recovered);
     return std::nullopt;
   }
-  for (size_t i = 0; !garbled && i < commands.size(); ++i) {
+  for (size_t i = 0; !failed && i < commands.size(); ++i) {
     const uint8_t cmd = commands[i].cmd, status = replies.status[i];
     if (status == kNoDevice) {
       Fail(BusFault::Gone);
       return std::nullopt;
     }
     const bool echoes = cmd == w1::kCmdTouch || cmd == w1::kCmdRead;
-    garbled = (status != 0 && !(cmd == w1::kCmdReset && status == kNoPresence)) ||
+    failed = (status != 0 && !(cmd == w1::kCmdReset && status == kNoPresence)) ||
               (echoes && replies.data[i].size() != commands[i].data.size());
   }
-  if (garbled) {
+  if (failed) {
     Fail(BusFault::Recovered);
     return std::nullopt;
   }
