@@ -123,7 +123,7 @@ std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart
     }
     const bool echoes = cmd == w1::kCmdTouch || cmd == w1::kCmdRead;
     failed = (status != 0 && !(cmd == w1::kCmdReset && status == kNoPresence)) ||
-              (echoes && replies.data[i].size() != commands[i].data.size());
+             (echoes && replies.data[i].size() != commands[i].data.size());
   }
   if (failed) {
     Fail(BusFault::Recovered);

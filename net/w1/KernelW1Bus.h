@@ -2,9 +2,10 @@
 // A 1-Wire master of the Linux kernel (w1-gpio, DS2482, the kernel's ds2490 driver) driven through the w1
 // netlink connector. The kernel moves whole bytes and runs ROM searches itself:
 // - bytes and blocks are W1_CMD_TOUCH; a lone time slot has no command, so TouchBit reports a fault;
-// - a search pass is answered from the ROM list of the kernel's own search (or alarm search), then the
-//   pass is run on the wire as one 24-byte touch of its 64 read-read-write triplets, which leaves the
-//   found device selected as a real search does (a Match ROM would toggle a DS2405);
+// - a Search ROM or Alarm Search right after a reset is held back for the search pass, which is answered
+//   from the ROM list of the kernel's own search (or alarm search); then the pass is run on the wire as one
+//   24-byte touch of its 64 read-read-write triplets, which leaves the found device selected as a real
+//   search does (a Match ROM would toggle a DS2405);
 // - a reset tells presence or none: the kernel sees neither an alarming presence nor a short;
 // - the connector has no strong pull-up: the kernel's own pull-up serves only its own slave drivers, so a
 //   parasite-powered conversion runs on the master's pull-up resistor (or a DS2482's active pull-up).
