@@ -8,6 +8,7 @@
 #include "net/PortOpener.h"
 #include "net/TmexBusDriver.h"
 #include "net/TmexConst.h"
+#include "net/sim/SimSwitch.h"
 #include "net/sim/SimThermometer.h"
 #include "net/w1/KernelMasterOpening.h"
 #include "tests/net/EmulatedAdapters.h"
@@ -206,6 +207,26 @@ TEST_F(KernelW1Test, AMasterRemovedMidCycleEndsTheSessionWithoutAnotherRequest) 
   const int16_t again = driver.TMExtendedStartSession(1, 5);
   ASSERT_GT(again, 0);
   EXPECT_EQ(driver.TMTouchReset(again), kErrSessionNotValid);
+}
+
+TEST_F(KernelW1Test, AStrongAccessSelectsItsDeviceWhereverTheKernelsSearchEnded) {
+  // The kernel's search leaves the last device it found selected; each switch must answer after its own
+  // access, with its sensed level, and neither may toggle.
+  std::vector<SimSwitch*> switches;
+  for (uint64_t serial : {1, 2, 3}) {
+    switches.push_back(static_cast<SimSwitch*>(&network->Add(
+        std::make_unique<SimSwitch>("s" + std::to_string(serial), MakeRom(0x05, serial), false))));
+    switches.back()->inputHigh = serial != 2;
+  }
+  for (SimSwitch* sw : switches) {
+    TMState state;
+    TMRomWords words;
+    std::copy(sw->Rom().begin(), sw->Rom().end(), words.begin());
+    ASSERT_EQ(driver.TMRom(handle, state, words), 1);
+    EXPECT_EQ(driver.TMStrongAccess(handle, state), 1) << sw->Name();
+    EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), sw->inputHigh ? 0xFF : 0x00) << sw->Name();
+    EXPECT_FALSE(sw->output) << sw->Name();
+  }
 }
 
 TEST_F(KernelW1Test, ANewSearchAsksTheKernelAfresh) {
