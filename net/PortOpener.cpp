@@ -8,6 +8,7 @@
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkFile.h"
 #include "net/usb/UsbAdapterOpening.h"
+#include "net/w1/KernelMasterOpening.h"
 
 namespace fw {
 
@@ -46,6 +47,7 @@ BusOpening PortOpener::Open(const std::string& portValue, int16_t portType) {
   const std::optional<SimulatorPort> simulator = ParseSimulatorPort(portValue);
   if (!simulator && portValue.starts_with('/')) return OpenSerialAdapter(portValue, portType);
   if (!simulator && portValue.starts_with("usb:")) return OpenUsbAdapter(portValue);
+  if (NamesKernelMaster(portValue)) return OpenKernelMaster(portValue);
   if (!simulator) return {nullptr, "no adapter backend can open this device yet"};
   if (simulator->stationDefault && stationFolder_.empty())
     return {nullptr, "plain 'simulator' needs a station folder"};

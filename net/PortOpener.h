@@ -1,7 +1,7 @@
 #pragma once
 // Opens what a [Ports] value names on this machine: "simulator:PATH", or plain "simulator" for
 // Data/simnet.ini of the station folder; a device path (/dev/ttyUSB0) opens the serial adapter of the port
-// type there; "usb:N" or "usb:BUS-PORT" opens a DS1490.
+// type there; "usb:N" or "usb:BUS-PORT" opens a DS1490, "w1" or "w1:N" a kernel 1-Wire master.
 
 #include <filesystem>
 #include <map>

@@ -1,7 +1,8 @@
 #pragma once
 // The ways a test reaches a simulated network: directly, through one of the serial adapter backends
 // talking to an emulated adapter on a pseudo-terminal, byte for byte as to real hardware, or through the
-// DS2490 backend talking to an emulated DS2490, transfer for transfer.
+// DS2490 backend talking to an emulated DS2490, transfer for transfer, or through the kernel master backend
+// talking to a fake w1 connector, message for message as to the kernel.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,16 @@
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "net/usb/Ds2490Bus.h"
+#include "net/w1/KernelW1Bus.h"
 #include "tools/emulators/Ds2490Emulator.h"
 #include "tools/emulators/EmulatorFor.h"
+#include "tools/emulators/FakeW1Connector.h"
 #include "tools/emulators/PtyAdapter.h"
 #include "tools/emulators/UsbCable.h"
 
 namespace fw {
 
-enum class Link { Simulator, DS9097U, DS9097E, DS1490 };
+enum class Link { Simulator, DS9097U, DS9097E, DS1490, KernelW1 };
 
 inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
   switch (info.param) {
@@ -28,6 +31,8 @@ inline std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
       return "DS9097E";
     case Link::DS1490:
       return "DS1490";
+    case Link::KernelW1:
+      return "KernelW1";
     default:
       return "Simulator";
   }
@@ -63,6 +68,8 @@ class LinkOpener : public BusOpener {
   LinkOpener(Link link, std::shared_ptr<SimNetwork> network) : link_(link), network_(std::move(network)) {
     if (link_ == Link::DS1490)
       usb_ = std::make_shared<emu::Ds2490Emulator>(network_);
+    else if (link_ == Link::KernelW1)
+      kernel_ = std::make_shared<emu::FakeW1Connector>(network_);
     else if (link_ != Link::Simulator)
       adapter_ = StartPty(EmulatorOf(link_, network_));
   }
@@ -70,17 +77,20 @@ class LinkOpener : public BusOpener {
   BusOpening Open(const std::string& /*portValue*/, int16_t /*portType*/) override {
     if (link_ == Link::Simulator) return {std::make_unique<SimBus>(network_), {}};
     if (usb_) return OpenDs2490(usb_);
+    if (kernel_) return {std::make_unique<KernelW1Bus>(kernel_, emu::FakeW1Connector::kMaster), {}};
     if (!adapter_) return {nullptr, "no emulator"};
     return OpenSerialAdapter(adapter_->Path(), PortTypeOf(link_));
   }
 
   emu::PtyAdapter* Adapter() { return adapter_.get(); }
+  emu::FakeW1Connector* Kernel() { return kernel_.get(); }
 
  private:
   Link link_;
   std::shared_ptr<SimNetwork> network_;
   std::unique_ptr<emu::PtyAdapter> adapter_;
   std::shared_ptr<emu::Ds2490Emulator> usb_;
+  std::shared_ptr<emu::FakeW1Connector> kernel_;
 };
 
 }  // namespace fw

@@ -352,12 +352,20 @@ TEST_P(SimNetworkTest, FaultsOfOneDevice) {
   EXPECT_EQ(driver.TMStrongAccess(handle, state), 0);
 
   good.alarmingPresence = true;
-  // A passive adapter sees every presence pulse alike.
-  EXPECT_EQ(driver.TMTouchReset(handle), GetParam() == Link::DS9097E ? 1 : 2);
+  // A passive adapter and a kernel master see every presence pulse alike.
+  const bool kernel = GetParam() == Link::KernelW1;
+  EXPECT_EQ(driver.TMTouchReset(handle), GetParam() == Link::DS9097E || kernel ? 1 : 2);
   good.ownFaults.noPresence = stuck.ownFaults.noPresence = flaky.ownFaults.noPresence = true;
   EXPECT_EQ(driver.TMTouchReset(handle), 0);
   EXPECT_EQ(driver.TMSetup(handle), 1);
   absent.ownFaults = {.shorted = true};
+  if (kernel) {
+    // The kernel samples a shorted line as a presence pulse; the short shows only as zeros read back.
+    EXPECT_EQ(driver.TMTouchReset(handle), 1);
+    for (const RomBytes& rom : Search())
+      EXPECT_EQ(rom, RomBytes{});
+    return;
+  }
   EXPECT_EQ(driver.TMTouchReset(handle), 3);
   EXPECT_EQ(driver.TMSetup(handle), 2);
   EXPECT_TRUE(Search().empty());
@@ -383,7 +391,8 @@ TEST_P(SimNetworkTest, CrcErrorsComeAtTheirRateAndRepeatWithTheSeed) {
 TEST_P(SimNetworkTest, NetworkWideShortAndAbsence) {
   Thermometer(0x28, 1, 20.0);
   network->Environment().faults.shorted = true;
-  EXPECT_EQ(driver.TMTouchReset(handle), 3);
+  // The kernel samples a shorted line as a presence pulse.
+  EXPECT_EQ(driver.TMTouchReset(handle), GetParam() == Link::KernelW1 ? 1 : 3);
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0x00);
   network->Environment().faults = {.absent = true};
   EXPECT_EQ(driver.TMTouchReset(handle), 0);
@@ -392,6 +401,8 @@ TEST_P(SimNetworkTest, NetworkWideShortAndAbsence) {
 
 TEST_P(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
   if (GetParam() == Link::DS9097E) GTEST_SKIP() << "a passive adapter has no strong pull-up";
+  if (GetParam() == Link::KernelW1)
+    GTEST_SKIP() << "the w1 connector has no strong pull-up: the kernel gives one only to its own drivers";
   Thermometer(0x28, 1, 20.0);
   ASSERT_EQ(driver.TMTouchReset(handle), 1);
   driver.TMTouchByte(handle, 0xCC);
@@ -435,7 +446,8 @@ TEST_P(SimNetworkTest, FamilyTextsOfTheDevicesFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SimNetworkTest,
-                         ::testing::Values(Link::Simulator, Link::DS9097U, Link::DS9097E, Link::DS1490),
+                         ::testing::Values(Link::Simulator, Link::DS9097U, Link::DS9097E, Link::DS1490,
+                                           Link::KernelW1),
                          LinkName);
 
 }  // namespace

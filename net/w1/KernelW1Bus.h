@@ -1,0 +1,67 @@
+#pragma once
+// A 1-Wire master of the Linux kernel (w1-gpio, DS2482, the kernel's ds2490 driver) driven through the w1
+// netlink connector. The kernel moves whole bytes and runs ROM searches itself:
+// - bytes and blocks are W1_CMD_TOUCH; a lone time slot has no command, so TouchBit reports a fault;
+// - a Search ROM or Alarm Search right after a reset is held back for the search pass, which is answered
+//   from the ROM list of the kernel's own search (or alarm search); then the pass is run on the wire as one
+//   24-byte touch of its 64 read-read-write triplets, which leaves the found device selected as a real
+//   search does (a Match ROM would toggle a DS2405);
+// - a reset tells presence or none: the kernel sees neither an alarming presence nor a short;
+// - the connector has no strong pull-up: the kernel's own pull-up serves only its own slave drivers, so a
+//   parasite-powered conversion runs on the master's pull-up resistor (or a DS2482's active pull-up).
+// A failed request (an errno in the reply, a garbled reply) is a recovered fault; a master that is
+// removed, unknown to the kernel, or silent is gone.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/OneWireBus.h"
+#include "net/w1/W1Connector.h"
+#include "net/w1/W1Protocol.h"
+
+namespace fw {
+
+class KernelW1Bus : public OneWireBus {
+ public:
+  static constexpr int kReplyTimeoutMs = 5000;  // a search of a long bus takes a good second
+
+  KernelW1Bus(std::shared_ptr<W1Connector> connector, uint32_t master);
+
+  // The kernel's master ids; null when the kernel does not answer (no w1 module) or refuses.
+  static std::optional<std::vector<uint32_t>> ListMasters(W1Connector& connector);
+
+  ResetAnswer Reset() override;
+  bool TouchBit(bool bit) override;
+  void SetPowerLevel(PowerLevel level) override;
+  uint8_t TouchByte(uint8_t byte) override;
+  void Block(std::span<uint8_t> bytes) override;
+  std::array<SearchTriplet, 64> SearchPass(const std::array<uint8_t, 8>& wanted) override;
+  BusFault TakeFault() override;
+
+ private:
+  using Rom = std::array<uint8_t, 8>;
+  struct Replies;
+  // What each command brought back and its status, or null after a failure, which sets the fault. A
+  // reset that saw no presence is no failure.
+  std::optional<Replies> Run(std::vector<w1::CommandPart> commands);
+  void Fail(BusFault fault);
+  // The pending search command goes out before anything else that follows a reset.
+  std::vector<w1::CommandPart> WithPendingCommand(w1::CommandPart command);
+  std::optional<std::vector<Rom>> Roms(uint8_t searchCommand);
+
+  std::shared_ptr<W1Connector> connector_;
+  uint32_t master_;
+  uint32_t seq_ = 0;
+  BusFault fault_ = BusFault::None;
+  bool afterReset_ = false;
+  std::optional<uint8_t> pendingSearch_;  // Search ROM or Alarm Search, sent with the pass
+  // The kernel's last ROM list, kept while the passes of one search follow each other with only resets
+  // between: the kernel searches the whole bus each time it is asked.
+  std::optional<std::vector<Rom>> roms_;
+  uint8_t romsCommand_ = 0;
+};
+
+}  // namespace fw
