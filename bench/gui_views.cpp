@@ -70,9 +70,13 @@ struct LoadedChart {
   double fillSeconds = 0;
 };
 
+// Built at its first use and released while the application still exists: a widget outliving it crashes
+// the exit.
+std::unique_ptr<LoadedChart> loaded;
+
 LoadedChart& Loaded() {
-  static LoadedChart loaded;
-  return loaded;
+  if (!loaded) loaded = std::make_unique<LoadedChart>();
+  return *loaded;
 }
 
 void ReportMemory(benchmark::State& state, const LoadedChart& loaded) {
@@ -139,5 +143,5 @@ BENCHMARK(BM_TableCycle255)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return fw::bench::RunWithQt(argc, argv);
+  return fw::bench::RunWithQt(argc, argv, [] { loaded.reset(); });
 }
