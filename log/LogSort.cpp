@@ -241,9 +241,10 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
       size_t available = 0;
       // The record from its head: the correction, then the words.
       const uint8_t* head = reader.At(e.Position - kLogRecordHead, kLogRecordHead + bytes, available);
-      item.Correction = LogCorrection(head);
+      // A file cut short since the open holds less than the head: what is missing reads as 0.
+      item.Correction = available >= kLogRecordHead ? LogCorrection(head) : 0;
       const uint8_t* words = head + kLogRecordHead;
-      available -= kLogRecordHead;
+      available = available > kLogRecordHead ? available - kLogRecordHead : 0;
       auto* out = reinterpret_cast<uint8_t*>(item.Data.data());
       std::copy_n(words, available, out);
       std::fill(out + available, out + bytes, uint8_t{0});  // words past the end of the file

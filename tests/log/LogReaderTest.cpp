@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 
@@ -437,6 +438,13 @@ TEST_F(LogReader, ItemKeysFollowTheirEntriesInAnyOrder) {
     for (size_t i = 0; i < keys.size(); i += 997)
       ASSERT_EQ(keys[i], OrderedKey(word(items.MakeItem(file, items.Entries()[i]))));
   }
+  // A file cut inside the last record's head since the open: that item reads as zeros.
+  std::filesystem::resize_file(Path("keys.log"), std::filesystem::file_size(Path("keys.log")) - 100);
+  auto corrected = [](const TLogItem& item) { return item.Data[0] + item.Correction; };
+  const LargeVector<uint64_t> keys = ItemSortKeys(file, items, corrected);
+  const auto last = std::max_element(items.Entries().begin(), items.Entries().end(),
+                                     [](const auto& a, const auto& b) { return a.Position < b.Position; });
+  EXPECT_EQ(keys[static_cast<size_t>(last - items.Entries().begin())], OrderedKey(0.0));
 }
 
 // The scan keeps each item's temperature and alarm state, in one pass or in pieces, so that a key made of
