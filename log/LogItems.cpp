@@ -172,7 +172,9 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
   pieces = static_cast<int>(std::min<int64_t>(pieces, records));
   if (pieces < 2) return kLogHeaderSize;
 
-  struct Piece {
+  // Every piece's counters change with every record on its own thread: a cache line apiece keeps the
+  // threads from stalling each other on one line.
+  struct alignas(64) Piece {
     size_t first, capacity, count;
     int64_t start, bound, end;
     LogSensorTable sensors;

@@ -4,15 +4,6 @@
 
 namespace fw {
 
-double ReadingTemperature(int family, std::span<const int16_t> data, double correction) {
-  return family == kFamilyDS1820 ? DS1820Temperature(data, correction) : DS18B20Temperature(data, correction);
-}
-
-int ReadingAlarmState(int family, std::span<const int16_t> data) {
-  if (data.size() <= kDataStatus || data[kDataStatus] <= 0) return 0;
-  return family == kFamilyDS1820 ? DS1820LimitCheck(data) : DS18B20LimitCheck(data);
-}
-
 double ItemTemperature(const TLogItem& item) {
   return ReadingTemperature(Family(*item.Sensor), item.Data, item.Correction);
 }

@@ -6,14 +6,21 @@
 #include <span>
 
 #include "log/LogItems.h"
+#include "net/TmexConst.h"
 
 namespace fw {
 
 // Degrees Celsius with the correction, or an error value (-1000 or less).
-double ReadingTemperature(int family, std::span<const int16_t> data, double correction);
+// Inline, as opening a log reads both for every record.
+inline double ReadingTemperature(int family, std::span<const int16_t> data, double correction) {
+  return family == kFamilyDS1820 ? DS1820Temperature(data, correction) : DS18B20Temperature(data, correction);
+}
 // +1 at or above the high limit, -1 at or below the low one, 0 otherwise and whenever the status word is
 // not positive.
-int ReadingAlarmState(int family, std::span<const int16_t> data);
+inline int ReadingAlarmState(int family, std::span<const int16_t> data) {
+  if (data.size() <= kDataStatus || data[kDataStatus] <= 0) return 0;
+  return family == kFamilyDS1820 ? DS1820LimitCheck(data) : DS18B20LimitCheck(data);
+}
 
 double ItemTemperature(const TLogItem& item);
 

@@ -17,10 +17,19 @@ class SequentialReader {
 
   // The bytes at `position`: `count` of them, or fewer where the file ends (`available` tells how many).
   // Positions should not go backwards, or the block is read again.
-  const uint8_t* At(int64_t position, size_t count, size_t& available);
+  const uint8_t* At(int64_t position, size_t count, size_t& available) {
+    // Inline for the common case: a pass over a gigabyte log asks twice per record.
+    if (position >= start_ && position + static_cast<int64_t>(count) <= end_) {
+      available = count;
+      return buffer_.data() + (position - start_);
+    }
+    return Refill(position, count, available);
+  }
   int64_t FileSize() const { return size_; }
 
  private:
+  const uint8_t* Refill(int64_t position, size_t count, size_t& available);
+
   const FileHandle& file_;
   LargeVector<uint8_t> buffer_;
   int64_t size_;

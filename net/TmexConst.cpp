@@ -8,41 +8,6 @@
 #include "base/Text.h"
 
 namespace fw {
-namespace {
-
-int SignedByte(int16_t word) {
-  return static_cast<int8_t>(static_cast<uint8_t>(word));
-}
-int16_t At(std::span<const int16_t> data, size_t i) {
-  return i < data.size() ? data[i] : 0;
-}
-
-// The 0x10 family's reading before correction: 9-bit value, extended by the count registers when kept.
-double DS1820Raw(std::span<const int16_t> data) {
-  int r = static_cast<uint8_t>(At(data, 0));
-  if (At(data, 1) & 1) r -= 256;
-  int countPerC = At(data, 7);
-  if (countPerC == 0) return r / 2.0;
-  double tempRead = std::floor(r / 2.0);
-  return tempRead - 0.25 + static_cast<double>(countPerC - At(data, 6)) / countPerC;
-}
-
-int DS18B20Register(std::span<const int16_t> data) {
-  return static_cast<int16_t>(static_cast<uint16_t>((At(data, 1) & 0xFF) << 8 | (At(data, 0) & 0xFF)));
-}
-
-int Compare(double t, std::span<const int16_t> data) {
-  if (t >= SignedByte(At(data, 2))) return 1;
-  if (t <= SignedByte(At(data, 3))) return -1;
-  return 0;
-}
-
-double WithStatus(std::span<const int16_t> data, double celsius) {
-  int status = At(data, kDataStatus);
-  return status < 0 ? status - kReadingOffset : celsius;
-}
-
-}  // namespace
 
 TSensorInfo::TSensorInfo(std::span<const uint16_t> rom) {
   std::copy_n(rom.begin(), std::min<size_t>(rom.size(), RomWords), Rom.begin());
@@ -114,23 +79,8 @@ std::string DescriptionText(const TSensorInfo& record) {
   return text.empty() ? "Description unavailable" : text;
 }
 
-double DS1820Temperature(std::span<const int16_t> data, double correction) {
-  return WithStatus(data, DS1820Raw(data) + correction);
-}
-
-double DS18B20Temperature(std::span<const int16_t> data, double correction) {
-  return WithStatus(data, DS18B20Register(data) / 16.0 + correction);
-}
-
-int DS1820LimitCheck(std::span<const int16_t> data) {
-  return Compare(DS1820Raw(data), data);
-}
-
-int DS18B20LimitCheck(std::span<const int16_t> data) {
-  return Compare(std::floor(DS18B20Register(data) / 16.0), data);
-}
-
 std::pair<double, double> LimitsInUnit(std::span<const int16_t> data, TTempFormat format) {
+  using thermo_words::At, thermo_words::SignedByte;
   return {FromCelsius(format, SignedByte(At(data, 2))), FromCelsius(format, SignedByte(At(data, 3)))};
 }
 

@@ -120,10 +120,51 @@ int Family(const TSensorInfo& record);
 std::string StatusText(double value);
 std::string DescriptionText(const TSensorInfo& record);
 
-double DS1820Temperature(std::span<const int16_t> data, double correction);
-double DS18B20Temperature(std::span<const int16_t> data, double correction);
-int DS1820LimitCheck(std::span<const int16_t> data);
-int DS18B20LimitCheck(std::span<const int16_t> data);
+// The formulas over a thermometer's Data words live here, inline: opening a large log runs them for every
+// record.
+namespace thermo_words {
+inline int SignedByte(int16_t word) {
+  return static_cast<int8_t>(static_cast<uint8_t>(word));
+}
+inline int16_t At(std::span<const int16_t> data, size_t i) {
+  return i < data.size() ? data[i] : 0;
+}
+// The 0x10 family's reading before correction: 9-bit value, extended by the count registers when kept.
+inline double DS1820Raw(std::span<const int16_t> data) {
+  int r = static_cast<uint8_t>(At(data, 0));
+  if (At(data, 1) & 1) r -= 256;
+  const int countPerC = At(data, 7);
+  if (countPerC == 0) return r / 2.0;
+  const int tempRead = r >> 1;  // floor(r / 2)
+  return tempRead - 0.25 + static_cast<double>(countPerC - At(data, 6)) / countPerC;
+}
+inline int DS18B20Register(std::span<const int16_t> data) {
+  return static_cast<int16_t>(static_cast<uint16_t>((At(data, 1) & 0xFF) << 8 | (At(data, 0) & 0xFF)));
+}
+inline int Compare(double t, std::span<const int16_t> data) {
+  if (t >= SignedByte(At(data, 2))) return 1;
+  if (t <= SignedByte(At(data, 3))) return -1;
+  return 0;
+}
+inline double WithStatus(std::span<const int16_t> data, double celsius) {
+  const int status = At(data, kDataStatus);
+  return status < 0 ? status - kReadingOffset : celsius;
+}
+}  // namespace thermo_words
+
+inline double DS1820Temperature(std::span<const int16_t> data, double correction) {
+  return thermo_words::WithStatus(data, thermo_words::DS1820Raw(data) + correction);
+}
+inline double DS18B20Temperature(std::span<const int16_t> data, double correction) {
+  return thermo_words::WithStatus(data, thermo_words::DS18B20Register(data) / 16.0 + correction);
+}
+inline int DS1820LimitCheck(std::span<const int16_t> data) {
+  return thermo_words::Compare(thermo_words::DS1820Raw(data), data);
+}
+inline int DS18B20LimitCheck(std::span<const int16_t> data) {
+  return thermo_words::Compare(thermo_words::DS18B20Register(data) >> 4, data);  // whole degrees, floored
+}
+
 // (high, low): TH and TL of a thermometer's data in the given unit.
 std::pair<double, double> LimitsInUnit(std::span<const int16_t> data, TTempFormat format);
 

@@ -26,6 +26,7 @@ TEST(Temperature, FormulasOfBothFamilies) {
       {0x10, Thermo({0x33, 0x00, 0, 0, 0, 0, 4, 16}), 25.5},
       {0x10, Thermo({0x33, 0x00, 0, 0, 0, 0, 4, 0}), 25.5},
       {0x10, Thermo({0xFF, 0xFF}), -0.5},
+      {0x10, Thermo({0xFF, 0xFF, 0, 0, 0, 0, 12, 16}), -1.0},  // the half degree floors below zero too
       {0x28, Thermo({0x91, 0x01}), 25.0625},
       {0x28, Thermo({0xF8, 0xFF}), -0.5},
       {0x28, Thermo({0x5E, 0xFF}), -10.125},
