@@ -18,6 +18,13 @@ size_t FileByteStream::Read(void* buffer, size_t count) {
 size_t FileByteStream::Write(const void* buffer, size_t count) {
   if (!file_.IsOpen() || !file_.WriteAt(position_, buffer, count)) return 0;
   position_ += static_cast<int64_t>(count);
+  // Archives and restored files are committed with an fsync; writing them back as they grow spreads that
+  // wait over the work instead of leaving it all to the end.
+  constexpr int64_t kWritebackStep = int64_t{8} << 20;
+  if (position_ - writtenBack_ >= kWritebackStep) {
+    file_.StartWriteback(writtenBack_, position_ - writtenBack_);
+    writtenBack_ = position_;
+  }
   return count;
 }
 

@@ -42,6 +42,7 @@ class FileByteStream : public ByteStream {
  private:
   FileHandle file_;
   int64_t position_ = 0;
+  int64_t writtenBack_ = 0;  // where the writeback started by Write has reached
 };
 
 class MemoryByteStream : public ByteStream {

@@ -69,4 +69,8 @@ bool FileHandle::Truncate(int64_t length) const {
   return ::ftruncate(fd_, length) == 0;
 }
 
+void FileHandle::StartWriteback(int64_t position, int64_t count) const {
+  ::sync_file_range(fd_, position, count, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace fw

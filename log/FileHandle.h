@@ -32,6 +32,9 @@ class FileHandle {
   // True only when every byte was written.
   bool WriteAt(int64_t position, const void* buffer, size_t count) const;
   bool Truncate(int64_t length) const;
+  // Lets the kernel start writing these bytes to disk without waiting for it; advice only, so a later
+  // fsync still decides whether they are safe, but it finds less left to do.
+  void StartWriteback(int64_t position, int64_t count) const;
 
  private:
   explicit FileHandle(int fd) : fd_(fd) {}
