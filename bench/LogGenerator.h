@@ -2,6 +2,9 @@
 // Large measurement logs for the benchmarks, as a station writes them: thermometers read in turn every ten
 // seconds, their temperatures wandering slowly, so the file scans, sorts and compresses as real logs do.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +53,13 @@ inline void MakeStationLog(const std::string& path, uint64_t bytes, int sensors 
                               1};
     const double when = start + static_cast<double>(i / static_cast<uint64_t>(sensors)) * 10.0 / 86400.0;
     out << EncodeRecord(when, 0.0, rom, "Холодильник " + std::to_string(s + 1), data);
+  }
+  out.close();
+  // On disk before anything is timed: the kernel's writeback would otherwise share the cores with it.
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
   }
 }
 

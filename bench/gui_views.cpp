@@ -72,11 +72,11 @@ struct LoadedChart {
 
 // Built at its first use and released while the application still exists: a widget outliving it crashes
 // the exit.
-std::unique_ptr<LoadedChart> loaded;
+std::unique_ptr<LoadedChart> sharedChart;
 
 LoadedChart& Loaded() {
-  if (!loaded) loaded = std::make_unique<LoadedChart>();
-  return *loaded;
+  if (!sharedChart) sharedChart = std::make_unique<LoadedChart>();
+  return *sharedChart;
 }
 
 void ReportMemory(benchmark::State& state, const LoadedChart& loaded) {
@@ -143,5 +143,5 @@ BENCHMARK(BM_TableCycle255)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return fw::bench::RunWithQt(argc, argv, [] { loaded.reset(); });
+  return fw::bench::RunWithQt(argc, argv, [] { sharedChart.reset(); });
 }

@@ -54,6 +54,16 @@ void Cat(benchmark::State& state) {
   fw::bench::Timed(state, "cat", LogBytes(), [&] { return std::system(command.c_str()) == 0; });
 }
 
+// The first open of a process also pays for fresh memory: on a virtual machine whose host backs guest
+// memory lazily, touching the 300 MB of items costs more than the rest of the open. Later opens reuse it.
+void FirstOpen(benchmark::State& state) {
+  fw::bench::Timed(state, "first open", LogBytes(), [] {
+    opened = Reader();
+    opened->SetOpen(true);
+    return opened->GetOpen();
+  });
+}
+
 void Open(benchmark::State& state) {
   fw::bench::Timed(
       state, "open", LogBytes(),
@@ -84,6 +94,7 @@ void SortBy(benchmark::State& state) {
 }
 
 BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(SortBy)
     ->DenseRange(fw::kSortDateTime, fw::kSortCustom)
@@ -98,6 +109,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fw::bench::Compare("open", "cat", "<= 1.5");
+  fw::bench::Compare("first open", "cat", "-");
   for (int kind = fw::kSortDateTime; kind <= fw::kSortCustom; ++kind)
     fw::bench::Compare(kSortNames[kind], "open", "<= 1");
   opened.reset();
