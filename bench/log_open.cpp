@@ -2,7 +2,9 @@
 // sorting it by every kind, side by side with `cat FILE > /dev/null` on the same warm file.
 //   FW_BENCH_LOG_MB=1024 bench_log_open    (FW_BENCH_DIR chooses the scratch folder, default /tmp)
 // At the end it prints the ratios the station promises (open <= 1.5 x cat, every sort <= 1 x open) and the
-// memory the items take; the log is deleted afterwards.
+// memory the items take; the log is deleted afterwards. Opens and sorts are timed as they repeat; the first
+// open and the first sort by the time of day of the process are timed apart, as they also pay for the
+// first touch of their memory (on a virtual machine whose host backs memory lazily, most of their time).
 
 #include <benchmark/benchmark.h>
 
@@ -82,8 +84,22 @@ constexpr const char* kSortNames[] = {
     "",          "sort datetime", "sort date",       "sort time", "sort serial",
     "sort name", "sort family",   "sort temperature"};
 
+// The first sort by the time of day also pays for the first touch of the most scratch memory of all
+// sorts (keys, their radix scratch and the reordered entries: 150 % of the items).
+void FirstSortByTime(benchmark::State& state) {
+  fw::bench::Timed(
+      state, "first sort time", LogBytes(),
+      [] {
+        opened->Sort(fw::kSortTime, true);
+        return opened->Count() > 0;
+      },
+      [] { opened->Sort(fw::kSortNewestFirst, false); });
+}
+
+// Sorts as the operator repeats them, after one untimed run of the kind: beside the open's later runs.
 void SortBy(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
+  opened->Sort(kind, true);
   fw::bench::Timed(
       state, kSortNames[kind], LogBytes(),
       [&] {
@@ -96,6 +112,7 @@ void SortBy(benchmark::State& state) {
 BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FirstSortByTime)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(SortBy)
     ->DenseRange(fw::kSortDateTime, fw::kSortCustom)
     ->Unit(benchmark::kMillisecond)
@@ -110,6 +127,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   fw::bench::Compare("open", "cat", "<= 1.5");
   fw::bench::Compare("first open", "cat", "-");
+  fw::bench::Compare("first sort time", "first open", "-");
   for (int kind = fw::kSortDateTime; kind <= fw::kSortCustom; ++kind)
     fw::bench::Compare(kSortNames[kind], "open", "<= 1");
   opened.reset();

@@ -97,9 +97,14 @@ struct RecordReading {
 RecordReading ReadRecord(const uint8_t* fixed, int32_t dataCount, LogWordBytes words) {
   // The readings look at the thermometer's words only, up to the status; a longer record's other words
   // cannot change them.
-  std::array<int16_t, kThermoDataSize> data{};
+  std::array<int16_t, kThermoDataSize> data;
   const size_t count = std::min<size_t>(static_cast<size_t>(dataCount), data.size());
-  std::memcpy(data.data(), words.bytes, std::min(words.size, count * sizeof(int16_t)));
+  if (words.size >= sizeof data) {
+    std::memcpy(data.data(), words.bytes, sizeof data);  // a thermometer's whole record: a fixed-size copy
+  } else {
+    data.fill(0);
+    std::memcpy(data.data(), words.bytes, std::min(words.size, count * sizeof(int16_t)));
+  }
   const std::span<const int16_t> read(data.data(), count);
   const int family = fixed[kLogRecRom];
   return {ReadingTemperature(family, read, LogCorrection(fixed)),

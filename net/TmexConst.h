@@ -136,7 +136,11 @@ inline double DS1820Raw(std::span<const int16_t> data) {
   const int countPerC = At(data, 7);
   if (countPerC == 0) return r / 2.0;
   const int tempRead = r >> 1;  // floor(r / 2)
-  return tempRead - 0.25 + static_cast<double>(countPerC - At(data, 6)) / countPerC;
+  const int remain = countPerC - At(data, 6);
+  // The chip always counts 16 per degree: a multiplication then gives the quotient exactly, without a
+  // division on every record of a log.
+  const double fraction = countPerC == 16 ? remain * 0.0625 : static_cast<double>(remain) / countPerC;
+  return tempRead - 0.25 + fraction;
 }
 inline int DS18B20Register(std::span<const int16_t> data) {
   return static_cast<int16_t>(static_cast<uint16_t>((At(data, 1) & 0xFF) << 8 | (At(data, 0) & 0xFF)));

@@ -25,6 +25,7 @@ TEST(Temperature, FormulasOfBothFamilies) {
       {0x10, Thermo({0x32, 0x00, 0, 0, 0, 0, 12, 16}), 25.0},
       {0x10, Thermo({0x33, 0x00, 0, 0, 0, 0, 4, 16}), 25.5},
       {0x10, Thermo({0x33, 0x00, 0, 0, 0, 0, 4, 0}), 25.5},
+      {0x10, Thermo({0x32, 0x00, 0, 0, 0, 0, 3, 12}), 25.5},  // a count per degree other than the chip's 16
       {0x10, Thermo({0xFF, 0xFF}), -0.5},
       {0x10, Thermo({0xFF, 0xFF, 0, 0, 0, 0, 12, 16}), -1.0},  // the half degree floors below zero too
       {0x28, Thermo({0x91, 0x01}), 25.0625},
