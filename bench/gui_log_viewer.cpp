@@ -123,17 +123,16 @@ void Open(benchmark::State& state) {
   const std::string path = (s.paths.Logs() / "temperature.log").string();
   s.station->Log.Log.SetOpen(false);  // it holds the file
   std::unique_ptr<fw::TDSLog> log;
-  const auto open = [&] {
-    log = std::make_unique<fw::TDSLog>();
-    log->OnFilenameQuery = [&](fw::TObject*, fw::TLogType, std::string& name) { name = path; };
-    log->SetOpenMode(fw::logRead);
-    log->SetOpen(true);
-    return log->GetOpen();
-  };
-  // Timed after one untimed open: a process's first open also pays for the first touch of its memory,
-  // which bench_log_open reports on its own.
-  open();
-  fw::bench::Timed(state, "open", LogBytes(), open, [&] { log.reset(); });
+  fw::bench::Timed(
+      state, "open", LogBytes(),
+      [&] {
+        log = std::make_unique<fw::TDSLog>();
+        log->OnFilenameQuery = [&](fw::TObject*, fw::TLogType, std::string& name) { name = path; };
+        log->SetOpenMode(fw::logRead);
+        log->SetOpen(true);
+        return log->GetOpen();
+      },
+      [&] { log.reset(); });
   state.counters["items"] = log->Count();
   log.reset();
   s.station->Log.Log.SetOpen(true);
@@ -202,10 +201,6 @@ constexpr const char* kColumnNames[] = {"sort date",        "sort time",       "
 void SortColumn(benchmark::State& state) {
   ViewerStation& s = Shown();
   const int column = static_cast<int>(state.range(0));
-  // One untimed sort by the time of day first, the sort with the most scratch memory, for the same reason
-  // as the open; every timed click then sorts a column other than the last.
-  static const bool warmed = (s.viewer->ColumnClick(1), true);
-  (void)warmed;
   fw::bench::Timed(state, kColumnNames[column], LogBytes(), [&] {
     s.viewer->ColumnClick(column);
     return !s.station->Log.Log.Cancelled();
