@@ -56,25 +56,19 @@ void Cat(benchmark::State& state) {
   fw::bench::Timed(state, "cat", LogBytes(), [&] { return std::system(command.c_str()) == 0; });
 }
 
-// The first open of a process also pays for fresh memory: on a virtual machine whose host backs guest
-// memory lazily, touching the 300 MB of items costs more than the rest of the open. Later opens reuse it.
+bool OpenLog() {
+  opened = Reader();
+  opened->SetOpen(true);
+  return opened->GetOpen();
+}
+
+// The first open of the process pays for the first touch of the items' memory (see above).
 void FirstOpen(benchmark::State& state) {
-  fw::bench::Timed(state, "first open", LogBytes(), [] {
-    opened = Reader();
-    opened->SetOpen(true);
-    return opened->GetOpen();
-  });
+  fw::bench::Timed(state, "first open", LogBytes(), OpenLog);
 }
 
 void Open(benchmark::State& state) {
-  fw::bench::Timed(
-      state, "open", LogBytes(),
-      [] {
-        opened = Reader();
-        opened->SetOpen(true);
-        return opened->GetOpen();
-      },
-      [] { opened.reset(); });
+  fw::bench::Timed(state, "open", LogBytes(), OpenLog, [] { opened.reset(); });
   state.counters["items"] = opened->Count();
   state.counters["bytes_per_item"] =
       static_cast<double>(opened->ItemList().MemoryBytes()) / std::max(opened->Count(), 1);
@@ -84,29 +78,28 @@ constexpr const char* kSortNames[] = {
     "",          "sort datetime", "sort date",       "sort time", "sort serial",
     "sort name", "sort family",   "sort temperature"};
 
-// The first sort by the time of day also pays for the first touch of the most scratch memory of all
-// sorts (keys, their radix scratch and the reordered entries: 150 % of the items).
-void FirstSortByTime(benchmark::State& state) {
+// Timed sorts of one kind, each from the order a log opens in.
+void TimedSort(benchmark::State& state, const char* name, int kind) {
   fw::bench::Timed(
-      state, "first sort time", LogBytes(),
-      [] {
-        opened->Sort(fw::kSortTime, true);
+      state, name, LogBytes(),
+      [&] {
+        opened->Sort(kind, true);
         return opened->Count() > 0;
       },
       [] { opened->Sort(fw::kSortNewestFirst, false); });
+}
+
+// The sort by the time of day touches the most scratch memory of all (keys, their radix scratch and the
+// reordered entries: 150 % of the items), so its first run is timed apart.
+void FirstSortByTime(benchmark::State& state) {
+  TimedSort(state, "first sort time", fw::kSortTime);
 }
 
 // Sorts as the operator repeats them, after one untimed run of the kind: beside the open's later runs.
 void SortBy(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   opened->Sort(kind, true);
-  fw::bench::Timed(
-      state, kSortNames[kind], LogBytes(),
-      [&] {
-        opened->Sort(kind, true);
-        return opened->Count() > 0;
-      },
-      [] { opened->Sort(fw::kSortNewestFirst, false); });
+  TimedSort(state, kSortNames[kind], kind);
 }
 
 BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
