@@ -25,8 +25,15 @@ inline std::string SlurpAndRemove(const std::string& path) {
   return text;
 }
 
+// The locale the tool runs in: a desktop's own (a decimal comma in "ru_RU.UTF-8") only where a test asks.
+inline std::string& CliLocale() {
+  static std::string locale = "C.UTF-8";
+  return locale;
+}
+
 // In a forked child: becomes frostwarden-cli with `args`.
 [[noreturn]] inline void ExecCli(const std::vector<std::string>& args) {
+  ::setenv("LC_ALL", CliLocale().c_str(), 1);
   std::vector<char*> argv{const_cast<char*>(FW_CLI)};
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
