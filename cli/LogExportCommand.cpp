@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "app/core/LanguageTraits.h"
 #include "app/core/Languages.h"
 #include "app/core/LogExportContent.h"
 #include "app/core/Messages.h"
@@ -80,6 +81,7 @@ int Export(const std::vector<std::string>& words) {
   Languages languages(paths->LanguageFolders());
   languages.Choose(settings.Startup.Lang);
   const StationTexts texts(&languages);
+  UseLanguageMonths(texts);
 
   auto log = OpenReadOnly(args.Positional()[0], selection, error);
   if (!log) return Fail(error);

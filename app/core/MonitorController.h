@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ class MonitorController {
   // Only the state; ChangeState() makes the commands and panels follow.
   void SetState(TMonitorState state) { state_ = state; }
   void ChangeState();
+  // The state change the event panel shows, composed again in the language in use.
+  void ShowEventPanelAgain();
 
   // The operator commands; each does nothing while its action is disabled.
   void StartActionExecute();
@@ -106,7 +109,9 @@ class MonitorController {
   void RunSequence();
   // The cycle of `generation` may go on: still monitoring and not replaced by a newer Start.
   bool Current(uint64_t generation) const;
-  void SetEventPanel(const std::string& event);
+  // The status bar's event panel shows this state change, dated now, until a cycle writes over it.
+  void SetEventPanel(Msg event);
+  void SetEventPanelText(const std::string& text);
   int ReadGaugePercent(int percent) const;
   // Takes sensor i's reading of this cycle; its row counts as showing it from now on.
   CycleEntry TakeEntry(int i);
@@ -120,6 +125,11 @@ class MonitorController {
   bool sequenceActive_ = false;
   bool readPassWanted_ = false;
   bool closing_ = false;
+  struct ShownEvent {
+    Msg message;
+    TDateTime time;
+  };
+  std::optional<ShownEvent> shownEvent_;
 };
 
 }  // namespace fw

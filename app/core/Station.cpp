@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/core/AlarmLinks.h"
+#include "app/core/LanguageTraits.h"
 #include "base/Format.h"
 
 namespace fw {
@@ -159,6 +160,7 @@ void Station::StartupMainWindow() {
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
+  UseLanguageMonths(Texts);
   Views.Window.SettingsRead(Settings);
   Views.Status.SetLed(LedState::Stopped);
   Sound.Loop = Settings.Sound.Loop;
@@ -175,6 +177,13 @@ void Station::StartupMainWindow() {
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
+}
+
+bool Station::UseLanguage(int index) {
+  if (!Langs.SetCurrent(index)) return false;
+  Settings.Startup.Lang = Langs.List()[static_cast<size_t>(index)].name;
+  UseLanguageMonths(Texts);
+  return true;
 }
 
 void Station::ApplyMeasurementSettings() {

@@ -55,8 +55,8 @@ TEST_F(LogExportCommandTest, PlainTextPeriodFollowsDateOptions) {
   const Lines lines = ReadLines(Path("out.txt"));
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "FROSTWARDEN1.1 (лог-файл)");
-  EXPECT_EQ(lines[1], "C " + FormatDateTime("dd mmmm yyyy", EncodeDate(2024, 4, 30)) + "  по " +
-                          FormatDateTime("dd mmmm yyyy", Start() + 1) + " ");
+  EXPECT_EQ(lines[1], "C 30 апреля 2024  по 02 мая 2024 ")
+      << "the months of the language, whatever the locale";
   EXPECT_EQ(lines[6], "Кол-во записей-3");
 }
 
