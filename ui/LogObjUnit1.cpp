@@ -28,6 +28,7 @@
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListModel.h"
 #include "ui/LogListView.h"
+#include "ui/Questions.h"
 
 namespace fw {
 
@@ -174,8 +175,11 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   Prompts.Box = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QApplication::applicationName(), text, buttons, this);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const QString title = QApplication::applicationName();
+    // The viewer's one question, clearing the log, sits on Ctrl+C.
+    if (buttons == (QMessageBox::Yes | QMessageBox::No))
+      return AskBeforeLoss(this, icon, title, text) ? QMessageBox::Yes : QMessageBox::No;
+    return static_cast<QMessageBox::StandardButton>(QMessageBox(icon, title, text, buttons, this).exec());
   };
 
   Translate();
