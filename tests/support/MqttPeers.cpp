@@ -91,6 +91,8 @@ DroppingPort::DroppingPort(int port) {
       if (::poll(&ready, 1, 50) > 0) {
         const int client = ::accept(socket_, nullptr, nullptr);
         if (client >= 0) {
+          // As a proxy does while it finds no backend: the client's handshake has begun by then.
+          std::this_thread::sleep_for(100ms);
           ::close(client);
           ++accepted_;
         }

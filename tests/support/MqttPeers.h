@@ -36,7 +36,7 @@ class Broker {
   int pid_ = -1;
 };
 
-// Accepts every connection on `port` and closes it at once, until destroyed.
+// Accepts every connection on `port` and closes it a moment later, until destroyed.
 class DroppingPort {
  public:
   explicit DroppingPort(int port);
