@@ -25,6 +25,7 @@ void MonitorController::ChangeState() {
   else
     p_.views.Status.ShowReadGauge(false, p_.texts.Message(Msg::SystemTime));
   p_.views.Status.SetPanelText(spConvTime, ConvTimeText(p_.sensors));
+  if (p_.stateChanged) p_.stateChanged(state_);
 }
 
 void MonitorController::SetEventPanel(Msg event) {

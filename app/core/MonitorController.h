@@ -47,6 +47,8 @@ struct MonitorParts {
   std::function<void(const std::string& event, const std::string& extra)> journal;
   // The station's own use of a finished cycle (publishing), before the window's OnCycleEnd.
   std::function<void(const std::vector<SensorReading>& readings)> cycleEnded = {};
+  // Every ChangeState, with the state the commands and panels now follow (publishing's availability).
+  std::function<void(TMonitorState state)> stateChanged = {};
 };
 
 // One sensor's part of a cycle: its reading, and whether it differs from what its row shows.

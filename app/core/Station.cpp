@@ -84,8 +84,9 @@ MonitorParts Station::PartsOfMonitor() {
           [this] { return Clock(); },
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::vector<SensorReading>& readings) {
-            Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), !Settings.LogFile.AlwaysRb);
-          }};
+            Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), Settings.Measurement.IntervalT);
+          },
+          [this](TMonitorState state) { Mqtt.MonitorStateChanged(state); }};
 }
 
 ManagerParts Station::PartsOfManager() {
@@ -173,7 +174,7 @@ void Station::StartupMainWindow() {
   Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();
-  Mqtt.Configure(Settings.Mqtt, ListPath("mqtt_announced.txt"));
+  Mqtt.Configure(Settings.Mqtt, Paths);
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -301,7 +302,7 @@ void Station::ApplyOptions(bool reconnect) {
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.RepaintOptionCells();
-  Mqtt.Configure(Settings.Mqtt, ListPath("mqtt_announced.txt"));
+  Mqtt.Configure(Settings.Mqtt, Paths);
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 
