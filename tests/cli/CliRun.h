@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ inline std::string& CliLocale() {
   ::_exit(127);
 }
 
-inline CliResult RunCli(const std::vector<std::string>& args) {
+// `inChild` runs in the child first, for what the program should run under.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
   char outName[] = "/tmp/fw-cli-out-XXXXXX", errName[] = "/tmp/fw-cli-err-XXXXXX";
   int out = ::mkstemp(outName), err = ::mkstemp(errName);
   CliResult result;
@@ -50,6 +52,7 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   if (child == 0) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (inChild) inChild();
     ExecCli(args);
   }
   int status = 0;
