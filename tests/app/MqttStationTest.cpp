@@ -130,6 +130,7 @@ TEST_F(MqttStationTest, ARenamedSensorIsAnnouncedAgainWhileRunning) {
   SimThermometer& t = Thermometer("T", 1, 20);
   PrepareMqtt();
   OpenStation();
+  ASSERT_TRUE(WaitFor([&] { return Statuses() == std::vector<std::string>{"offline"}; })) << "connected";
   TSensorInfo* record = Record(station->TempLst, t);
   const std::string named = record->Name;
   Monitor(4, [&](int cycle) {
@@ -159,6 +160,8 @@ TEST_F(MqttStationTest, EveryPayloadIsJsonWithExactValuesUnderADecimalComma) {
   Switch("S", 20, true);
   PrepareMqtt([](StationSettings& s) { s.Measurement.TempFormat = tfFarenheit; });
   OpenStation();
+  // Readings published before the broker took the connection would be lost, not queued.
+  ASSERT_TRUE(WaitFor([&] { return Statuses() == std::vector<std::string>{"offline"}; }));
   Monitor(2);
   station->Close();
   std::setlocale(LC_ALL, before.c_str());

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "app/core/EventUnit.h"
@@ -214,6 +215,15 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedEveryCycleDiscoveryAndAGoodbye) {
   EXPECT_EQ(configs, 6);
 }
 
+// The lines a monitoring station has printed so far, one a cycle.
+size_t PrintedCycles(const std::string& output) {
+  std::ifstream lines(output);
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line);)
+    count += line.size() > 8 && line[2] == ':' && line[5] == ':';
+  return count;
+}
+
 TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoCycle) {
   Broker broker(scratch.path, "allow_anonymous true\n");
   Configure(broker.port);
@@ -226,22 +236,25 @@ TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoC
   broker.Stop();
   std::this_thread::sleep_for(1500ms);
   const size_t before = live.Messages().size();
+  const size_t cyclesBefore = PrintedCycles(output);
   broker.Start();
   // Both clients come back by themselves; the station sends what waited and goes on.
   EXPECT_TRUE(WaitFor([&] { return live.Messages().size() > before + 8; }, 15s));
+  EXPECT_TRUE(WaitFor([&] { return PrintedCycles(output) > cyclesBefore + 10; }, 15s));
 
   ::kill(station, SIGKILL);
   ::waitpid(station, nullptr, 0);
   EXPECT_TRUE(WaitFor([&] { return live.Last("fw/demo/status") == "offline"; }));
 
   // One line a cycle, about ten a second: a gap of two seconds would be a cycle that waited for the broker.
-  std::ifstream lines(output);
+  const std::string printed = test::SlurpAndRemove(output);
+  std::istringstream lines(printed);
   std::vector<int> seconds;
   for (std::string line; std::getline(lines, line);)
     if (line.size() > 8 && line[2] == ':' && line[5] == ':')
       seconds.push_back(std::stoi(line.substr(0, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 +
                         std::stoi(line.substr(6, 2)));
-  ASSERT_GT(seconds.size(), 10u);
+  ASSERT_GT(seconds.size(), 10u) << printed;
   for (size_t i = 1; i < seconds.size(); ++i)
     EXPECT_LE((seconds[i] - seconds[i - 1] + 86400) % 86400, 1) << "line " << i;
 }
