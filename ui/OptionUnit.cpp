@@ -209,7 +209,7 @@ QWidget* TOptionForm::BuildGeneralPage() {
     portType_->addItem(QLatin1String(adapter.name));
   connect(portType_, &QComboBox::activated, this, &TOptionForm::PTypeComboChange);
   portsBox_ = new PortDeviceBox(page);
-  interval_ = new BoundedEdit(0.01, 1300000, 2, page);
+  interval_ = new BoundedEdit(kIntervalMin, kIntervalMax, 2, page);
   interval_->setObjectName(QStringLiteral("IntervalTEdit"));
   convTime_ = new BoundedEdit(100, 5000, 0, page);
   convTime_->setObjectName(QStringLiteral("TConvEdit"));

@@ -95,7 +95,8 @@ void ApplyChecks(StationSettings& s) {
   if (g.PortType == kPortTypeDS1410E && g.PortNum > 2) g.PortNum = 1;  // two parallel ports only
 
   auto& m = s.Measurement;
-  if (m.IntervalT < 0.01) m.IntervalT = 1.0;
+  if (m.IntervalT < kIntervalMin) m.IntervalT = 1.0;
+  m.IntervalT = std::min(m.IntervalT, kIntervalMax);
   m.TConvert = std::clamp(m.TConvert, 1, 5000);
 
   auto& l = s.LogFile;

@@ -31,6 +31,10 @@ TDriver DriverOfPortType(int portType);
 inline constexpr std::array<int, 8> kFirstStartColumnWidths{65, 190, 140, 140, 60, 55, 115, 95};
 inline constexpr int kDefaultColumnWidth = 100;
 
+// The poll interval's range in seconds; the wait is counted in whole milliseconds of 32 bits.
+inline constexpr double kIntervalMin = 0.01;
+inline constexpr double kIntervalMax = 1300000;
+
 struct StationSettings {
   struct GeneralKeys {
     int PortNum = 1;
