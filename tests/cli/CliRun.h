@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -47,7 +48,9 @@ inline std::string& CliLocale() {
   ::_exit(127);
 }
 
-inline CliResult RunProgram(const char* program, const std::vector<std::string>& args) {
+// `inChild` runs in the child first, for what the program should run under.
+inline CliResult RunProgram(const char* program, const std::vector<std::string>& args,
+                            const std::function<void()>& inChild = {}) {
   char outName[] = "/tmp/fw-cli-out-XXXXXX", errName[] = "/tmp/fw-cli-err-XXXXXX";
   int out = ::mkstemp(outName), err = ::mkstemp(errName);
   CliResult result;
@@ -55,6 +58,7 @@ inline CliResult RunProgram(const char* program, const std::vector<std::string>&
   if (child == 0) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (inChild) inChild();
     Exec(program, args);
   }
   int status = 0;
@@ -67,8 +71,8 @@ inline CliResult RunProgram(const char* program, const std::vector<std::string>&
   return result;
 }
 
-inline CliResult RunCli(const std::vector<std::string>& args) {
-  return RunProgram(FW_CLI, args);
+inline CliResult RunCli(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+  return RunProgram(FW_CLI, args, inChild);
 }
 
 // Whether `program` is on PATH, for a test that skips without its peer.

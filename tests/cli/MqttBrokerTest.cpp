@@ -141,7 +141,7 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedEveryCycleDiscoveryAndAGoodbye) {
   ASSERT_TRUE(WaitFor([&] { return late.On("fw/demo/status").size() == 1; }));
   EXPECT_EQ(late.On("fw/demo/status")[0].payload, "offline");
   int sensors = 0, switches = 0, sensorConfigs = 0, alarmConfigs = 0, switchConfigs = 0;
-  WaitFor([&] { return late.Messages().size() >= 29; }, 3s);
+  WaitFor([&] { return late.Messages().size() >= 33; }, 3s);
   for (const auto& m : late.Messages()) {
     EXPECT_TRUE(m.retain) << m.topic;
     if (StartsWith(m.topic, "fw/demo/sensor/")) {
@@ -159,10 +159,10 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedEveryCycleDiscoveryAndAGoodbye) {
       EXPECT_THAT(m.payload, HasSubstr(alarm ? R"("device_class":")" : R"("device_class":"power")"));
     }
   }
-  EXPECT_EQ(sensors, 6);
+  EXPECT_EQ(sensors, 7);  // the switched-off one too
   EXPECT_EQ(switches, 2);
-  EXPECT_EQ(sensorConfigs, 6);
-  EXPECT_EQ(alarmConfigs, 12);
+  EXPECT_EQ(sensorConfigs, 7);
+  EXPECT_EQ(alarmConfigs, 14);
   EXPECT_EQ(switchConfigs, 2);
   bool serverRoomHigh = false, boilerError = false;
   for (const auto& m : late.Messages()) {
@@ -194,7 +194,7 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedEveryCycleDiscoveryAndAGoodbye) {
   int configs = 0;
   for (const auto& m : after.Messages())
     configs += StartsWith(m.topic, "homeassistant/sensor/frostwarden_") ? 1 : 0;
-  EXPECT_EQ(configs, 5);
+  EXPECT_EQ(configs, 6);
 }
 
 TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoCycle) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -107,7 +108,7 @@ class OwServerClientsTest : public ::testing::Test {
     const auto listing = RunCli({"sensors", "--home", home.string()});
     ASSERT_EQ(listing.status, 0) << listing.err;
     devices = DevicesOf(listing.out);
-    ASSERT_EQ(devices.size(), 8u) << listing.out;
+    ASSERT_EQ(devices.size(), 9u) << listing.out;
   }
 
   test::CliResult Client(const char* program, std::vector<std::string> args) {
@@ -125,7 +126,9 @@ class OwServerClientsTest : public ::testing::Test {
 TEST_F(OwServerClientsTest, TheClientsReadTheLastCycleAndCannotWrite) {
   test::RunningStation station(home, (scratch.path / "monitor.txt").string());
   const std::map<std::string, std::string> readings = ReadingsOf(station.FirstCycle());
-  ASSERT_EQ(readings.size(), 6u);
+  ASSERT_EQ(readings.size(),
+            static_cast<size_t>(std::count_if(devices.begin(), devices.end(),
+                                              [](const auto& d) { return d.second.thermometer; })));
 
   // owdir: every device of the lists.
   const auto listing = Client("owdir", {"/"});
@@ -165,7 +168,7 @@ TEST_F(OwServerClientsTest, TheClientsReadTheLastCycleAndCannotWrite) {
     EXPECT_THAT(present.out, HasSubstr("1"));
   }
   EXPECT_GE(measured, 4);
-  EXPECT_GE(failed, 1) << "the demo's boiler never converts";
+  EXPECT_GE(failed, 2) << "the demo's boiler never converts, its garage sensor is switched off";
   EXPECT_THAT(Client("owpresent", {"/28.FFFFFFFFFFFF"}).out, HasSubstr("0"));
 
   // The switch the server room's alarm turned on, as the station left it.

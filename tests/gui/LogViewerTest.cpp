@@ -39,6 +39,9 @@ TEST_F(LogViewerTest, ShowsEveryReadingWithItsPictures) {
   EXPECT_TRUE(viewer.TopLine().endsWith("Кол-во записей-12 Фильтр:Выключен"))
       << viewer.TopLine().toStdString();
   EXPECT_TRUE(Journaled("Начат просмотр лог-файла", LogFile()));
+  // The serial is right-aligned: a narrow column would cut its first digits.
+  EXPECT_GE(viewer.View()->horizontalHeader()->sectionSize(kLogSerialColumn),
+            viewer.View()->fontMetrics().horizontalAdvance("DB0000016A1D4028") + 6);
 
   struct Expected {
     const char* name;
