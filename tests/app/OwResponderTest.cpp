@@ -10,6 +10,7 @@
 
 #include "app/core/OwProtocol.h"
 #include "app/core/OwResponder.h"
+#include "tests/app/OwMessages.h"
 
 namespace fw {
 namespace {
@@ -20,39 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kFahrenheit = 1u << kTemperatureScaleShift;
 constexpr uint32_t kKelvin = 2u << kTemperatureScaleShift;
 constexpr uint32_t kRankine = 3u << kTemperatureScaleShift;
-constexpr int32_t kWhole = 65536;  // the size owread asks for
-
-std::string Bytes(const Header& header, const std::string& payload = {}) {
-  std::string bytes;
-  AppendHeader(bytes, header);
-  return bytes + payload;
-}
-
-std::string RequestBytes(int32_t type, const std::string& path, uint32_t flags = 0, int32_t size = kWhole,
-                         int32_t offset = 0, const std::string& data = {}) {
-  const std::string payload = path + std::string(1, '\0') + data;
-  return Bytes({0, static_cast<int32_t>(payload.size()), type, flags,
-                data.empty() ? size : int32_t(data.size()), offset},
-               payload);
-}
-
-struct Message {
-  Header header;
-  std::string data;
-};
-
-std::vector<Message> Messages(const std::string& bytes) {
-  std::vector<Message> messages;
-  for (size_t at = 0; at + kHeaderSize <= bytes.size();) {
-    Message m;
-    m.header = DecodeHeader(std::span<const uint8_t, kHeaderSize>(
-        reinterpret_cast<const uint8_t*>(bytes.data() + at), kHeaderSize));
-    m.data = bytes.substr(at + kHeaderSize, static_cast<size_t>(std::max(m.header.payload, 0)));
-    at += kHeaderSize + m.data.size();
-    messages.push_back(m);
-  }
-  return messages;
-}
 
 // A DS18B20 that answered, a DS18S20 that did not, a DS2405 switched on with its pin low.
 class OwResponderTest : public ::testing::Test {
