@@ -27,6 +27,7 @@
 #include "ui/BoundedEdit.h"
 #include "ui/ChartLists.h"
 #include "ui/ColourPicker.h"
+#include "ui/OwServerPage.h"
 #include "ui/PortDeviceBox.h"
 #include "ui/RadioGroup.h"
 
@@ -208,6 +209,37 @@ TEST_F(OptionFormTest, MqttPageRoundTripsItsKeysAndNamesThePasswordFileOnly) {
   EXPECT_EQ(IdentityOf(read, paths.home).prefix, "plant/boiler");
   EXPECT_FALSE(read.Discovery);
   EXPECT_TRUE(read.Retain);
+}
+
+TEST_F(OptionFormTest, OwfsPageRoundTripsItsKeysAndAnEmptyAddressListensOnThisComputer) {
+  const StationPaths paths{folder.path / "station", folder.path / "share"};
+  fs::create_directories(paths.home);
+  const SettingsStore store(paths);
+  ASSERT_TRUE(store.Save(StationSettings{}));
+  settings = store.Read();
+  Open();
+  ShowPage("OwServerSheet");
+  EXPECT_EQ(form.HelpTopic(), kHelpOwServerPage);
+  auto* address = form.findChild<QLineEdit*>("OwServerAddressEdit");
+  auto* port = form.findChild<QSpinBox*>("OwServerPortEdit");
+  EXPECT_EQ(address->text(), "127.0.0.1");
+  EXPECT_EQ(port->value(), 4304);
+  EXPECT_FALSE(address->isEnabled());  // the server is off until asked for
+  form.Check("OwServerEnabledChk")->click();
+  EXPECT_TRUE(address->isEnabled() && port->isEnabled());
+  address->setText(" 0.0.0.0 ");
+  port->setValue(14304);
+  ASSERT_TRUE(Ok());
+  ASSERT_TRUE(store.Save(settings));
+  const OwServerKeys read = store.Read().OwServer;
+  EXPECT_TRUE(read.Enabled);
+  EXPECT_EQ(read.Address, "0.0.0.0");
+  EXPECT_EQ(read.Port, 14304);
+
+  Open();
+  form.findChild<QLineEdit*>("OwServerAddressEdit")->setText("  ");
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(settings.OwServer.Address, "127.0.0.1");
 }
 
 TEST_F(OptionFormTest, MqttPageRefusesTopicsTheBrokerWouldRefuse) {
