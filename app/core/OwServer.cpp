@@ -26,13 +26,16 @@ constexpr TextDefault kOwServerNotStarted{"Messages", "OwServerNotStarted", "Ð¡Ð
 constexpr std::array<TextDefault, 2> kOwServerTexts{kOwServerStarted, kOwServerNotStarted};
 const TextTableRegistration kRegistered(kOwServerTexts);
 
-// More connections are closed as soon as they come; above half of them, a client asking for a persistent
-// connection is answered and closed, so that polling clients cannot keep the others out.
+// Beyond this a new connection takes the place of the longest silent one, or is closed when none is;
+// above half of them, a client asking for a persistent connection is answered and closed, so that polling
+// clients cannot keep the others out.
 constexpr size_t kMaxConnections = 64;
 constexpr size_t kMaxPersistent = kMaxConnections / 2;
 // A connection that neither completes a request nor takes its reply for this long is closed: a client
 // that stalls or vanished without a word.
 constexpr auto kIdleTimeout = std::chrono::seconds(10);
+// A new connection has this long to begin its request before it counts as silent.
+constexpr auto kSilentGrace = std::chrono::seconds(1);
 constexpr size_t kReadChunk = 4096;
 constexpr size_t kMaxUnread = ow::kHeaderSize + ow::kMaxRequestBody;
 
@@ -49,6 +52,11 @@ struct OwServer::Connection {
   bool closeAfterReply = false;
   bool closed = false;
   Clock::time_point lastProgress;
+
+  // Has waited for nothing (no part of a request, no reply) for longer than a client takes to speak.
+  bool Silent(Clock::time_point now) const {
+    return in.empty() && out.empty() && now - lastProgress >= kSilentGrace;
+  }
 };
 
 OwServer::OwServer(const StationTexts& texts,
@@ -173,8 +181,18 @@ void OwServer::Accept(std::vector<Connection>& connections) {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     if (connections.size() >= kMaxConnections) {
-      ::close(fd);
-      continue;
+      // The longest silent connection makes way, so that a flood of silent ones cannot lock clients out.
+      const Clock::time_point now = Clock::now();
+      const auto silent =
+          std::min_element(connections.begin(), connections.end(), [now](const auto& a, const auto& b) {
+            return a.Silent(now) && (!b.Silent(now) || a.lastProgress < b.lastProgress);
+          });
+      if (!silent->Silent(now)) {
+        ::close(fd);
+        continue;
+      }
+      ::close(silent->fd);
+      connections.erase(silent);
     }
     connections.push_back({fd, {}, {}, false, false, Clock::now()});
   }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/OwServer.h"
@@ -163,26 +164,35 @@ TEST_F(OwServerTest, WhatANetworkSendsCostsTheOtherClientsNothing) {
   EXPECT_EQ(late->data, "     21.0625");
 }
 
-TEST_F(OwServerTest, ConnectionsBeyondTheBoundAreClosedAndBusyServersKeepNoneOpen) {
-  std::vector<std::unique_ptr<Client>> open;
+TEST_F(OwServerTest, BeyondTheBoundASilentConnectionMakesWayAndBusyServersKeepNoneOpen) {
+  const std::string request = RequestBytes(msgRead, "/28.2F0C6A010000/family", kFlagPersistent);
+  std::vector<std::unique_ptr<Client>> busy;
   for (size_t i = 0; i < kMaxConnections; ++i) {
-    open.push_back(std::make_unique<Client>(port));
-    ASSERT_TRUE(open.back()->Connected());
+    busy.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(busy.back()->Send(request.substr(0, 10)));
   }
   Client beyond(port);
-  EXPECT_TRUE(beyond.ClosedByServer());
+  EXPECT_TRUE(beyond.ClosedByServer()) << "every place holds part of a request";
 
   // More than half the bound open: a client asking to persist is answered and closed.
-  Client& first = *open.front();
-  ASSERT_TRUE(first.Send(RequestBytes(msgRead, "/28.2F0C6A010000/family", kFlagPersistent)));
+  Client& first = *busy.front();
+  ASSERT_TRUE(first.Send(request.substr(10)));
   const std::optional<Message> reply = first.Receive();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->data, "28");
   EXPECT_FALSE(reply->header.flags & kFlagPersistent);
   EXPECT_TRUE(first.ClosedByServer());
 
-  open.clear();
-  EXPECT_EQ(ReadTemperature(), "     21.0625") << "the freed places take clients again";
+  // The freed place goes to a connection that says nothing, which makes way for the next one.
+  Client silent(port);
+  // A new connection is not silent before it had a moment to speak.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Client next(port);
+  EXPECT_TRUE(silent.ClosedByServer());
+  ASSERT_TRUE(next.Send(request));
+  const std::optional<Message> answered = next.Receive();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->data, "28");
 }
 
 TEST_F(OwServerTest, APortTakenIsJournaledAndTheOtherServerGoesOn) {
