@@ -29,6 +29,7 @@
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "bench/SideBySide.h"
+#include "tests/support/FreeTcpPort.h"
 
 namespace {
 
@@ -44,19 +45,7 @@ fs::path Home() {
   return fs::path(folder ? folder : "/tmp") / "fw-bench-owserver";
 }
 
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-const int kPort = FreePort();
+const int kPort = fw::test::FreeTcpPort();
 
 int Connect() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -54,9 +54,7 @@ OwServerPage::OwServerPage(QWidget* parent)
 }
 
 void OwServerPage::Translate(const StationTexts& texts) {
-  TranslateWindow(*this, kOwServerPageTexts, texts);
-  // The page is the root here, so its own caption (the tab's title) is set by hand.
-  setWindowTitle(QString::fromStdString(texts.Text(kOwServerPageTexts[0])));
+  TranslatePage(*this, kOwServerPageTexts, texts);
 }
 
 void OwServerPage::EnabledChange() {
