@@ -81,6 +81,8 @@ std::vector<IniBinding> Bindings(StationSettings& s) {
   list.push_back({"TrayIcon", "Index", &s.TrayIcon.Index});
   for (IniBinding& binding : MqttBindings(s.Mqtt))
     list.push_back(std::move(binding));
+  for (IniBinding& binding : OwServerBindings(s.OwServer))
+    list.push_back(std::move(binding));
   std::vector<IniBinding> ports = PortBindings(s);
   list.insert(list.end(), ports.begin(), ports.end());
   return list;
@@ -107,6 +109,7 @@ void ApplyChecks(StationSettings& s) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(*sound, error)) sound->clear();
   }
+  CheckOwServerKeys(s.OwServer);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/MqttSettings.h"
+#include "app/core/OwServerSettings.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/PortMap.h"
@@ -103,6 +104,7 @@ struct StationSettings {
   // Check marks of the "Вид" menu: table, status bar, chart, toolbar.
   std::array<bool, 4> View{true, true, true, true};
   MqttKeys Mqtt;
+  OwServerKeys OwServer;
   struct TrayIconKeys {
     int Index = -1;  // the sensor the tray shows; -1 none
   } TrayIcon;

@@ -32,6 +32,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
       Mqtt(
           Texts, [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::string& text) { Views.Status.SetPanelText(spEvent, text); }),
+      Ow(
+          Texts, [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this](const std::string& text) { Views.Status.SetPanelText(spEvent, text); }),
       Monitor(PartsOfMonitor()),
       Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table),
       Manager(PartsOfManager()) {
@@ -85,6 +88,7 @@ MonitorParts Station::PartsOfMonitor() {
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::vector<SensorReading>& readings) {
             Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), Settings.Measurement.IntervalT);
+            Ow.Serve(OwSnapshotOf(readings, TempLst, SwLst, Settings.Measurement.IntervalT));
           },
           [this](TMonitorState state) { Mqtt.MonitorStateChanged(state); }};
 }
@@ -175,6 +179,7 @@ void Station::StartupMainWindow() {
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();
   Mqtt.Configure(Settings.Mqtt, Paths);
+  Ow.Configure(Settings.OwServer);
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -303,6 +308,7 @@ void Station::ApplyOptions(bool reconnect) {
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.RepaintOptionCells();
   Mqtt.Configure(Settings.Mqtt, Paths);
+  Ow.Configure(Settings.OwServer);
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 
@@ -337,6 +343,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   }
   Monitor.ReleaseAllOutputs();
   Mqtt.Stop();
+  Ow.Stop();
   Sound.Silence();
   Session.OnError = nullptr;
   Session.SetActive(false);

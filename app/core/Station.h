@@ -20,6 +20,7 @@
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
 #include "app/core/MqttPublisher.h"
+#include "app/core/OwServer.h"
 #include "app/core/SensorCommands.h"
 #include "app/core/SensorManager.h"
 #include "app/core/Settings.h"
@@ -82,6 +83,7 @@ class Station {
   AlarmOutputs Outputs;
   LogHost Log;
   MqttPublisher Mqtt;
+  OwServer Ow;  // OWFS clients' owserver
   MonitorController Monitor;
   SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
   SensorManager Manager;    // the sensor manager's operations on the banks
