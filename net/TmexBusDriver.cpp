@@ -275,7 +275,8 @@ int16_t TmexBusDriver::TMOneWireLevel(int32_t handle, int16_t operation, int16_t
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
   // Operation 0 sets the level: 0 normal, 1 strong pull-up, now (primed 0) or after the next byte (primed 2).
-  if (operation != 0 || levelMode < 0 || levelMode > 1 || (primedMode != 0 && primedMode != 2))
+  if (operation != 0 || levelMode < 0 || levelMode > 1 || (primedMode != 0 && primedMode != 2) ||
+      (levelMode == 1 && !session->bus->HasStrongPullUp()))
     return kErrNotSupported;
   session->strongPullUpPrimed = levelMode == 1 && primedMode == 2;
   if (!session->strongPullUpPrimed)

@@ -53,6 +53,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
   TempLst.OnProgress = [this](TObject*, int percent) { Monitor.TempLstProgress(percent); };
   TempLst.OnEndRead = [this](TObject*) { Monitor.TempLstEndRead(); };
   TempLst.OnChange = [this](TObject*, TSensorInfo* item) { Monitor.TempLstChange(item); };
+  TempLst.OnUnpowered = [this](TObject*, TSensorInfo* item) {
+    AddJournal(Texts.Text(kParasiteUnpowered, {item->Name, Session.AdapterName()}));
+  };
 }
 
 Station::~Station() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/core/EventUnit.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/sim/SimNetworkFile.h"
@@ -23,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunCli;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Counts the bytes the host sends, and stops answering after a number of them: an adapter pulled out in the
 // middle of a command.
@@ -47,8 +49,9 @@ class PulledOut : public emu::AdapterEmulator {
 struct Adapter {
   const char* name;
   int portType;  // PortType in the settings
+  bool strongPullUp;
 };
-const Adapter kAdapters[] = {{"DS9097U", 5}, {"DS9097E", 1}};
+const Adapter kAdapters[] = {{"DS9097U", 5, true}, {"DS9097E", 1, false}};
 
 class SerialPortCommandsTest : public ::testing::Test {
  protected:
@@ -75,6 +78,8 @@ class SerialPortCommandsTest : public ::testing::Test {
 
 TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
   const std::string file = scratch.Write("net.ini", test::kConstantNetwork);
+  // The parasite-powered sensor, as read where no strong pull-up feeds its conversion.
+  const std::string parasite = "33000802B4000210  10  ";
   for (const char* command : {"scan", "read"}) {
     auto simulated = RunCli({command, "--port", "simulator:" + file});
     ASSERT_EQ(simulated.status, 0) << simulated.err;
@@ -83,7 +88,16 @@ TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
       ASSERT_TRUE(pty);
       auto serial = RunCli({command, "--port", pty->Path(), "--adapter", adapter.name});
       EXPECT_EQ(serial.status, 0) << serial.err;
-      EXPECT_EQ(serial.out, simulated.out) << command << " " << adapter.name;
+      std::string expected = simulated.out;
+      if (!adapter.strongPullUp && std::string(command) == "read") {
+        const size_t line = expected.find(parasite);
+        ASSERT_NE(line, std::string::npos) << expected;
+        expected.replace(line, expected.find('\n', line) - line, parasite + "Sensor read error");
+        EXPECT_THAT(serial.err,
+                    HasSubstr("33000802B4000210 draws parasite power, but the DS9097E adapter gives "
+                              "no strong pull-up"));
+      }
+      EXPECT_EQ(serial.out, expected) << command << " " << adapter.name;
     }
   }
 }
@@ -102,12 +116,28 @@ TEST_F(SerialPortCommandsTest, AStationMonitorsThroughTheTtyItsPortsMap) {
     ini.WriteInteger("General", "PortType", adapter.portType);
     ini.WriteInteger("General", "PortNum", 1);
     ini.WriteFloat("Measurement", "IntervalT", 0.05);
-    ini.WriteInteger("Measurement", "TConvert", 10);
+    // The cellar's sensor is parasite-powered: it converts only while the strong pull-up lasts, as long as
+    // the conversion takes. One broadcast conversion keeps that to one wait per cycle.
+    ini.WriteInteger("Measurement", "TConvert", 750);
+    ini.WriteBool("Measurement", "OverDrive", true);
     ASSERT_TRUE(ini.Save());
 
     auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "2", "--retry", "0"});
     ASSERT_EQ(monitor.status, 0) << monitor.err;
-    EXPECT_THAT(monitor.out, HasSubstr("\tCellar: 12"));
+    EventLog journal;
+    ASSERT_TRUE(journal.LoadFromFile((home / "Data" / "event.dat").string()));
+    std::vector<std::string> unpowered;
+    for (size_t i = 0; i < journal.Count(); ++i)
+      if (journal.Items(i)->Event.starts_with("Датчик Cellar питается от линии"))
+        unpowered.push_back(journal.Items(i)->Event);
+    if (adapter.strongPullUp) {
+      EXPECT_THAT(monitor.out, HasSubstr("\tCellar: 12"));
+      EXPECT_THAT(unpowered, ::testing::IsEmpty());
+    } else {
+      // Without a strong pull-up: a read error every cycle, and the journal says why, once.
+      EXPECT_THAT(monitor.out, Not(HasSubstr("\tCellar: 12")));
+      EXPECT_THAT(unpowered, ::testing::ElementsAre(HasSubstr("адаптер DS9097E не даёт сильной подтяжки")));
+    }
     EXPECT_THAT(monitor.out, HasSubstr("\tServer room: "));
     bool logged = false;
     for (const auto& entry : fs::directory_iterator(home / "LOG"))

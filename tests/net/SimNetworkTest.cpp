@@ -450,10 +450,15 @@ TEST_P(SimNetworkTest, NetworkWideShortAndAbsence) {
 }
 
 TEST_P(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
-  if (GetParam() == Link::DS9097E) GTEST_SKIP() << "a passive adapter has no strong pull-up";
-  if (GetParam() == Link::KernelW1)
-    GTEST_SKIP() << "the w1 connector has no strong pull-up: the kernel gives one only to its own drivers";
   Thermometer(0x28, 1, 20.0);
+  // A passive adapter has none; the w1 connector has none either: the kernel gives one only to its own
+  // drivers.
+  if (GetParam() == Link::DS9097E || GetParam() == Link::KernelW1) {
+    EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 2), -3);
+    EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 0), -3);
+    EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 0, 0), 0);
+    return;
+  }
   ASSERT_EQ(driver.TMTouchReset(handle), 1);
   driver.TMTouchByte(handle, 0xCC);
   EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 2), 1);

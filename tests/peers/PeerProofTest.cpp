@@ -1,6 +1,7 @@
 // The adapter emulators proved against independent 1-Wire programs from Debian: DigiTemp and owserver list
-// the emulated devices and read their exact temperatures, through the DS2480B and the passive adapter.
-// Each program is a test peer only; a test skips when its program is not installed.
+// the emulated devices and read their exact temperatures, through the DS2480B and the passive adapter; the
+// parasite-powered one only where the adapter has a strong pull-up. Each program is a test peer only; a
+// test skips when its program is not installed.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -35,6 +36,7 @@ using ::testing::HasSubstr;
 // The thermometers by ROM, as the peers print them: family first, then the serial, then the CRC.
 const std::map<std::string, double> kReadings = {
     {"2801006A01000009", 21.0625}, {"100200B402080033", -10.25}, {"2803006A01000067", 31.5}};
+const char* const kParasitePowered = "100200B402080033";
 
 bool Installed(const std::string& program) {
   std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
@@ -87,9 +89,18 @@ struct Adapter {
   const char* name;
   const char* digitemp;
   const char* owserverOption;
+  bool strongPullUp;
 };
-const Adapter kAdapters[] = {{"DS9097U", "digitemp_DS9097U", "-d"},
-                             {"DS9097E", "digitemp_DS9097", "--passive"}};
+const Adapter kAdapters[] = {{"DS9097U", "digitemp_DS9097U", "-d", true},
+                             {"DS9097E", "digitemp_DS9097", "--passive", false}};
+
+// What a peer reads through the adapter: without a strong pull-up the parasite-powered sensor cannot
+// convert and keeps its power-on 85 degrees.
+std::map<std::string, double> Readings(const Adapter& adapter) {
+  std::map<std::string, double> readings = kReadings;
+  if (!adapter.strongPullUp) readings[kParasitePowered] = 85;
+  return readings;
+}
 
 class PeerProofTest : public ::testing::TestWithParam<Adapter> {
  protected:
@@ -115,13 +126,14 @@ TEST_P(PeerProofTest, DigiTempFindsEveryThermometerAndReadsItsTemperature) {
   ASSERT_EQ(init.status, 0) << init.out;
   for (const auto& [rom, celsius] : kReadings)
     EXPECT_THAT(init.out, HasSubstr(rom)) << a.name;
-  Ran read = RunPeer({a.digitemp, "-c", conf, "-a", "-q", "-r", "10", "-o", "%R %.4C"}, File("read.txt"));
+  // A parasite-powered sensor converts only while the pull-up lasts: DigiTemp holds it for its read delay.
+  Ran read = RunPeer({a.digitemp, "-c", conf, "-a", "-q", "-r", "750", "-o", "%R %.4C"}, File("read.txt"));
   ASSERT_EQ(read.status, 0) << read.out;
   std::map<std::string, double> readings;
   std::istringstream lines(read.out);
   for (std::string rom, celsius; lines >> rom >> celsius;)
     readings[rom] = std::stod(celsius);
-  EXPECT_EQ(readings, kReadings) << a.name << "\n" << read.out;
+  EXPECT_EQ(readings, Readings(a)) << a.name << "\n" << read.out;
 }
 
 TEST_P(PeerProofTest, OwserverListsTheDevicesAndReadsTheirTemperatures) {
@@ -153,13 +165,19 @@ TEST_P(PeerProofTest, OwserverListsTheDevicesAndReadsTheirTemperatures) {
     }
   }
   std::map<std::string, double> readings;
+  auto read = [&](const std::string& rom, const char* value) {
+    const std::string device = "/" + rom.substr(0, 2) + "." + rom.substr(2, 12);
+    Ran ran = RunPeer({"owread", "-s", port, device + value}, File("owread.txt"));
+    if (ran.status == 0) readings[rom] = std::stod(ran.out);
+  };
   if (listing.status == 0 &&
-      RunPeer({"owwrite", "-s", port, "/simultaneous/temperature", "1"}, File("w.txt")).status == 0)
-    for (const auto& [rom, celsius] : kReadings) {
-      const std::string device = rom.substr(0, 2) + "." + rom.substr(2, 12);
-      Ran read = RunPeer({"owread", "-s", port, "/" + device + "/latesttemp"}, File("owread.txt"));
-      if (read.status == 0) readings[rom] = std::stod(read.out);
-    }
+      RunPeer({"owwrite", "-s", port, "/simultaneous/temperature", "1"}, File("w.txt")).status == 0) {
+    for (const auto& [rom, celsius] : kReadings)
+      if (rom != kParasitePowered) read(rom, "/latesttemp");
+    // owserver's simultaneous conversion gives no strong pull-up; read alone, a sensor is asked for its
+    // power supply, and a parasite-powered one is converted on the pull-up.
+    read(kParasitePowered, "/temperature");
+  }
   if (server > 0) {
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
@@ -169,7 +187,7 @@ TEST_P(PeerProofTest, OwserverListsTheDevicesAndReadsTheirTemperatures) {
                                << std::string(std::istreambuf_iterator<char>(log), {});
   for (const char* device : {"/28.01006A010000", "/10.0200B4020800", "/28.03006A010000", "/05.040004000000"})
     EXPECT_THAT(listing.out, HasSubstr(device)) << a.name;
-  EXPECT_EQ(readings, kReadings) << a.name;
+  EXPECT_EQ(readings, Readings(a)) << a.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, PeerProofTest, ::testing::ValuesIn(kAdapters),
