@@ -77,6 +77,7 @@ bool TmexBusDriver::Present(ResetAnswer answer) {
 
 int16_t TmexBusDriver::TMExtendedStartSession(int16_t portNum, int16_t portType) {
   openProblem_.clear();
+  openNotice_.clear();
   const char* adapter = AdapterOfType(portType);
   if (!adapter || portType == kPortTypeParallel) {
     openProblem_ = adapter ? std::string("no driver for the ") + adapter + " on this system"
@@ -94,6 +95,7 @@ int16_t TmexBusDriver::TMExtendedStartSession(int16_t portNum, int16_t portType)
     openProblem_ = name + " (" + value + "): " + opening.problem;
     return 0;
   }
+  openNotice_ = std::move(opening.notice);
   while (sessions_.count(nextHandle_))
     nextHandle_ = nextHandle_ < 32767 ? nextHandle_ + 1 : 1;
   int32_t handle = nextHandle_;

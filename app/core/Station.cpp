@@ -196,6 +196,8 @@ void Station::SessionBeforeInit() {
 }
 
 void Station::SessionInit() {
+  if (const std::string notice = host_.openNotice ? host_.openNotice() : ""; !notice.empty())
+    AddJournal(Texts.Text(kAdapterNote, {Session.AdapterName(), Session.PortName()}), notice);
   Monitor.SetState(msStopped);
   if (TempLst.Count() == 0) Views.Questions.NoSensorWarning(Texts.Message(Msg::NoSensors));
   Views.Status.ShowPanels();

@@ -9,6 +9,8 @@ using namespace ds2480;
 namespace {
 
 constexpr uint8_t kChipVersion = 0x0C;  // bits 4-2 of a reset's answer: a DS2480B
+// What a byte at another rate than the port's comes out as: a framing error, which a tty reads as 0.
+constexpr uint8_t kGarbled = 0x00;
 
 uint8_t ResetCode(ResetAnswer answer) {
   switch (answer) {
@@ -26,13 +28,16 @@ uint8_t ResetCode(ResetAnswer answer) {
 }  // namespace
 
 void Ds2480Emulator::PowerOn() {
+  baud_ = kBaseBaud;
   synchronised_ = dataMode_ = commandSwitch_ = accelerator_ = pulse_ = false;
   network_->level = PowerLevel::Normal;
   params_.fill(0);
 }
 
-void Ds2480Emulator::Receive(std::span<const uint8_t> bytes, int /*baud*/, std::vector<uint8_t>& out) {
+void Ds2480Emulator::Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) {
+  hostBaud_ = baud;
   for (uint8_t byte : bytes) {
+    if (baud != baud_) continue;
     if (!synchronised_) {  // the timing byte: the chip measures the host's rate from it and answers nothing
       synchronised_ = true;
       continue;
@@ -75,7 +80,9 @@ void Ds2480Emulator::Configure(uint8_t byte, std::vector<uint8_t>& out) {
     return;
   }
   params_[param] = byte & kValueMask;
-  out.push_back(byte & 0xFE);
+  // A new rate holds from the answer on.
+  if ((byte & kParamMask) == kParamBaud) baud_ = BaudOfValue(params_[param]);
+  out.push_back(hostBaud_ == baud_ ? byte & 0xFE : kGarbled);
 }
 
 void Ds2480Emulator::Communicate(uint8_t byte, std::vector<uint8_t>& out) {

@@ -1,7 +1,8 @@
 #pragma once
 // A DS2480B serial 1-Wire line driver (the chip of the DS9097U): command and data modes, the timing byte
-// after power-on, configuration parameters, single bits, resets, the search accelerator and the strong
-// pull-up, on the simulated network.
+// after power-on, configuration parameters with the baud rate, single bits, resets, the search accelerator
+// and the strong pull-up, on the simulated network. Bytes the host sends at another rate than the chip's
+// are noise to it, and an answer sent at another rate than the host's reads as garbage there.
 
 #include <array>
 #include <memory>
@@ -29,6 +30,8 @@ class Ds2480Emulator : public AdapterEmulator {
   void EndPulse(std::vector<uint8_t>& out);
 
   std::shared_ptr<SimNetwork> network_;
+  int baud_ = 0;      // the chip's rate
+  int hostBaud_ = 0;  // the host's, as it sent the bytes in hand
   bool synchronised_ = false;
   bool dataMode_ = false;
   bool commandSwitch_ = false;  // 0xE3 seen in data mode: a second one is data
