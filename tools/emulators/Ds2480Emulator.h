@@ -20,6 +20,8 @@ class Ds2480Emulator : public AdapterEmulator {
   void Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) override;
 
  private:
+  // One byte as the chip takes it.
+  void Take(uint8_t byte, int baud, std::vector<uint8_t>& out);
   void Command(uint8_t byte, std::vector<uint8_t>& out);
   void Configure(uint8_t byte, std::vector<uint8_t>& out);
   void Communicate(uint8_t byte, std::vector<uint8_t>& out);
@@ -28,6 +30,9 @@ class Ds2480Emulator : public AdapterEmulator {
   uint8_t SearchSteps(uint8_t path);
   void StartPulse(uint8_t reply, bool endless, std::vector<uint8_t>& out);
   void EndPulse(std::vector<uint8_t>& out);
+  // The 1-Wire's reset and time slots, counted for the clock.
+  ResetAnswer ResetWire();
+  bool Slot(bool bit);
 
   std::shared_ptr<SimNetwork> network_;
   int baud_ = 0;      // the chip's rate
@@ -39,6 +44,7 @@ class Ds2480Emulator : public AdapterEmulator {
   bool pulse_ = false;
   uint8_t pulseReply_ = 0;
   std::array<uint8_t, 8> params_{};  // value bits (3-1) per parameter code
+  int resets_ = 0, slots_ = 0;       // made for the byte in hand
 };
 
 }  // namespace fw::emu
