@@ -12,6 +12,7 @@
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/sim/SimNetworkFile.h"
+#include "net/sim/SimThermometer.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ConstantNetwork.h"
 #include "tests/support/ScratchFolder.h"
@@ -99,6 +100,35 @@ TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
       }
       EXPECT_EQ(serial.out, expected) << command << " " << adapter.name;
     }
+  }
+}
+
+TEST_F(SerialPortCommandsTest, LimitsWrittenToAParasitePoweredSensorAreKeptOnlyWithAStrongPullUp) {
+  for (const Adapter& adapter : kAdapters) {
+    SCOPED_TRACE(adapter.name);
+    auto network = Network(test::kConstantNetwork);
+    auto& parasite = static_cast<SimThermometer&>(*network->Find("b"));
+    auto pty = Start(Emulator(adapter, network));
+    ASSERT_TRUE(pty);
+    const std::string home = (scratch.path / adapter.name).string();
+    auto run = [&](std::vector<std::string> args) {
+      args.insert(args.end(), {"--home", home, "--port", pty->Path(), "--adapter", adapter.name});
+      return RunCli(args);
+    };
+    ASSERT_EQ(run({"search"}).status, 0);
+    const auto limits = run({"sensors", "limits", "DS1820_0", "25", "-5"});
+    if (adapter.strongPullUp) {
+      ASSERT_EQ(limits.status, 0) << limits.err;
+    } else {
+      EXPECT_EQ(limits.status, 1);
+      EXPECT_THAT(limits.err, HasSubstr("the limits could not be written into \"DS1820_0\""));
+    }
+    // A new session reads them back from the sensor: only what reached its EEPROM is there.
+    parasite.RestoreEeprom(parasite.Eeprom());
+    const auto listing = run({"sensors"});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    EXPECT_THAT(listing.out, HasSubstr(adapter.strongPullUp ? "limits 25°C -5°C" : "limits 70°C 0°C"));
+    EXPECT_EQ(parasite.Eeprom()[0], adapter.strongPullUp ? 25 : 70);
   }
 }
 
