@@ -346,7 +346,8 @@ int TDS1820::ReadScratchpad(TSensorInfo* target) {
   if (r == 1) r = Session->DriverCalls().TMAccess(Session->Handle(), state);
   if (r == 1) {
     TmexDriver& driver = Session->DriverCalls();
-    driver.TMOneWireLevel(Session->Handle(), 0, 1, 2);
+    // No strong pull-up after this block: no device works on it after a read (the conversion and the copy
+    // get theirs), and ending it would cost each sensor's read a third more bus time on a DS1490.
     uint8_t block[11];
     std::memset(block, 0xFF, sizeof block);
     block[0] = cmd::ReadScratchpad;

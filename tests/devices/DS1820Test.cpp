@@ -408,22 +408,24 @@ TEST_F(Thermometers, ParasiteSensorsConvertAndKeepLimitsOnTheStrongPullUp) {
   bank.SetLimits(p, 25, -5);
   bank.SetLimits(e, 25, -5);
   EXPECT_EQ(armed(0x48), 1);
+  EXPECT_EQ(station.powered.size(), 3u) << "a pull-up only for the conversions and the copy";
   EXPECT_EQ(parasite.Eeprom()[0], 25);
   EXPECT_EQ(external.Eeprom()[0], 25);
   EXPECT_EQ(bank.GetLimits(p), (std::pair<double, double>{25, -5}));
 }
 
-TEST_F(Thermometers, ANetworkOnExternalPowerConvertsAndCopiesWithoutTheStrongPullUp) {
+TEST_F(Thermometers, ANetworkOnExternalPowerConvertsReadsAndCopiesWithoutTheStrongPullUp) {
   Known(station.Thermometer(0x10, 1, 20.0));
   Known(station.Thermometer(0x28, 2, 20.0));
   station.Open();
   for (bool skipFamily : {true, false}) {
     bank.SkipFamily = skipFamily;
     bank.ConvertAll();
+    bank.ReadAll();
   }
   bank.SetLimits(0, 25, -5);
-  EXPECT_EQ(std::count(station.powered.begin(), station.powered.end(), 0x44), 0);
-  EXPECT_EQ(std::count(station.powered.begin(), station.powered.end(), 0x48), 0);
+  // Not even after the read block: nothing on the line works on the pull-up after it.
+  EXPECT_TRUE(station.powered.empty());
   EXPECT_FALSE(bank.Power().Any());
 }
 
