@@ -17,8 +17,11 @@
 #include "net/serial/Ds2480Bus.h"
 #include "net/serial/PassiveBus.h"
 #include "net/sim/SimThermometer.h"
+#include "net/usb/Ds2490Bus.h"
+#include "tools/emulators/Ds2490Emulator.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/SerialCable.h"
+#include "tools/emulators/UsbCable.h"
 
 namespace {
 
@@ -26,36 +29,51 @@ using fw::emu::BusClock;
 
 struct Adapter {
   const char* name;
-  const char* tag;       // short, for the table of figures
-  const char* emulator;  // as EmulatorFor names it
-  int baud;              // the DS9097U's link
-  const char* goal;      // for the bus time over the 1-Wire limit
+  const char* tag;  // short, for the table of figures
+  fw::TDriver type;
+  int baud;          // the DS9097U's link
+  const char* goal;  // for the bus time over the 1-Wire limit
 };
-const Adapter kAdapters[] = {{"DS9097U at 115200 baud", "DS9097U 115200", "DS9097U", 115200, "<= 1.3"},
-                             {"DS9097U at 9600 baud", "DS9097U 9600", "DS9097U", 9600, "-"},
-                             {"DS9097E", "DS9097E", "DS9097E", 0, "-"}};
+const Adapter kAdapters[] = {{"DS9097U at 115200 baud", "DS9097U 115200", fw::drvDS9097U, 115200, "<= 1.3"},
+                             {"DS9097U at 9600 baud", "DS9097U 9600", fw::drvDS9097U, 9600, "-"},
+                             {"DS9097E", "DS9097E", fw::drvDS9097E, 0, "-"},
+                             {"DS1490", "DS1490", fw::drvDS1490, 0, "-"}};
 
 constexpr int kMinimalReadBytes = 1 + 8 + 1 + 9;  // Match ROM and the ROM, Read Scratchpad, the scratchpad
 
-// The emulated adapter on an in-process line, on every port.
+// The emulated adapter on an in-process line (a serial cable or the USB transfers), on every port; its
+// clock.
 class CableOpener : public fw::BusOpener {
  public:
-  CableOpener(const Adapter& adapter, std::shared_ptr<fw::emu::AdapterEmulator> emulator)
-      : adapter_(adapter), emulator_(std::move(emulator)) {}
+  CableOpener(const Adapter& adapter, std::shared_ptr<fw::SimNetwork> network) : adapter_(adapter) {
+    if (adapter.type == fw::drvDS1490) {
+      usb_ = std::make_shared<fw::emu::Ds2490Emulator>(std::move(network));
+    } else {
+      serial_ =
+          fw::emu::EmulatorFor(adapter.type == fw::drvDS9097U ? "DS9097U" : "DS9097E", std::move(network));
+    }
+  }
   fw::BusOpening Open(const std::string&, int16_t) override {
-    auto line = std::make_unique<fw::emu::SerialCable>(emulator_);
+    if (usb_) {
+      auto bus = std::make_unique<fw::Ds2490Bus>(std::make_unique<fw::emu::UsbCable>(usb_));
+      if (!bus->Detect()) return {nullptr, "the emulated adapter does not answer"};
+      return {std::move(bus), {}};
+    }
+    auto line = std::make_unique<fw::emu::SerialCable>(serial_);
     std::unique_ptr<fw::SerialAdapterBus> bus;
-    if (adapter_.baud > 0)
+    if (adapter_.type == fw::drvDS9097U)
       bus = std::make_unique<fw::Ds2480Bus>(std::move(line), adapter_.baud);
     else
       bus = std::make_unique<fw::PassiveBus>(std::move(line));
     if (!bus->Detect()) return {nullptr, "the emulated adapter does not answer"};
     return {std::move(bus), {}};
   }
+  const BusClock& Clock() const { return usb_ ? usb_->Clock() : serial_->Clock(); }
 
  private:
   const Adapter& adapter_;
-  std::shared_ptr<fw::emu::AdapterEmulator> emulator_;
+  std::shared_ptr<fw::emu::AdapterEmulator> serial_;
+  std::shared_ptr<fw::emu::Ds2490Emulator> usb_;
 };
 
 struct Figures {
@@ -72,11 +90,11 @@ void Cycle(benchmark::State& state, const Adapter& adapter, int sensors) {
   for (int i = 0; i < sensors; ++i)
     network->Add(std::make_unique<fw::SimThermometer>("t" + std::to_string(i), fw::MakeRom(0x28, 1 + i),
                                                       fw::TemperatureProfile::Constant{20.0 + i % 10}));
-  std::shared_ptr<fw::emu::AdapterEmulator> emulator = fw::emu::EmulatorFor(adapter.emulator, network);
-  fw::TmexBusDriver driver(fw::PortMap{{{"COM1", "cable"}}},
-                           std::make_unique<CableOpener>(adapter, emulator));
+  auto opener = std::make_unique<CableOpener>(adapter, network);
+  const CableOpener& emulator = *opener;
+  fw::TmexBusDriver driver(fw::PortMap{{{"COM1", "cable"}, {"USB1", "cable"}}}, std::move(opener));
   fw::TDSSession session(driver);
-  session.SetPortType(adapter.baud > 0 ? fw::drvDS9097U : fw::drvDS9097E);
+  session.SetPortType(adapter.type);
   session.SetPortNum(1);
   session.SetActive(true);
   fw::PlainEventPump pump;
@@ -92,11 +110,11 @@ void Cycle(benchmark::State& state, const Adapter& adapter, int sensors) {
   bank.ConvertAll();  // the session's first: it learns the network's power as well
   Figures figures;
   for (auto _ : state) {
-    const BusClock start = emulator->Clock();
+    const BusClock start = emulator.Clock();
     bank.ConvertAll();
-    const BusClock converted = emulator->Clock();
+    const BusClock converted = emulator.Clock();
     bank.ReadAll();
-    const BusClock& end = emulator->Clock();
+    const BusClock& end = emulator.Clock();
     state.SetIterationTime((end.Now() - start.Now()) / 1e6);
     figures.perSensorMs = (end.Now() - start.Now()) / 1e3 / sensors;
     figures.limitMs = (end.Limit() - start.Limit()) / 1e3 / sensors;
@@ -113,10 +131,9 @@ void Cycle(benchmark::State& state, const Adapter& adapter, int sensors) {
 int main(int argc, char** argv) {
   for (const Adapter& adapter : kAdapters)
     for (int sensors : {16, 255})
-      benchmark::RegisterBenchmark((std::string("Cycle/") + adapter.emulator + "/" +
-                                    std::to_string(adapter.baud) + "/" + std::to_string(sensors))
-                                       .c_str(),
-                                   Cycle, adapter, sensors)
+      benchmark::RegisterBenchmark(
+          (std::string("Cycle/") + adapter.tag + "/" + std::to_string(sensors)).c_str(), Cycle, adapter,
+          sensors)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
           ->Iterations(1);

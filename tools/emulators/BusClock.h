@@ -1,15 +1,17 @@
 #pragma once
-// The time an emulated adapter's traffic takes, as modelled: the link to the host and the 1-Wire behind
-// it, at standard speed. Beside it the 1-Wire limit: what the same resets and time slots need on the wire
-// alone, which no adapter can beat. Microseconds; the clock moves only with traffic, so the host's own
-// waits (a conversion) are no part of it.
+// The time an emulated adapter's traffic takes, as modelled: the link to the host (a UART, or full-speed
+// USB in 1 ms frames) and the 1-Wire behind it, at standard speed. Beside it the 1-Wire limit: what the same
+// resets and time slots need on the wire alone, which no adapter can beat. Microseconds; the clock moves only
+// with traffic, so the host's own waits (a conversion) are no part of it.
 
 #include <algorithm>
+#include <cmath>
 
 namespace fw::emu {
 
 inline constexpr double kResetUs = 960.0;  // the reset pulse of 480 µs, then 480 µs for the presence pulse
 inline constexpr double kSlotUs = 65.0;    // a time slot of 60 µs and its recovery
+inline constexpr double kUsbFrameUs = 1000.0;  // a full-speed USB frame
 
 class BusClock {
  public:
@@ -29,6 +31,17 @@ class BusClock {
     linkFree_ += byte;
     wireFree_ = std::max(wireFree_, linkFree_) + Need(resets, slots);
     if (answers > 0) answered_ = std::max(answered_, wireFree_) + answers * byte;
+  }
+  // A USB transfer to a bridge (the DS2490): done at the end of the frame it goes in; one that waits for the
+  // 1-Wire (a status packet showing the chip idle, the bytes it read) at the end of the frame that work
+  // ends in.
+  void UsbTransfer(bool afterWire) {
+    const double start = afterWire ? std::max(Now(), wireFree_) : Now();
+    linkFree_ = answered_ = (std::floor(start / kUsbFrameUs) + 1) * kUsbFrameUs;
+  }
+  // The 1-Wire work of a command the bridge took at `taken`, once the work before it is done.
+  void WireWork(double taken, int resets, int slots) {
+    wireFree_ = std::max(wireFree_, taken) + Need(resets, slots);
   }
   // A byte whose own bits make the 1-Wire's reset or time slot (a passive adapter), echoed as it goes.
   void ByteOnWire(int baud, int resets, int slots) {
