@@ -39,9 +39,9 @@ void Ds2480Emulator::Receive(std::span<const uint8_t> bytes, int baud, std::vect
   clock_.Packet();
   for (uint8_t byte : bytes) {
     const size_t answered = out.size();
-    resets_ = slots_ = 0;
     Take(byte, baud, out);
-    clock_.ByteToDriver(baud, resets_, slots_, static_cast<int>(out.size() - answered));
+    const auto [resets, slots] = wire_.Made();
+    clock_.ByteToDriver(baud, resets, slots, static_cast<int>(out.size() - answered));
   }
 }
 
@@ -96,7 +96,7 @@ void Ds2480Emulator::Configure(uint8_t byte, std::vector<uint8_t>& out) {
 void Ds2480Emulator::Communicate(uint8_t byte, std::vector<uint8_t>& out) {
   switch (byte & kFunctionMask) {
     case kFunctionBit: {
-      const bool line = Slot(byte & kBitOne);
+      const bool line = wire_.Slot(byte & kBitOne);
       out.push_back(static_cast<uint8_t>((byte & 0xFC) | (line ? 0x03 : 0x00)));
       if (byte & kArmPullUp) StartPulse(0xEC, params_[kParamPullUpTime >> 4] == kPullUpEndless, out);
       break;
@@ -105,7 +105,7 @@ void Ds2480Emulator::Communicate(uint8_t byte, std::vector<uint8_t>& out) {
       accelerator_ = byte & kSearchOn;
       break;
     case kFunctionReset:
-      out.push_back(0xC0 | kChipVersion | ResetCode(ResetWire()));
+      out.push_back(0xC0 | kChipVersion | ResetCode(wire_.Reset()));
       break;
     default:  // pulses and mode switches
       if ((byte & kSpeedMask) == kSpeedPulse) {
@@ -133,16 +133,6 @@ void Ds2480Emulator::EndPulse(std::vector<uint8_t>& out) {
   out.push_back(pulseReply_);
 }
 
-ResetAnswer Ds2480Emulator::ResetWire() {
-  ++resets_;
-  return network_->Reset();
-}
-
-bool Ds2480Emulator::Slot(bool bit) {
-  ++slots_;
-  return network_->Slot(bit);
-}
-
 void Ds2480Emulator::Data(uint8_t byte, std::vector<uint8_t>& out) {
   if (accelerator_) {
     out.push_back(SearchSteps(byte));
@@ -150,18 +140,18 @@ void Ds2480Emulator::Data(uint8_t byte, std::vector<uint8_t>& out) {
   }
   uint8_t read = 0;
   for (int i = 0; i < 8; ++i)
-    if (Slot((byte >> i) & 1)) read |= static_cast<uint8_t>(1u << i);
+    if (wire_.Slot((byte >> i) & 1)) read |= static_cast<uint8_t>(1u << i);
   out.push_back(read);
 }
 
 uint8_t Ds2480Emulator::SearchSteps(uint8_t path) {
   uint8_t answer = 0;
   for (int step = 0; step < 4; ++step) {
-    const bool id = Slot(true), complement = Slot(true);
+    const bool id = wire_.Slot(true), complement = wire_.Slot(true);
     const bool discrepancy = id == complement;
     // Both 0: devices differ, take the host's path; both 1: nobody answered, the chip writes 1.
     const bool direction = discrepancy ? (!id ? (path >> (2 * step + 1)) & 1 : true) : id;
-    Slot(direction);
+    wire_.Slot(direction);
     answer |= static_cast<uint8_t>((discrepancy ? 1u : 0u) << (2 * step));
     answer |= static_cast<uint8_t>((direction ? 1u : 0u) << (2 * step + 1));
   }

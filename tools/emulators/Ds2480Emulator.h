@@ -9,6 +9,7 @@
 
 #include "net/sim/SimNetwork.h"
 #include "tools/emulators/AdapterEmulator.h"
+#include "tools/emulators/CountedWire.h"
 
 namespace fw::emu {
 
@@ -30,11 +31,9 @@ class Ds2480Emulator : public AdapterEmulator {
   uint8_t SearchSteps(uint8_t path);
   void StartPulse(uint8_t reply, bool endless, std::vector<uint8_t>& out);
   void EndPulse(std::vector<uint8_t>& out);
-  // The 1-Wire's reset and time slots, counted for the clock.
-  ResetAnswer ResetWire();
-  bool Slot(bool bit);
 
   std::shared_ptr<SimNetwork> network_;
+  CountedWire wire_{*network_};
   int baud_ = 0;      // the chip's rate
   int hostBaud_ = 0;  // the host's, as it sent the bytes in hand
   bool synchronised_ = false;
@@ -44,7 +43,6 @@ class Ds2480Emulator : public AdapterEmulator {
   bool pulse_ = false;
   uint8_t pulseReply_ = 0;
   std::array<uint8_t, 8> params_{};  // value bits (3-1) per parameter code
-  int resets_ = 0, slots_ = 0;       // made for the byte in hand
 };
 
 }  // namespace fw::emu

@@ -212,9 +212,9 @@ void Ds2490Emulator::RunCommands() {
   while (started_ && !halted_ && !pullUp_ && !commands_.empty()) {
     current_ = commands_.front();
     commands_.pop_front();
-    resets_ = slots_ = 0;
     Execute(current_);
-    clock_.WireWork(current_.taken, resets_, slots_);
+    const auto [resets, slots] = wire_.Made();
+    clock_.WireWork(current_.taken, resets, slots);
   }
   if (commands_.empty()) started_ = false;
   if (commands_.empty() && !pullUp_) current_ = {};  // an idle chip shows no command
@@ -224,16 +224,6 @@ void Ds2490Emulator::Result(uint8_t flags, bool always) {
   if (flags || always) results_.push_back(flags);
 }
 
-ResetAnswer Ds2490Emulator::ResetWire() {
-  ++resets_;
-  return network_->Reset();
-}
-
-bool Ds2490Emulator::Slot(bool bit) {
-  ++slots_;
-  return network_->Slot(bit);
-}
-
 void Ds2490Emulator::Reply(uint8_t byte, const Command& command) {
   if (!(command.value & kFlagNoReply) && dataIn_.size() < kFifoBytes) dataIn_.push_back(byte);
 }
@@ -241,7 +231,7 @@ void Ds2490Emulator::Reply(uint8_t byte, const Command& command) {
 uint8_t Ds2490Emulator::Byte(uint8_t byte) {
   uint8_t read = 0;
   for (int i = 0; i < 8; ++i)
-    if (Slot((byte >> i) & 1)) read |= static_cast<uint8_t>(1u << i);
+    if (wire_.Slot((byte >> i) & 1)) read |= static_cast<uint8_t>(1u << i);
   return read;
 }
 
@@ -250,7 +240,7 @@ void Ds2490Emulator::Execute(const Command& command) {
   const bool pullUpAfter = command.value & kFlagStrongPullUp;
   switch (command.value & kCommandMask) {
     case kCommReset: {
-      const ResetAnswer answer = ResetWire();
+      const ResetAnswer answer = wire_.Reset();
       const uint8_t flags = answer == ResetAnswer::Short           ? kShort
                             : answer == ResetAnswer::None          ? kNoPresence
                             : answer == ResetAnswer::AlarmPresence ? kAlarmPresence
@@ -259,7 +249,7 @@ void Ds2490Emulator::Execute(const Command& command) {
       break;
     }
     case kCommBitIo:
-      Reply(Slot(command.value & kFlagBitOne) ? 1 : 0, command);
+      Reply(wire_.Slot(command.value & kFlagBitOne) ? 1 : 0, command);
       if (pullUpAfter) StartPullUp();
       break;
     case kCommByteIo:
@@ -304,12 +294,12 @@ void Ds2490Emulator::EndPullUp() {
 bool Ds2490Emulator::SearchOne(const std::array<uint8_t, 8>& path, std::array<uint8_t, 8>& rom,
                                std::array<uint8_t, 8>& discrepancies) {
   for (int bit = 0; bit < 64; ++bit) {
-    const bool id = Slot(true), complement = Slot(true);
+    const bool id = wire_.Slot(true), complement = wire_.Slot(true);
     if (id && complement) return false;
     const bool direction = id != complement ? id : BitAt(path, bit);
     SetBit(discrepancies, bit, id == complement);
     SetBit(rom, bit, direction);
-    Slot(direction);
+    wire_.Slot(direction);
   }
   return true;
 }
@@ -328,7 +318,7 @@ void Ds2490Emulator::Search(const Command& command) {
   const int wanted = std::max(1, command.index >> 8);
   for (int found = 0; found < wanted; ++found) {
     if ((command.value & kFlagReset) || found > 0) {
-      const ResetAnswer answer = ResetWire();
+      const ResetAnswer answer = wire_.Reset();
       if (answer == ResetAnswer::None || answer == ResetAnswer::Short) {
         Result(answer == ResetAnswer::None ? kNoPresence : kShort, true);
         return;

@@ -17,6 +17,7 @@
 #include "net/sim/SimNetwork.h"
 #include "net/usb/UsbTransport.h"
 #include "tools/emulators/BusClock.h"
+#include "tools/emulators/CountedWire.h"
 
 namespace fw::emu {
 
@@ -65,9 +66,6 @@ class Ds2490Emulator : public UsbTransport {
   // answered.
   bool SearchOne(const std::array<uint8_t, 8>& path, std::array<uint8_t, 8>& rom,
                  std::array<uint8_t, 8>& discrepancies);
-  // The 1-Wire's reset and time slots, counted for the clock.
-  ResetAnswer ResetWire();
-  bool Slot(bool bit);
   void Reply(uint8_t byte, const Command& command);
   void Result(uint8_t flags, bool always);
   void StartPullUp();
@@ -78,8 +76,8 @@ class Ds2490Emulator : public UsbTransport {
   std::optional<UsbStatus> Refused(uint8_t endpoint);
 
   std::shared_ptr<SimNetwork> network_;
+  CountedWire wire_{*network_};
   BusClock clock_;
-  int resets_ = 0, slots_ = 0;  // made for the command in hand
   bool unplugged_ = false;
   std::set<uint8_t> stalled_;
   std::deque<std::vector<uint8_t>> packets_;
