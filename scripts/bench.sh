@@ -24,8 +24,10 @@ done
 echo
 echo "figure                                   measured            goal"
 echo "---------------------------------------  ------------------  ----------------"
-# Ratios printed by the benchmarks themselves: "ours / theirs: wall W, cpu C (goal: wall G)".
-sed -n 's/^\(.*\): wall \([0-9.]*\), cpu \([0-9.]*\) (goal: wall \(.*\))$/\1|\2 x (cpu \3 x)|\4/p' "$out" |
+# Ratios printed by the benchmarks themselves: "ours / theirs: wall W, cpu C (goal: wall G)", or without the
+# CPU part for a modelled time.
+sed -n -e 's/^\(.*\): wall \([0-9.]*\), cpu \([0-9.]*\) (goal: wall \(.*\))$/\1|\2 x (cpu \3 x)|\4/p' \
+  -e 's/^\(.*\): wall \([0-9.]*\) (goal: wall \(.*\))$/\1|\2 x|\3/p' "$out" |
   awk -F'|' '{ printf "%-39s  %-18s  %s\n", $1, $2, $3 }'
 # Figures in milliseconds: "what: M ms (goal: <= G ms)".
 sed -n 's/^\(.*\): \([0-9.]*\) ms (goal: \(.*\))$/\1|\2 ms|\3/p' "$out" | awk -F'|' '{ printf "%-39s  %-18s  %s\n", $1, $2, $3 }'

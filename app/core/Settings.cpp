@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kRegistersKey = "Registers";
 constexpr const char* kSimulatedRegisters = "simulator";
+constexpr const char* kSerialBaudKey = "SerialBaud";
 
 std::vector<IniBinding> PortBindings(StationSettings& s) {
   std::vector<IniBinding> list;
@@ -143,6 +144,8 @@ StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths) {
   ReadBindings(ini, Bindings(settings));
   settings.SimulatedRegisters =
       SameText(Trim(ini.ReadString("Ports", kRegistersKey, "")), kSimulatedRegisters);
+  if (ini.ReadInteger("Ports", kSerialBaudKey, ds2480::kFastBaud) == ds2480::kBaseBaud)
+    settings.SerialBaud = ds2480::kBaseBaud;
   ApplyChecks(settings);
   return settings;
 }
@@ -151,6 +154,7 @@ void WriteSettings(IniFile& ini, const StationSettings& settings) {
   StationSettings copy = settings;
   WriteBindings(ini, Bindings(copy));
   if (settings.SimulatedRegisters) ini.WriteString("Ports", kRegistersKey, kSimulatedRegisters);
+  if (settings.SerialBaud == ds2480::kBaseBaud) ini.WriteInteger("Ports", kSerialBaudKey, ds2480::kBaseBaud);
 }
 
 void WritePorts(IniFile& ini, const StationSettings& settings) {

@@ -14,6 +14,7 @@
 #include "base/IniFile.h"
 #include "net/PortMap.h"
 #include "net/TmexConst.h"
+#include "net/serial/Ds2480Protocol.h"
 
 namespace fw {
 
@@ -116,6 +117,9 @@ struct StationSettings {
   // "Registers=simulator" in [Ports]: a simulated register file instead of the machine's port registers
   // (the demo station, machines without a parallel port). Written only when set.
   bool SimulatedRegisters = false;
+  // "SerialBaud=9600" in [Ports]: a DS9097U's link stays at 9600 baud, for a long cable; otherwise it runs at
+  // 115200. Written only when 9600.
+  int SerialBaud = ds2480::kFastBaud;
 
   // What PortMap gives for each name when the file has no [Ports] entry.
   static std::vector<std::pair<std::string, std::string>> DefaultPorts();

@@ -57,6 +57,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
   TempLst.OnProgress = [this](TObject*, int percent) { Monitor.TempLstProgress(percent); };
   TempLst.OnEndRead = [this](TObject*) { Monitor.TempLstEndRead(); };
   TempLst.OnChange = [this](TObject*, TSensorInfo* item) { Monitor.TempLstChange(item); };
+  TempLst.OnUnpowered = [this](TObject*, TSensorInfo* item) {
+    AddJournal(Texts.Text(kParasiteUnpowered, {item->Name, Session.AdapterName()}));
+  };
 }
 
 Station::~Station() {
@@ -208,6 +211,8 @@ void Station::SessionBeforeInit() {
 }
 
 void Station::SessionInit() {
+  if (const std::string notice = host_.openNotice ? host_.openNotice() : ""; !notice.empty())
+    AddJournal(Texts.Text(kAdapterNote, {Session.AdapterName(), Session.PortName()}), notice);
   Monitor.SetState(msStopped);
   if (TempLst.Count() == 0) Views.Questions.NoSensorWarning(Texts.Message(Msg::NoSensors));
   Views.Status.ShowPanels();

@@ -50,6 +50,8 @@ struct StationHost {
   TDSLog::Clock clock = Now;
   // The driver's port map follows a [Ports] section changed in the options; empty: it keeps its own.
   std::function<void(const PortMap&)> remapPorts;
+  // What the driver noted of the adapter at the last session start, for the journal; empty: nothing.
+  std::function<std::string()> openNotice;
 };
 
 class Station {
