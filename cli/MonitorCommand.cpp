@@ -2,8 +2,10 @@
 // a number of cycles, then the station's full close sequence.
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "app/core/ClockChangeWatch.h"
 #include "app/core/StationHardware.h"
@@ -28,10 +30,13 @@ class SignalPump : public EventPump {
     if (interrupted && OnInterrupt) std::exchange(OnInterrupt, nullptr)();
     if (clock_.Changed() && OnClockChange) OnClockChange();
   }
+  // Never shorter than asked, not even by the part of a millisecond that the tick count drops: a
+  // parasite-powered sensor converts only as long as the strong pull-up is held.
   void Wait(uint32_t ms) override {
-    const uint64_t end = plain_.TickCount() + ms;
-    for (uint64_t now; (now = plain_.TickCount()) < end && !interrupted;) {
-      plain_.Wait(static_cast<uint32_t>(std::min<uint64_t>(end - now, 50)));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (Clock::time_point now; (now = Clock::now()) < end && !interrupted;) {
+      std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(50)));
       Yield();
     }
     Yield();

@@ -125,7 +125,8 @@ class OwServerClientsTest : public ::testing::Test {
 
 TEST_F(OwServerClientsTest, TheClientsReadTheLastCycleAndCannotWrite) {
   test::RunningStation station(home, (scratch.path / "monitor.txt").string());
-  const std::map<std::string, std::string> readings = ReadingsOf(station.FirstCycle());
+  const std::string firstCycle = station.FirstCycle();
+  const std::map<std::string, std::string> readings = ReadingsOf(firstCycle);
   ASSERT_EQ(readings.size(),
             static_cast<size_t>(std::count_if(devices.begin(), devices.end(),
                                               [](const auto& d) { return d.second.thermometer; })));
@@ -167,7 +168,7 @@ TEST_F(OwServerClientsTest, TheClientsReadTheLastCycleAndCannotWrite) {
     EXPECT_NEAR(std::stod(fahrenheit.out), exact * 1.8 + 32, 1e-9) << fahrenheit.out;
     EXPECT_THAT(present.out, HasSubstr("1"));
   }
-  EXPECT_GE(measured, 4);
+  EXPECT_GE(measured, 4) << firstCycle;
   EXPECT_GE(failed, 2) << "the demo's boiler never converts, its garage sensor is switched off";
   EXPECT_THAT(Client("owpresent", {"/28.FFFFFFFFFFFF"}).out, HasSubstr("0"));
 
