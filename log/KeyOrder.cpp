@@ -2,36 +2,48 @@
 
 #include <array>
 
-namespace fw::keyorder {
+namespace fw {
+namespace keyorder {
 
-void SortLowKeys(std::vector<LowKey>& keys, std::vector<LowKey>& scratch, int bits) {
-  const auto less = [](const LowKey& a, const LowKey& b) { return a.key < b.key; };
-  if (std::is_sorted(keys.begin(), keys.end(), less)) return;
+void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, int bits) {
   constexpr size_t kFew = 32;
-  if (keys.size() <= kFew) {
-    for (size_t i = 1; i < keys.size(); ++i) {
-      const LowKey key = keys[i];
+  if (ranks.size() <= kFew) {
+    for (size_t i = 1; i < ranks.size(); ++i) {
+      const LowRank low = ranks[i];
       size_t j = i;
-      for (; j > 0 && key.key < keys[j - 1].key; --j)
-        keys[j] = keys[j - 1];
-      keys[j] = key;
+      for (; j > 0 && low.rank < ranks[j - 1].rank; --j)
+        ranks[j] = ranks[j - 1];
+      ranks[j] = low;
     }
     return;
   }
-  // Least significant digit first, a byte at a time, skipping bytes that all keys share.
-  scratch.resize(keys.size());
+  // Least significant digit first, a byte at a time, skipping bytes that all ranks share.
+  scratch.resize(ranks.size());
   for (int shift = 0; shift < bits; shift += 8) {
     std::array<size_t, 256> next{};
-    for (const LowKey& key : keys)
-      ++next[(key.key >> shift) & 255];
-    if (std::find(next.begin(), next.end(), keys.size()) != next.end()) continue;
+    for (const LowRank& low : ranks)
+      ++next[(low.rank >> shift) & 255];
+    if (std::find(next.begin(), next.end(), ranks.size()) != next.end()) continue;
     size_t sum = 0;
     for (size_t& count : next)
       sum += std::exchange(count, sum);
-    for (const LowKey& key : keys)
-      scratch[next[(key.key >> shift) & 255]++] = key;
-    keys.swap(scratch);
+    for (const LowRank& low : ranks)
+      scratch[next[(low.rank >> shift) & 255]++] = low;
+    ranks.swap(scratch);
   }
 }
 
-}  // namespace fw::keyorder
+}  // namespace keyorder
+
+void SortByKeys(ListOrder& order, const LargeVector<uint64_t>& keys, bool ascending) {
+  using namespace keyorder;
+  const size_t n = order.Count();
+  if (n < 2) return;
+  const int shares = SharesFor(n);
+  const auto directed = [&](size_t i) { return ascending ? keys[i] : ~keys[i]; };
+  const std::optional<KeySpan> span = SpanOfKeys(n, shares, nullptr, directed, [](size_t, uint64_t) {});
+  if (span->differing != 0)
+    OrderByRanks(order, StoredKeyRanks{keys, !ascending, *span}, span->Bits(), shares);
+}
+
+}  // namespace fw

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string_view>
 
 #include "log/KeyOrder.h"
@@ -47,8 +48,9 @@ uint64_t TimeKey(int kind, double when) {
 
 // The time of day to the millisecond as a 28-bit count, ordered as OrderedKey would order the rounded
 // double.
+constexpr uint64_t kAboveAllTimes = uint64_t{1} << 28;
 uint64_t TimeOfDayKey(double when) {
-  constexpr uint64_t kDay = 86400000, kAboveAll = uint64_t{1} << 28;
+  constexpr uint64_t kDay = 86400000, kAboveAll = kAboveAllTimes;
   const double msec = std::round(DayFraction(when) * kMsecPerDay);  // within -kDay..kDay, or NaN
   if (std::isnan(msec)) return std::signbit(msec) ? 0 : kAboveAll;
   return static_cast<uint64_t>(static_cast<int64_t>(msec) + static_cast<int64_t>(kDay) + 1);
@@ -74,20 +76,17 @@ struct Directed {
     const uint64_t key = keys(index);
     return ascending ? key : ~key;
   }
-  void Prefetch(size_t index) const { keys.Prefetch(index); }
+  std::optional<KeySpan> Span() const {
+    const std::optional<KeySpan> span = keys.Span();
+    if (!span || ascending) return span;
+    return KeySpan{~span->most, ~span->least, span->differing};
+  }
 };
 
 template <class Keys>
 bool OrderDirected(ListOrder& order, const Keys& keys, bool ascending, WorkProgress* work = nullptr) {
   return OrderByKeys(order, Directed<Keys>{keys, ascending}, work);
 }
-
-struct StoredKeys {
-  const LargeVector<uint64_t>& keys;
-
-  uint64_t operator()(size_t index) const { return keys[index]; }
-  void Prefetch(size_t index) const { __builtin_prefetch(&keys[index]); }
-};
 
 // A custom key made of an item without its data words.
 struct KeyWithoutWords {
@@ -99,7 +98,7 @@ struct KeyWithoutWords {
     FillWithoutWords(item, items, items.Entries()[index]);
     return OrderedKey(key(item));
   }
-  void Prefetch(size_t index) const { __builtin_prefetch(&items.Entries()[index]); }
+  std::optional<KeySpan> Span() const { return std::nullopt; }
 };
 
 struct Monotony {
@@ -153,6 +152,15 @@ BuiltInSortKey::BuiltInSortKey(int kind, const LogItemList& items) : kind_(kind)
       perSensor_.push_back(static_cast<uint64_t>(Family(sensors.Record(s))));
 }
 
+std::optional<KeySpan> BuiltInSortKey::Span() const {
+  if (kind_ == kSortTime) return KeySpan{0, kAboveAllTimes, 1};
+  if (perSensor_.empty()) return std::nullopt;  // the date and time: only a pass over them tells
+  KeySpan span;
+  for (uint64_t key : perSensor_)
+    span.Add(key, perSensor_.front());
+  return span;
+}
+
 uint64_t BuiltInSortKey::operator()(size_t index) const {
   const LogItemEntry& e = entries_[index];
   switch (kind_) {
@@ -197,10 +205,6 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, const LogItemList& it
     }
   });
   return keys;
-}
-
-void SortByKeys(ListOrder& order, const LargeVector<uint64_t>& keys, bool ascending) {
-  OrderDirected(order, StoredKeys{keys}, ascending);
 }
 
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,

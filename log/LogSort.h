@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "log/KeyOrder.h"
 #include "log/LogItems.h"
 #include "log/WorkProgress.h"
 
@@ -31,7 +33,8 @@ class BuiltInSortKey {
  public:
   BuiltInSortKey(int kind, const LogItemList& items);
   uint64_t operator()(size_t index) const;
-  void Prefetch(size_t index) const { __builtin_prefetch(&entries_[index]); }
+  // Known for the time of day and the sensor's kinds; the date and time need a look at every item.
+  std::optional<KeySpan> Span() const;
 
  private:
   int kind_;
@@ -45,10 +48,6 @@ class BuiltInSortKey {
 LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, const LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key,
                                    WorkProgress* work = nullptr);
-
-// Puts the list in the order of `keys` (keys[i] belongs to the item of file index i); items with equal keys
-// keep their order in the list.
-void SortByKeys(ListOrder& order, const LargeVector<uint64_t>& keys, bool ascending);
 
 // Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one); a key that needs no data words
 // (`keyReadsWords` false) gets the items without them and costs no read. Stopped by `work` while it

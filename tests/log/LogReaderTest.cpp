@@ -376,13 +376,15 @@ struct KeyShape {
 };
 
 TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
+  constexpr uint32_t kItems = 150000;  // enough for the passes to run on two threads
   const KeyShape shapes[] = {
       {"narrow, many ties", [](uint64_t x, uint32_t i) { return x >> (i % 3 == 0 ? 60 : 20); }},
       {"the full width", [](uint64_t x, uint32_t) { return x; }},
       {"low bits shared", [](uint64_t x, uint32_t) { return (x >> 40) << 24 | 0xABCDEF; }},
       {"two values", [](uint64_t x, uint32_t) { return x >> 63 ? ~uint64_t{0} : 5; }},
+      // Turning the list round would reverse the ties too.
+      {"falling with ties", [](uint64_t, uint32_t i) { return uint64_t{kItems - i} / 2; }},
   };
-  constexpr uint32_t kItems = 150000;  // enough for the passes to run on two threads
   // The list's places in order: equal keys keep the order they had, here file order and its reverse.
   auto sorted = [&](const LargeVector<uint64_t>& keys, bool ascending, bool fromReversed) {
     std::vector<uint32_t> want(kItems);
