@@ -42,12 +42,16 @@ TAboutBox::TAboutBox(const StationTexts& catalogue, QWidget* parent) : QDialog(p
   auto* product = new QLabel(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()), this);
   auto* details = new QLabel(details_, this);
   details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* licence = new QLabel(text(kAboutBoxTexts[4]), this);
+  licence->setObjectName("License");
+  licence->setWordWrap(true);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
   auto* texts = new QVBoxLayout;
   texts->addWidget(product);
   texts->addWidget(details);
+  texts->addWidget(licence);
   auto* top = new QHBoxLayout;
   top->addWidget(icon);
   top->addSpacing(12);

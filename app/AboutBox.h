@@ -1,6 +1,7 @@
 #pragma once
 // The about box (AboutActionExecute): title "О программе " and the application title, the company, the
-// product, "Версия: " and the version, the program icon, the operating system and the memory available.
+// product, "Версия: " and the version, the program icon, the operating system, the memory available and
+// the licence.
 
 #include <QDialog>
 

@@ -44,12 +44,6 @@ QString HelpPage(int topic) {
   return QLatin1String(kTopics.front().second);
 }
 
-QString HelpLanguageOf(const QString& languageName) {
-  return languageName.trimmed().startsWith(QLatin1String("English"), Qt::CaseInsensitive)
-             ? QStringLiteral("en")
-             : QStringLiteral("ru");
-}
-
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
   setObjectName("HelpWindow");
   setWindowIcon(Picture(PictureList::Shared, img::ActionHelp));

@@ -15,13 +15,12 @@ inline constexpr int kHelpNoSensors = 19;
 
 // The page of a topic; the contents for a topic without a page of its own.
 QString HelpPage(int topic);
-// "en" for an interface language named English (in any letter case), else "ru".
-QString HelpLanguageOf(const QString& languageName);
 
 class HelpWindow : public QWidget {
   Q_OBJECT
  public:
   explicit HelpWindow(QWidget* parent = nullptr);
+  // The pages of a language's locale code ("en"); Russian for a language without pages of its own.
   void SetLanguage(const QString& code);
   void ShowTopic(int topic);
   QUrl CurrentPage() const;

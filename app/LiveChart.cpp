@@ -72,6 +72,8 @@ LiveChart::LiveChart(QWidget* parent)
   axisRect()->insetLayout()->take(legend);
   plotLayout()->addElement(2, 0, legend);
   plotLayout()->setRowStretchFactor(2, 0.001);
+  // An emptied legend would tell its column to be no wider than its margins, squeezing the axis rect.
+  legend->setMaximumSize(1 << 20, QWIDGETSIZE_MAX);
   legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
   legend->setWrap(kLegendColumns);
   legend->setVisible(true);
@@ -128,7 +130,7 @@ void LiveChart::PrepareChart(ChartSettings& settings) {
   if (settings.LeftAxisMax < settings.LeftAxisMin) std::swap(settings.LeftAxisMax, settings.LeftAxisMin);
   options_ = settings;
   SetChartTitle();
-  legend->setVisible(settings.LegendVisible);
+  ShowLegend();
   yAxis->grid()->setVisible(settings.LeftAxisGrid);
   xAxis->grid()->setVisible(settings.BottomAxisGrid);
   xAxis->grid()->setSubGridVisible(settings.BottomAxisGrid);
@@ -165,10 +167,11 @@ QString LiveChart::TitleText() const {
 void LiveChart::ClearChart(std::span<TSensorInfo* const> sensors) {
   batch_.stop();
   zoomSteps_.stop();
+  xAxis->setVisible(false);
   yAxis->setVisible(false);
   clearGraphs();
   series_.clear();
-  legend->clearItems();
+  RebuildLegend();
   SetPlainTitle();
   for (TSensorInfo* sensor : sensors) {
     if (sensor->Params[prm::SeriesIndex] != kSeriesNone) sensor->Params[prm::SeriesIndex] = kSeriesPending;
@@ -249,7 +252,12 @@ QCPRange LiveChart::ValueAxisRange() const {
   const auto [largest, smallest] = ChartValueRange();
   const bool anyValue = std::any_of(series_.begin(), series_.end(),
                                     [](const auto& series) { return !series->history.All().Empty(); });
-  if (options_.LeftAxisAuto && anyValue) return {smallest - kAutoMargin, largest + kAutoMargin};
+  if (options_.LeftAxisAuto && anyValue) {
+    // Room for a whole pointer at each end, however wide the range of values.
+    const double rows = std::max(1, axisRect()->height() - 2 * kPointerSize);
+    const double margin = std::max(kAutoMargin, (largest - smallest) * kPointerSize / rows);
+    return {smallest - margin, largest + margin};
+  }
   return {options_.LeftAxisMin - kFixedMargin, options_.LeftAxisMax + kFixedMargin};
 }
 
@@ -308,6 +316,12 @@ void LiveChart::RebuildLegend() {
   legend->clearItems();
   for (auto series = series_.rbegin(); series != series_.rend(); ++series)
     legend->addItem(new QCPPlottableLegendItem(legend, (*series)->graph));
+  ShowLegend();
+}
+
+void LiveChart::ShowLegend() {
+  // An empty legend would stand as a stray frame under the chart.
+  legend->setVisible(options_.LegendVisible && !series_.empty());
 }
 
 void LiveChart::ShowPointBalloon(QCPAbstractPlottable* plottable, int dataIndex, QMouseEvent* event) {

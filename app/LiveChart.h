@@ -90,6 +90,7 @@ class LiveChart : public QCustomPlot {
   void MoveOn(size_t lastPosition);
   void ApplyValueRange();
   void RebuildLegend();
+  void ShowLegend();
   void ShowPointBalloon(QCPAbstractPlottable* plottable, int dataIndex, QMouseEvent* event);
   void ShowLegendMenu(QCPAbstractLegendItem* item, QMouseEvent* event);
   void ZoomTo(const QRect& area);

@@ -38,7 +38,6 @@ int ThermoChoice(Station& station) {
 
 // Every page of the options dialog; only a stopped station shows more than the first.
 void SaveOptionPages(TMainForm& form, const QDir& folder) {
-  form.Menus().Action(StopAction)->trigger();
   TOptionForm& options = form.Options();
   options.FormShow();
   options.show();
@@ -124,6 +123,8 @@ void TakeAll(TMainForm& form, const QDir& folder) {
   preview->resize(900, 700);
   preview->show();
   Save(*preview, folder, "print-preview");
+  form.Menus().Action(StopAction)->trigger();
+  Save(form, folder, "main-stopped");
   SaveOptionPages(form, folder);
   TakeManager(form, folder);
   TakeLogWindows(form, folder);

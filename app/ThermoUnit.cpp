@@ -1,6 +1,7 @@
 #include "app/ThermoUnit.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,9 @@
 
 namespace fw {
 namespace {
+
+// Room a window manager takes beside the title: the window's icon and its close button.
+constexpr int kTitleBarButtons = 64;
 
 QString UnitText(TTempFormat unit) {
   return QStringLiteral("°") + QLatin1String(UnitLetter(unit));
@@ -114,7 +118,10 @@ void TThermoForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!sensor_) return;
   const QString name = QString::fromStdString(sensor_->Name);
-  resize(std::max(minimumWidth(), fontMetrics().horizontalAdvance(name) + 50), height());
+  // The name is the title, and title bars often use a bolder font.
+  const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  const int named = std::max(fontMetrics().horizontalAdvance(name), title.horizontalAdvance(name));
+  resize(std::max(minimumWidth(), named + 50 + kTitleBarButtons), height());
   setWindowTitle(name);
   TakeScale();
 }

@@ -23,6 +23,7 @@
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
 #include "app/TrayPresence.h"
+#include "app/core/LanguageTraits.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/ManagerTexts.h"
 #include "app/core/Messages.h"
@@ -65,10 +66,10 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   manager_ = new TManagerForm(*station_, this);
-  manager_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
+  manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
       *station_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
-  logObj_->ShowHelp = [this](int topic) { help_->ShowTopic(topic); };
+  logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
     return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
   };
@@ -77,11 +78,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
       station_->Settings, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
       station_->Texts, this);
   options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
-  options_->ShowHelp = [this](int topic) {
-    // A window of the modal dialog's own, or the dialog would block it.
-    help_->setParent(options_, Qt::Window);
-    help_->ShowTopic(topic);
-  };
+  options_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   ConnectCommands();
   ConnectViews();
 }
@@ -108,13 +105,16 @@ void TMainForm::ConnectCommands() {
   on(ManagerAction, [this] { station_->ManagerActionExecute(); });
   on(SavePicChart, [this] { SavePicChartAccept(); });
   on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
-  on(LogObjAction, [this] { logObj_->ShowModal(); });
+  on(LogObjAction, [this] {
+    logObj_->ShowModal();
+    TakeHelpBack();
+  });
   on(EventAction, [this] {
     events_->show();
     events_->raise();
   });
   on(ExitAction, [this] { ExitActionExecute(); });
-  on(HelpContents1, [this] { help_->ShowTopic(kHelpContents); });
+  on(HelpContents1, [this] { ShowHelp(kHelpContents); });
   on(SensorOnAction, [this] { station_->Commands.SensorOnActionExecute(popupSensor_); });
   on(AlarmOnAction, [this] { station_->Commands.AlarmOnActionExecute(popupSensor_); });
   on(LogOnAction, [this] { station_->Commands.LogOnActionExecute(popupSensor_); });
@@ -215,14 +215,13 @@ void TMainForm::Translate() {
   for (const TextDefault& header : kObjLstHeaderTexts)
     headers << Q(station_->Texts.Text(header));
   tableModel_->SetHeaderTexts(headers);
-  const QString language = Q(station_->Settings.Startup.Lang);
-  help_->SetLanguage(HelpLanguageOf(language));
+  const QString locale = Q(LanguageLocale(station_->Texts));
+  help_->SetLanguage(locale);
+  toolkitTexts_.Use(locale);
 }
 
 void TMainForm::LangClick(int language) {
-  Languages& langs = station_->Langs;
-  if (!langs.SetCurrent(language)) return;
-  station_->Settings.Startup.Lang = langs.List()[static_cast<size_t>(language)].name;
+  if (!station_->UseLanguage(language)) return;
   Translate();
   PMAfterAllTranslate();
 }
@@ -231,6 +230,7 @@ void TMainForm::PMAfterAllTranslate() {
   // Texts the window composed itself are composed again in the new language.
   station_->Monitor.ChangeState();
   if (station_->Monitor.State() != msNoNetwork) station_->UpdateStatusTexts();
+  station_->Monitor.ShowEventPanelAgain();
   const TMonitorState state = station_->Monitor.State();
   if (state == msRunning || state == msPaused)
     SetChartTitle();
@@ -535,8 +535,7 @@ void TMainForm::SetActionEnabled(TStationAction action, bool enabled) {
 }
 
 void TMainForm::NoSensorWarning(const std::string& text) {
-  if (MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Help) == QMessageBox::Help)
-    help_->ShowTopic(kHelpNoSensors);
+  if (MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Help) == QMessageBox::Help) ShowHelp(kHelpNoSensors);
 }
 
 bool TMainForm::AskRetry(const std::string& text) {
@@ -545,16 +544,27 @@ bool TMainForm::AskRetry(const std::string& text) {
 
 bool TMainForm::ShowOptions(bool scaleEditable, bool& reconnect) {
   const bool accepted = options_->Execute(scaleEditable, reconnect);
-  if (help_->parentWidget() == options_) {  // the help the dialog opened stays open
-    const bool shown = help_->isVisible();
-    help_->setParent(this, Qt::Window);
-    help_->setVisible(shown);
-  }
+  TakeHelpBack();
   return accepted;
 }
 
 void TMainForm::ShowManager() {
   manager_->exec();
+  TakeHelpBack();
+}
+
+void TMainForm::ShowHelp(int topic) {
+  // Over a modal dialog the help must be a window of the dialog's own, or the dialog would block it.
+  if (QWidget* dialog = QApplication::activeModalWidget(); dialog && help_->parentWidget() != dialog)
+    help_->setParent(dialog, Qt::Window);
+  help_->ShowTopic(topic);
+}
+
+void TMainForm::TakeHelpBack() {
+  if (help_->parentWidget() == this) return;
+  const bool shown = help_->isVisible();  // the help a dialog opened outlives it
+  help_->setParent(this, Qt::Window);
+  help_->setVisible(shown);
 }
 
 }  // namespace fw

@@ -11,6 +11,7 @@
 #include "app/ChartExport.h"
 #include "app/MainMenus.h"
 #include "app/SensorCells.h"
+#include "app/ToolkitTranslation.h"
 #include "app/core/Station.h"
 
 class QSplitter;
@@ -117,6 +118,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void BuildLanguageMenu();
   void Translate();
   void SavePicChartAccept();
+  void ShowHelp(int topic);
+  // After a modal dialog: the help it opened belongs to the main window again.
+  void TakeHelpBack();
   void SavePlacement();
   void RestorePlacement();
   TableStation TableState(const StationState& station) const;
@@ -138,6 +142,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   TLogObjForm* logObj_;
   HelpWindow* help_;
   ChartPrinter printer_;
+  ToolkitTranslation toolkitTexts_;
   int popupSensor_ = -1;
   int busy_ = 0;
 };

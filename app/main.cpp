@@ -1,6 +1,5 @@
 // frostwarden: the station's window. One per user; a second start brings the first to the front.
 
-#include <QApplication>
 #include <iostream>
 
 #include "app/ClockChangeWatcher.h"
@@ -9,18 +8,14 @@
 #include "app/ScreenshotHook.h"
 #include "app/SingleInstance.h"
 #include "app/SoundCardSpeaker.h"
+#include "app/StationApplication.h"
 #include "app/TrayPresence.h"
 #include "app/WSUnit1.h"
 #include "app/core/StationHardware.h"
 #include "devices/PcSpeakerDevice.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Frostwarden"));
-  QApplication::setOrganizationName(QStringLiteral("Frostwarden"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/frostwarden.svg")));
-  // Hidden to the tray, the station keeps running without a window.
-  QApplication::setQuitOnLastWindowClosed(false);
+  fw::StationApplication app(argc, argv);
 
   fw::SingleInstance instance;
   if (!instance.Claim()) return 0;

@@ -3,9 +3,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace fw {
 namespace {
@@ -146,11 +148,33 @@ std::time_t ToUnixTime(TDateTime value) {
   return mktime(&tm);
 }
 
+namespace {
+
+struct LanguageMonths {
+  MonthNames longNames, shortNames;
+};
+
+// Replaced whole, so that a date formatted on another thread never reads a name being changed.
+std::atomic<std::shared_ptr<const LanguageMonths>>& ChosenMonths() {
+  static std::atomic<std::shared_ptr<const LanguageMonths>> months;
+  return months;
+}
+
+}  // namespace
+
+void SetMonthNames(const MonthNames& longNames, const MonthNames& shortNames) {
+  ChosenMonths().store(std::make_shared<const LanguageMonths>(LanguageMonths{longNames, shortNames}));
+}
+
 std::string LongMonthName(int month) {
-  return month >= 1 && month <= 12 ? LocaleText(MON_1 + month - 1) : "";
+  if (month < 1 || month > 12) return "";
+  if (const auto chosen = ChosenMonths().load()) return chosen->longNames[static_cast<size_t>(month - 1)];
+  return LocaleText(MON_1 + month - 1);
 }
 std::string ShortMonthName(int month) {
-  return month >= 1 && month <= 12 ? LocaleText(ABMON_1 + month - 1) : "";
+  if (month < 1 || month > 12) return "";
+  if (const auto chosen = ChosenMonths().load()) return chosen->shortNames[static_cast<size_t>(month - 1)];
+  return LocaleText(ABMON_1 + month - 1);
 }
 std::string LongDayName(int day) {
   return day >= 1 && day <= 7 ? LocaleText(DAY_1 + day - 1) : "";

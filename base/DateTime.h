@@ -2,6 +2,7 @@
 // Date-time values as the station stores them: days since 30 December 1899 in local time, the time of day
 // as the fraction.
 
+#include <array>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -34,7 +35,10 @@ std::time_t ToUnixTime(TDateTime value);
 // Patterns such as "dd-mmmm-yyyy hh:nn:ss", "dd.mm.yyyy", "hh:nn:ss", "dd_mm_yyyy": d/dd/ddd/dddd,
 // m/mm/mmm/mmmm, yy/yyyy, h/hh, n/nn, s/ss, z/zzz; quoted text and any other character stand as they are.
 std::string FormatDateTime(std::string_view pattern, TDateTime value);
-// Month names (1..12) and day names (1 = Sunday, as Delphi counts) from the system locale.
+// Month names (1..12) and day names (1 = Sunday, as Delphi counts) from the system locale, the month names
+// from the interface language once it names its own.
+using MonthNames = std::array<std::string, 12>;
+void SetMonthNames(const MonthNames& longNames, const MonthNames& shortNames);
 std::string LongMonthName(int month);
 std::string ShortMonthName(int month);
 std::string LongDayName(int day);

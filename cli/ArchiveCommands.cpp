@@ -1,17 +1,22 @@
 // archive info|pack|restore: log archives ("BF1.0") from the command line.
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "base/DateTime.h"
 #include "base/Text.h"
 #include "cli/Command.h"
+#include "cli/LogOptions.h"
 #include "log/ArchiveDirectory.h"
+#include "log/FileMask.h"
+#include "log/LogArchive.h"
 #include "log/backup.h"
 
 namespace fw::cli {
@@ -37,10 +42,34 @@ std::string LevelName(int level) {
   return level >= clFastest && level <= clMax ? kLevelNames[level] : std::to_string(level);
 }
 
+constexpr const char* kSignatureHelp =
+    "  --signature S   the signature an archive carries, stored as its title: FWALG, the\n"
+    "                  station's own, unless given. An archive reads only with the signature\n"
+    "                  it was packed with; the station's archive browser reads FWALG only.";
+
+// The records the headers of the measurement logs among the masks' files count; other files count none.
+int32_t RecordsOfLogs(const std::vector<std::string>& masks) {
+  std::set<std::pair<dev_t, ino_t>> seen;  // a file two masks reach is packed once
+  int64_t records = 0;
+  for (const std::string& mask : masks)
+    for (const MaskMatch& match : MatchFileMask(mask))
+      if (seen.insert({match.Device, match.Inode}).second)
+        if (auto header = ReadLogHeader(FileHandle(match.Path, FileHandle::Access::Read)))
+          records += std::max(header->RecordCount, 0);
+  return static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
+}
+
+// --title was the signature's name once: a label it is not, so it gets a word of its own.
+int BadArguments(const Args& args, const std::string& command) {
+  if (args.Has("title"))
+    return cli::Fail("--title is now --signature: it changes what reads the archive, not a label", 2);
+  return FailUsage(command);
+}
+
 // A component that keeps its failure text for the message instead of showing it.
 struct Archive {
   explicit Archive(const Args& args) {
-    backup.BackupTitle = args.Option("title", "FWALG");
+    backup.BackupTitle = args.Option("signature", kLogArchiveTitle);
     backup.ShowErrorDlg = false;
     backup.OnError = [this](TObject*, int code, const std::string& text) {
       error = text + " (code " + std::to_string(code) + ")";
@@ -61,8 +90,8 @@ void PrintSummary(const TBackupFile& backup) {
 
 int Info(const std::vector<std::string>& words) {
   Args args(words, {});
-  if (!args.Error().empty() || args.Positional().size() != 1)
-    return cli::Fail("usage: archive info [--title T] FILE", 2);
+  if (!args.Error().empty() || args.Positional().size() != 1 || args.Has("title"))
+    return BadArguments(args, "archive info");
   const std::string& file = args.Positional()[0];
   Archive archive(args);
   if (archive.backup.ReadInfo(file)) return archive.Fail(file);
@@ -87,15 +116,16 @@ int Info(const std::vector<std::string>& words) {
 
 int Pack(const std::vector<std::string>& words) {
   Args args(words, {});
-  if (!args.Error().empty() || args.Positional().size() < 2)
-    return cli::Fail(
-        "usage: archive pack [--level fastest|none|default|max] [--title T] [--user-param N] ARCHIVE MASK...",
-        2);
+  if (!args.Error().empty() || args.Positional().size() < 2 || args.Has("title"))
+    return BadArguments(args, "archive pack");
   std::optional<TCompressionLevel> level = ParseLevel(args.Option("level", "fastest"));
   if (!level) return cli::Fail("--level takes fastest, none, default or max", 2);
-  std::optional<int64_t> userParam =
-      ParseInteger(args.Option("user-param", "0"), std::numeric_limits<int32_t>::min(),
-                   std::numeric_limits<int32_t>::max());
+  const std::vector<std::string> masks(args.Positional().begin() + 1, args.Positional().end());
+  const std::optional<std::string> userParamText = args.Option("user-param");
+  const std::optional<int64_t> userParam =
+      userParamText ? ParseInteger(*userParamText, std::numeric_limits<int32_t>::min(),
+                                   std::numeric_limits<int32_t>::max())
+                    : RecordsOfLogs(masks);
   if (!userParam) return cli::Fail("--user-param takes a 32-bit integer", 2);
   const std::string& file = args.Positional()[0];
   // A failed backup deletes its archive file, so an existing one is never handed to it.
@@ -103,11 +133,10 @@ int Pack(const std::vector<std::string>& words) {
   if (std::filesystem::exists(file, error)) return cli::Fail(file + ": already exists");
 
   Archive archive(args);
-  archive.backup.CompressionLevel = *level;
-  archive.backup.SetUserParam(static_cast<int32_t>(*userParam));
-  std::vector<std::string> masks(args.Positional().begin() + 1, args.Positional().end());
-  if (archive.backup.Backup(masks, file)) return archive.Fail(file);
+  if (PackLogArchive(archive.backup, masks, file, *level, static_cast<int32_t>(*userParam)))
+    return archive.Fail(file);
   PrintSummary(archive.backup);
+  std::cout << "user_param: " << archive.backup.UserParam() << '\n';
   return 0;
 }
 
@@ -116,7 +145,7 @@ int Restore(const std::vector<std::string>& words) {
   std::optional<int64_t> index;
   if (args.Error().empty() && args.Positional().size() == 3)
     index = ParseInteger(args.Positional()[1], 0, std::numeric_limits<int32_t>::max());
-  if (!index) return cli::Fail("usage: archive restore [--title T] ARCHIVE INDEX DEST", 2);
+  if (!index || args.Has("title")) return BadArguments(args, "archive restore");
   const std::string& file = args.Positional()[0];
   const std::string& destination = args.Positional()[2];
   Archive archive(args);
@@ -130,10 +159,16 @@ int Restore(const std::vector<std::string>& words) {
   return 0;
 }
 
-CommandRegistration infoCommand("archive info", "[--title T] FILE", Info);
+CommandRegistration infoCommand("archive info", "[--signature S] FILE", Info, {kSignatureHelp});
 CommandRegistration packCommand(
-    "archive pack", "[--level fastest|none|default|max] [--title T] [--user-param N] ARCHIVE MASK...", Pack);
-CommandRegistration restoreCommand("archive restore", "[--title T] ARCHIVE INDEX DEST", Restore);
+    "archive pack", "[--level fastest|none|default|max] [--signature S] [--user-param N] ARCHIVE MASK...",
+    Pack,
+    {kSignatureHelp,
+     "  --user-param N  the number the header keeps, which the station's archive browser\n"
+     "                  shows as the archive's record count: the records of the measurement\n"
+     "                  logs packed, unless given."});
+CommandRegistration restoreCommand("archive restore", "[--signature S] ARCHIVE INDEX DEST", Restore,
+                                   {kSignatureHelp});
 
 }  // namespace
 }  // namespace fw::cli

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace fw::cli {
@@ -37,9 +38,31 @@ std::map<std::string, CommandInfo>& Commands() {
   return commands;
 }
 
+std::string UsageOf(const std::string& name, bool detailed) {
+  std::string usage;
+  std::vector<std::string> details;  // an option the commands of a group share is explained once
+  for (const auto& [command, info] : Commands()) {
+    if (command != name && command.rfind(name + " ", 0) != 0) continue;
+    usage += (usage.empty() ? "usage: " : "       ") + std::string("frostwarden-cli ") + command + ' ' +
+             info.usage + '\n';
+    for (const std::string& paragraph : info.details)
+      if (detailed && std::find(details.begin(), details.end(), paragraph) == details.end())
+        details.push_back(paragraph);
+  }
+  if (!details.empty()) usage += '\n';
+  for (const std::string& paragraph : details)
+    usage += paragraph + '\n';
+  return usage;
+}
+
 int Fail(const std::string& message, int status) {
   std::cerr << "frostwarden-cli: " << message << '\n';
   return status;
+}
+
+int FailUsage(const std::string& command) {
+  std::cerr << UsageOf(command, false);
+  return 2;
 }
 
 }  // namespace fw::cli

@@ -35,17 +35,26 @@ using CommandRunner = std::function<int(const std::vector<std::string>& words)>;
 struct CommandInfo {
   std::string usage;
   CommandRunner run;
+  // What --help says beyond the usage line: a paragraph for each option whose name does not tell it all.
+  std::vector<std::string> details;
 };
 
 std::map<std::string, CommandInfo>& Commands();
 
 struct CommandRegistration {
-  CommandRegistration(const std::string& name, const std::string& usage, CommandRunner run) {
-    Commands()[name] = CommandInfo{usage, std::move(run)};
+  CommandRegistration(const std::string& name, const std::string& usage, CommandRunner run,
+                      std::vector<std::string> details = {}) {
+    Commands()[name] = CommandInfo{usage, std::move(run), std::move(details)};
   }
 };
 
+// The usage lines of command `name` and of the commands under it ("log" holds "log info", "log dump"...),
+// with their details when `detailed`; empty when nothing has that name.
+std::string UsageOf(const std::string& name, bool detailed);
+
 // Prints "frostwarden-cli: message" to standard error and returns `status`.
 int Fail(const std::string& message, int status = 1);
+// A command line that does not fit `command`: its usage to standard error, status 2.
+int FailUsage(const std::string& command);
 
 }  // namespace fw::cli

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/LanguageTraits.h"
 #include "app/core/StationHardware.h"
 #include "cli/StationOption.h"
 
@@ -40,6 +41,7 @@ std::unique_ptr<ListSession> ListSession::Open(const Args& args, int& status, bo
   Station& station = session->Core();
   station.Settings = station.Store.Read();
   station.Settings.Startup.Lang = station.Langs.Choose(station.Settings.Startup.Lang);
+  UseLanguageMonths(station.Texts);
   station.TempLst.SetTempFormat(station.Settings.Measurement.TempFormat);
   station.TempLst.SkipFamily = true;  // one broadcast and one wait for all of them
   station.LoadLists();

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "app/core/LanguageTraits.h"
 #include "app/core/Languages.h"
 #include "app/core/LogExportContent.h"
 #include "app/core/Messages.h"
@@ -41,9 +42,13 @@ class ContentSource : public ExportSource {
   TLogExportType type_;
 };
 
-std::optional<TLogExportType> ParseForm(const std::string& name) {
-  for (const auto& [text, type] : kForms)
-    if (name == text) return type;
+constexpr std::pair<const char*, TextEncoding> kEncodings[] = {{"cp1251", TextEncoding::Cp1251},
+                                                               {"utf-8", TextEncoding::Utf8}};
+
+template <class Value, size_t N>
+std::optional<Value> Named(const std::pair<const char*, Value> (&names)[N], const std::string& name) {
+  for (const auto& [text, value] : names)
+    if (name == text) return value;
   return std::nullopt;
 }
 
@@ -65,10 +70,11 @@ int Export(const std::vector<std::string>& words) {
   const LogSelection selection(args);
   if (!args.Error().empty() || !selection.Error().empty())
     return Fail(args.Error().empty() ? selection.Error() : args.Error(), 2);
-  const auto form = ParseForm(args.Option("type", ""));
-  if (!form || args.Positional().size() != 2)
-    return Fail(
-        "usage: log export --type txt|csv|html|xlsx|docx [--sort KIND [--desc]] [--home DIR] FILE OUT", 2);
+  const auto form = Named(kForms, args.Option("type", ""));
+  if (!form || args.Positional().size() != 2) return FailUsage("log export");
+  const auto encoding = Named(kEncodings, args.Option("encoding", "cp1251"));
+  if (!encoding) return Fail("--encoding takes cp1251 or utf-8", 2);
+  if (args.Has("encoding") && *form > etHTML) return Fail("--encoding is for txt, csv and html", 2);
   const auto sortText = args.Option("sort");
   const std::optional<int> kind = sortText ? ParseSortKind(*sortText) : kSortNewestFirst;
   if (!kind) return Fail(std::string("--sort: ") + kSortKindsText, 2);
@@ -80,6 +86,7 @@ int Export(const std::vector<std::string>& words) {
   Languages languages(paths->LanguageFolders());
   languages.Choose(settings.Startup.Lang);
   const StationTexts texts(&languages);
+  UseLanguageMonths(texts);
 
   auto log = OpenReadOnly(args.Positional()[0], selection, error);
   if (!log) return Fail(error);
@@ -89,16 +96,20 @@ int Export(const std::vector<std::string>& words) {
   const LogExportContent content(Exported(*log, args, selection), texts, scale, statistics);
   ContentSource source(*log, content, *form);
   const std::string& out = args.Positional()[1];
-  if (!WriteExport(source, *form, out))
+  if (!WriteExport(source, *form, out, *encoding))
     return Fail(log->items.Count() == 0 && *form <= etHTML ? "no records to export" : "cannot write " + out);
   return 0;
 }
 
 const CommandRegistration kExport(
     "log export",
-    std::string("--type txt|csv|html|xlsx|docx [--sort KIND [--desc]] [--home DIR] ") + kLogFilterUsage +
-        " FILE OUT",
-    Export);
+    std::string(
+        "--type txt|csv|html|xlsx|docx [--encoding cp1251|utf-8] [--sort KIND [--desc]] [--home DIR] ") +
+        kLogFilterUsage + " FILE OUT",
+    Export,
+    {"  --encoding E    of txt, csv and html: cp1251, Windows-1251 with CR LF line ends as\n"
+     "                  stations exchange them (unless given), or utf-8, UTF-8 with LF line\n"
+     "                  ends as Linux tools read them."});
 
 }  // namespace
 }  // namespace fw::cli

@@ -79,19 +79,26 @@ void LogSelection::Load(const FileHandle& file, LogItemList& items) const {
   }));
 }
 
+std::optional<TLogHeader> ReadLogHeader(const FileHandle& file) {
+  LogHeaderBytes bytes{};
+  if (file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes))
+    return std::nullopt;
+  return DecodeHeader(bytes);
+}
+
 std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,
                                         std::string& error) {
   ReadOnlyLog log{FileHandle(path, FileHandle::Access::Read), {}, {}};
-  LogHeaderBytes bytes{};
   if (!log.file.IsOpen()) {
     error = path + ": " + LogErrorText(kLogErrOpenRead);
     return std::nullopt;
   }
-  if (log.file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes)) {
+  const std::optional<TLogHeader> header = ReadLogHeader(log.file);
+  if (!header) {
     error = path + ": " + LogErrorText(kLogErrNotLog);
     return std::nullopt;
   }
-  log.header = DecodeHeader(bytes);
+  log.header = *header;
   selection.Load(log.file, log.items);
   return log;
 }

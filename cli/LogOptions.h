@@ -51,6 +51,9 @@ struct ReadOnlyLog {
   LogItemList items;
 };
 
+// The header of the log `file`; nullopt when it is no log.
+std::optional<TLogHeader> ReadLogHeader(const FileHandle& file);
+
 // The records of `path` that the selection accepts, in file order; nullopt with `error` set otherwise.
 std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,
                                         std::string& error);

@@ -118,7 +118,7 @@ int Monitor(const std::vector<std::string>& words) {
     const TMonitorState state = station.Monitor.State();
     if (state == msNoNetwork) {
       if (*retry == 0) {
-        status = 2;
+        status = 1;  // the session's error was shown already; 2 is for a wrong command line
         break;
       }
       pump.Wait(static_cast<uint32_t>(*retry) * 1000);

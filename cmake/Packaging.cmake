@@ -1,19 +1,29 @@
 # What a Linux desktop and a package manager expect beside the two programs: manual pages, the user service
-# of the headless station, AppStream metadata, and a Debian package whose dependencies come from the
-# libraries the programs link.
+# of the headless station, AppStream metadata, the copyright and changelog Debian asks of every package, and
+# a Debian package whose dependencies come from the libraries the programs link.
 
 set(res ${PROJECT_SOURCE_DIR}/resources)
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/frostwarden)
 
+# Installs SOURCE into DESTINATION compressed as Debian wants it: at the highest level and without the file's
+# name and time, so the package stays the same from build to build.
 find_program(FW_GZIP gzip REQUIRED)
-set(man_pages "")
+set(compressed "")
+function(fw_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/gz/${destination})
+  add_custom_command(OUTPUT ${dir}/${name}.gz COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+                     COMMAND ${FW_GZIP} -9 -n -c ${source} > ${dir}/${name}.gz DEPENDS ${source})
+  install(FILES ${dir}/${name}.gz DESTINATION ${destination})
+  set(compressed ${compressed} ${dir}/${name}.gz PARENT_SCOPE)
+endfunction()
+
 foreach(page frostwarden.1 frostwarden-cli.1)
-  set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-  add_custom_command(OUTPUT ${gz} COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-                     COMMAND ${FW_GZIP} -9 -n -c ${res}/man/${page} > ${gz} DEPENDS ${res}/man/${page})
-  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  list(APPEND man_pages ${gz})
+  fw_install_gzipped(${res}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-add_custom_target(fw_man_pages ALL DEPENDS ${man_pages})
+fw_install_gzipped(${res}/debian/changelog ${doc_dir})
+add_custom_target(fw_compressed_files ALL DEPENDS ${compressed})
+install(FILES ${res}/debian/copyright DESTINATION ${doc_dir})
 
 install(FILES ${res}/systemd/frostwarden-monitor.service DESTINATION lib/systemd/user)
 
@@ -25,13 +35,16 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/io.github.frostwarden.Frostwarden.meta
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME frostwarden)
 set(CPACK_PACKAGE_VENDOR "Frostwarden")
-set(CPACK_PACKAGE_CONTACT "Frostwarden developers <frostwarden@localhost>")
+set(CPACK_PACKAGE_CONTACT "Frostwarden developers <frostwarden-dev@lists.frostwarden.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop station for 1-Wire thermometers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Monitors 1-Wire (MicroLan) thermometers (DS1820, DS18S20, DS18B20), raises alarms against the limits\n"
-    "stored in the sensors, drives DS2405 switches and parallel-port bits as alarm outputs, and keeps a\n"
-    "measurement log that can be browsed, filtered, sorted, exported and archived. Includes frostwarden-cli,\n"
-    "the same station without a window, with a systemd user service.")
+# One string (separate arguments would become a list, its separators shown to the user), in lines that fit
+# the 80 columns of the extended description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Monitors 1-Wire (MicroLan) thermometers (DS1820, DS18S20, DS18B20), raises\n"
+       "alarms against the limits stored in the sensors, drives DS2405 switches and\n"
+       "parallel-port bits as alarm outputs, and keeps a measurement log that can be\n"
+       "browsed, filtered, sorted, exported and archived. Includes frostwarden-cli,\n"
+       "the same station without a window, with a systemd user service.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bus.TouchBit(true);
   std::array<uint8_t, 4> block = {0x55, 0x28, 0x01, 0xFF};
   bus.Block(block);
+  bus.Select({0x28, 0x01, 0, 0, 0, 0, 0, 0xFF});
   bus.Reset();
   bus.TouchByte(fw::ds2490::kSearchRom);
   bus.SearchPass({0x28, 0x01, 0, 0, 0, 0, 0, 0xFF});

@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bus.TouchByte(0xEC);
   std::array<uint8_t, 3> block = {0x44, 0xBE, 0xFF};
   bus.Block(block);
+  bus.Select({0x28, 0x01, 0, 0, 0, 0, 0, 0xFF});
+  bus.Block(block);
   bus.TouchBit(true);
   bus.TakeFault();
   if (!connector->Exhausted()) return 0;

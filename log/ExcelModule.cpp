@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 
+#include "base/MachineNumbers.h"
 #include "base/Text.h"
 #include "log/ExportTarget.h"
 
@@ -209,6 +210,7 @@ bool SpoolsIntact(lxw_workbook* workbook) {
 }  // namespace
 
 bool WriteWorkbook(ExportSource& source, const std::string& fileName, int rowsPerSheet) {
+  const MachineNumbers points;  // the library prints widths and sizes with printf
   TExportArray header;
   RunExportStep([&] { header = source.Header(); });
   ExportTarget target(fileName);

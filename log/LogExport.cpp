@@ -4,7 +4,6 @@
 
 #include "log/DSLog.h"
 #include "log/ExcelModule.h"
-#include "log/TextExport.h"
 #include "log/WordModule.h"
 
 namespace fw {
@@ -69,14 +68,15 @@ bool TLogExport::Execute() {
   return written;
 }
 
-bool WriteExport(ExportSource& source, TLogExportType type, const std::string& fileName) {
+bool WriteExport(ExportSource& source, TLogExportType type, const std::string& fileName,
+                 TextEncoding encoding) {
   switch (type) {
     case etTxt:
-      return WriteTextExport(source, fileName, " ");
+      return WriteTextExport(source, fileName, " ", encoding);
     case etCSV:
-      return WriteTextExport(source, fileName, ";");
+      return WriteTextExport(source, fileName, ";", encoding);
     case etHTML:
-      return WriteHtmlExport(source, fileName);
+      return WriteHtmlExport(source, fileName, encoding);
     case etXLS:
       return WriteWorkbook(source, fileName);
     case etDOC:

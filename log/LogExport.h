@@ -8,6 +8,7 @@
 
 #include "log/ExportSource.h"
 #include "log/LogItems.h"
+#include "log/TextExport.h"
 #include "net/Events.h"
 
 namespace fw {
@@ -19,8 +20,10 @@ enum TLogExportType : int { etTxt, etCSV, etHTML, etXLS, etDOC };
 using TExportColumnEvent = std::function<void(TObject* Sender, TExportArray& ExpArray)>;
 using TExportItemEvent = std::function<void(TObject* Sender, const TLogItem& Item, TExportArray& ExpArray)>;
 
-// The writer of a form: plain text with separator " ", delimited text with ";", HTML, workbook, document.
-bool WriteExport(ExportSource& source, TLogExportType type, const std::string& fileName);
+// The writer of a form: plain text with separator " ", delimited text with ";", HTML (these three in
+// `encoding`), workbook, document.
+bool WriteExport(ExportSource& source, TLogExportType type, const std::string& fileName,
+                 TextEncoding encoding = TextEncoding::Cp1251);
 
 class TLogExport : public TObject {
  public:

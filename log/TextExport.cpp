@@ -8,15 +8,20 @@ namespace fw {
 
 namespace {
 
-// Lines into the target in Windows-1251, through a buffer, so a million items never sit in memory at once.
+// Lines into the target in their encoding, through a buffer, so a million items never sit in memory at once.
 // Each line is put together in the buffer itself, piece by piece.
 class LineWriter {
  public:
-  explicit LineWriter(const std::string& fileName) : target_(fileName) { buffer_.reserve(kFlushSize); }
+  LineWriter(const std::string& fileName, TextEncoding encoding) : target_(fileName), encoding_(encoding) {
+    buffer_.reserve(kFlushSize);
+  }
 
   // Text from outside, in UTF-8.
   LineWriter& operator<<(std::string_view utf8) {
-    AppendCp1251(buffer_, utf8);
+    if (encoding_ == TextEncoding::Utf8)
+      buffer_ += utf8;
+    else
+      AppendCp1251(buffer_, utf8);
     return *this;
   }
   // The writer's own markup and separators, which are ASCII.
@@ -31,7 +36,7 @@ class LineWriter {
     return *this << escaped_;
   }
   void EndLine() {
-    buffer_ += "\r\n";
+    buffer_ += encoding_ == TextEncoding::Utf8 ? "\n" : "\r\n";
     if (buffer_.size() >= kFlushSize) Flush();
   }
   void Line(std::string_view utf8) {
@@ -58,6 +63,7 @@ class LineWriter {
   }
 
   ExportTarget target_;
+  TextEncoding encoding_;
   std::string buffer_;
   std::string escaped_;
   bool ok_ = true;
@@ -65,9 +71,10 @@ class LineWriter {
 
 }  // namespace
 
-bool WriteTextExport(ExportSource& source, const std::string& fileName, std::string_view separator) {
+bool WriteTextExport(ExportSource& source, const std::string& fileName, std::string_view separator,
+                     TextEncoding encoding) {
   if (!source.HasItems()) return false;
-  LineWriter out(fileName);
+  LineWriter out(fileName, encoding);
   if (!out.IsOpen()) return false;
   RunExportStep([&] {
     if (const TExportArray header = source.Header())
@@ -87,14 +94,15 @@ bool WriteTextExport(ExportSource& source, const std::string& fileName, std::str
   return out.Finish();
 }
 
-bool WriteHtmlExport(ExportSource& source, const std::string& fileName) {
+bool WriteHtmlExport(ExportSource& source, const std::string& fileName, TextEncoding encoding) {
   if (!source.HasItems()) return false;
-  LineWriter out(fileName);
+  LineWriter out(fileName, encoding);
   if (!out.IsOpen()) return false;
   std::vector<std::string> header;
   out.Line("<html><head><a name=0 a>");
   // Without it browsers guess the code page and show the Cyrillic as garbage.
-  out.Line(R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1251">)");
+  out.Line(std::string(R"(<meta http-equiv="Content-Type" content="text/html; charset=)") +
+           (encoding == TextEncoding::Utf8 ? "utf-8" : "windows-1251") + "\">");
   RunExportStep([&] {
     header = source.Header().value_or(std::vector<std::string>{});
     for (size_t i = 0; i + 1 < header.size(); ++i)

@@ -1,6 +1,18 @@
 #include "net/OneWireBus.h"
 
+#include <algorithm>
+
 namespace fw {
+
+ResetAnswer OneWireBus::Select(const std::array<uint8_t, 8>& rom) {
+  constexpr uint8_t kMatchRom = 0x55;
+  const ResetAnswer answer = Reset();
+  if (answer != ResetAnswer::Presence && answer != ResetAnswer::AlarmPresence) return answer;
+  std::array<uint8_t, 9> match{kMatchRom};
+  std::copy(rom.begin(), rom.end(), match.begin() + 1);
+  Block(match);
+  return answer;
+}
 
 uint8_t OneWireBus::TouchByte(uint8_t byte) {
   uint8_t result = 0;

@@ -34,6 +34,8 @@ class OneWireBus {
   virtual void SetPowerLevel(PowerLevel level) = 0;
 
   // Byte-wise and search operations; adapters with hardware support for them override these.
+  // A reset and, when a device answered it, Match ROM with `rom`: the reset's answer.
+  virtual ResetAnswer Select(const std::array<uint8_t, 8>& rom);
   virtual uint8_t TouchByte(uint8_t byte);
   // Sends every byte; each then holds the byte read back.
   virtual void Block(std::span<uint8_t> bytes);

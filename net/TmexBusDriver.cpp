@@ -8,7 +8,7 @@
 namespace fw {
 namespace {
 
-constexpr uint8_t kMatchRom = 0x55, kSearchRom = 0xF0, kAlarmSearch = 0xEC;
+constexpr uint8_t kSearchRom = 0xF0, kAlarmSearch = 0xEC;
 constexpr int kPortTypeParallel = 2;
 constexpr const char* kVersion = "Frostwarden 1-Wire driver 0.1";
 
@@ -209,11 +209,7 @@ int16_t TmexBusDriver::TMAccess(int32_t handle, TMState& state) {
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
   if (!state.hasRom) return 0;
-  if (!Present(session->bus->Reset())) return Finish(*session, 0);
-  session->bus->TouchByte(kMatchRom);
-  std::array<uint8_t, 8> rom = state.rom;
-  session->bus->Block(rom);
-  return Finish(*session, 1);
+  return Finish(*session, Present(session->bus->Select(state.rom)) ? 1 : 0);
 }
 
 int16_t TmexBusDriver::SearchFor(int32_t handle, TMState& state, uint8_t command) {

@@ -3,6 +3,7 @@
 # with readings in alarm and in error, the thermometer window, the journal window, the about box, the
 # chart's print preview, each page of the options dialog and each page of the sensor manager.
 # Usage: scripts/screenshot.sh [OUTPUT_FOLDER]   (default build/screenshots)
+#   LANGUAGE_NAME   the interface language, a file name of resources/lang (default: the demo's, Русский)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,10 @@ trap 'rm -rf "$(dirname "$station")"' EXIT
 "$build/cli/frostwarden-cli" demo "$station" >/dev/null
 # The shipped languages, as an installed station finds them.
 cp -r resources/lang "$station/Lang"
+if [ -n "${LANGUAGE_NAME:-}" ]; then
+  lang="$(printf '%s' "$LANGUAGE_NAME" | iconv -t cp1251)"
+  sed -i "s/^\[Startup\]\r\?\$/&\nLang=${lang}\r/" "$station/Frostwarden.INI"
+fi
 mkdir -p "$out"
 # A private runtime folder, so that a station running on this desktop does not count as a first instance.
 runtime="$(dirname "$station")/runtime"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds from scratch in build-test/ and runs every test; then builds the same
-# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs every test again there,
-# with the fuzz targets replaying their stored inputs. Any sanitizer report fails the run.
+# Installs what is missing, builds from scratch in build-test/ and runs every test, under the C locale and
+# under ru_RU.UTF-8; then builds the same under AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ and runs every test again there, with the fuzz targets replaying their stored inputs. Any
+# sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,12 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_WERROR=
 cmake --build build-test --parallel "$jobs"
 ctest --test-dir build-test --output-on-failure --parallel "$jobs"
 echo "plain pass: ${SECONDS} s"
+
+# Again on a Russian desktop's locale: a decimal comma, Cyrillic month names. Numbers meant for machines
+# must not follow it.
+SECONDS=0
+LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 ctest --test-dir build-test --output-on-failure --parallel "$jobs"
+echo "ru_RU pass: ${SECONDS} s"
 
 # Warnings stay errors in the plain pass only: under the sanitizers' instrumentation GCC 12 reports
 # uninitialised members inside the standard library's regex that are not there.

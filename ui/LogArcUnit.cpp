@@ -18,6 +18,7 @@
 #include "app/core/WindowTexts.h"
 #include "base/DateTime.h"
 #include "base/Format.h"
+#include "ui/Questions.h"
 
 namespace fw {
 
@@ -123,8 +124,7 @@ TLogArcForm::TLogArcForm(TBackupFile& arcFile, fs::path folder, const StationTex
     if (ShowHelp) ShowHelp(kHelpTopic);
   });
   Confirm = [this](const QString& text) {
-    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return AskBeforeLoss(this, QMessageBox::Question, windowTitle(), text);
   };
   ErrorBox = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
   Translate();

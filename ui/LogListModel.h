@@ -28,6 +28,7 @@ inline constexpr int Freezing = 7;
 
 inline constexpr int kLogColumnCount = 7;
 inline constexpr int kLogColumnWidths[kLogColumnCount] = {80, 65, 100, 120, 150, 60, 60};
+inline constexpr int kLogSerialColumn = 3;
 
 // The picture of a cell of `column` for an item, or -1 for none.
 int LogCellPicture(int column, const TLogItem& item, TTempFormat scale, const LogStatistics& statistics);

@@ -28,6 +28,7 @@
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListModel.h"
 #include "ui/LogListView.h"
+#include "ui/Questions.h"
 
 namespace fw {
 
@@ -49,6 +50,14 @@ QString Q(const std::string& text) {
 
 // Thrown from the export's progress to end the writing at once.
 struct ExportStopped {};
+
+// The widest 16 hex digits a serial number can have, with the cell's margins.
+int SerialWidth(const QFontMetrics& metrics) {
+  int widest = 0;
+  for (const char digit : std::string_view("0123456789ABCDEF"))
+    widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+  return 16 * widest + 12;
+}
 
 // Copies `from` over `to` through a name beside `to`, so that `to` is either the old file or the new one.
 bool ReplaceWith(const fs::path& from, const fs::path& to) {
@@ -104,6 +113,10 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
   const double scale = std::max(1.0, view_->fontMetrics().height() / 13.0);
   for (int column = 0; column < kLogColumnCount; ++column)
     view_->horizontalHeader()->resizeSection(column, static_cast<int>(kLogColumnWidths[column] * scale));
+  // The serial, right-aligned, would lose its first digits to a narrow column.
+  view_->horizontalHeader()->resizeSection(
+      kLogSerialColumn,
+      std::max(view_->horizontalHeader()->sectionSize(kLogSerialColumn), SerialWidth(view_->fontMetrics())));
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TLogObjForm::ColumnClick);
   topLine_->setObjectName("TopLine");
   topLine_->setFrameShape(QFrame::StyledPanel);
@@ -174,8 +187,11 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   Prompts.Box = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QApplication::applicationName(), text, buttons, this);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const QString title = QApplication::applicationName();
+    // The viewer's one question, clearing the log, sits on Ctrl+C.
+    if (buttons == (QMessageBox::Yes | QMessageBox::No))
+      return AskBeforeLoss(this, icon, title, text) ? QMessageBox::Yes : QMessageBox::No;
+    return static_cast<QMessageBox::StandardButton>(QMessageBox(icon, title, text, buttons, this).exec());
   };
 
   Translate();

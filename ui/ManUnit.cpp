@@ -26,6 +26,7 @@
 #include "app/core/ManagerTexts.h"
 #include "app/core/ManualOutputs.h"
 #include "app/core/WindowTexts.h"
+#include "ui/Questions.h"
 
 namespace fw {
 namespace {
@@ -92,6 +93,9 @@ TManagerForm::TManagerForm(Station& station, QWidget* parent)
   resize(640, 440);
   ShowMessage = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox(icon, windowTitle(), text, QMessageBox::Ok, this).exec();
+  };
+  AskBeforeLoss = [this](const QString& text) {
+    return fw::AskBeforeLoss(this, QMessageBox::Question, windowTitle(), text);
   };
   okButton_->setObjectName("OkBtn");
   applyButton_->setObjectName("ApplyBtn");
@@ -329,6 +333,7 @@ QString TManagerForm::EditedName(TSensorInfo* record, const QString& typed) {
 void TManagerForm::DeleteObjectExecute() {
   TSensorInfo* record = Selected();
   if (!record || !Action("DeleteObject")->isEnabled()) return;
+  if (!AskBeforeLoss(Q(station_.Texts.Text(kManagerDeleteQuestion, {record->Name})))) return;
   QTreeWidgetItem* group = tree_->currentItem()->parent();
   const int row = group->indexOfChild(tree_->currentItem());
   {
@@ -345,6 +350,7 @@ void TManagerForm::DeleteObjectExecute() {
 }
 
 void TManagerForm::ClearAllExecute() {
+  if (!AskBeforeLoss(Q(station_.Texts.Text(kManagerClearQuestion)))) return;
   ShowPage(pages_.first);
   manager_.ClearAll();
   RecreateTree(true);
@@ -398,6 +404,31 @@ void TManagerForm::RecreateCombo() {
   }
 }
 
+void TManagerForm::ShowOutputOwners(const TSensorInfo& record) {
+  for (const bool maximum : {true, false}) {
+    QComboBox* combo = Output(maximum).device;
+    for (int i = 0; i < combo->count(); ++i) {
+      const TSensorInfo* device = RecordOf(combo->itemData(i));
+      if (!device) continue;
+      const TSensorInfo* owner = OutputOwner(manager_.Parts(), device, maximum);
+      combo->setItemText(
+          i, owner && owner != &record ? Q(device->Name + " (" + owner->Name + ")") : Q(device->Name));
+    }
+  }
+}
+
+bool TManagerForm::OutputsTaken(const TSensorInfo& record, const ThermometerSettings& settings) {
+  for (const bool maximum : {true, false}) {
+    const TSensorInfo* device = (maximum ? settings.maxOutput : settings.minOutput).device;
+    const TSensorInfo* owner = OutputOwner(manager_.Parts(), device, maximum);
+    if (owner && owner != &record &&
+        !AskBeforeLoss(
+            Q(station_.Texts.Text(kManagerTakeOutputQuestion, {device->Name, owner->Name, record.Name}))))
+      return false;
+  }
+  return true;
+}
+
 void TManagerForm::ChangeComboState(bool maximum) {
   const OutputControls& c = Output(maximum);
   TSensorInfo* device = RecordOf(c.device->currentData());
@@ -424,12 +455,14 @@ bool TManagerForm::ReadSensor() {
   for (QLabel* label : {t.max.unitLabel, t.min.unitLabel, t.correctionUnit})
     label->setText(unit);
   shown_ = ReadThermometer(manager_, *record);
+  ShowOutputOwners(*record);
   t.correction->setValue(shown_.correction);
   for (const bool maximum : {true, false}) {
     const OutputControls& c = Output(maximum);
     const std::optional<int>& limit = maximum ? shown_.high : shown_.low;
     c.limit->setText(limit ? QString::number(*limit) : QString());
     c.limit->setEnabled(limit.has_value());
+    c.limit->setToolTip(limit ? QString() : Q(station_.Texts.Text(kManagerLimitsUnread)));
     const OutputChoice& output = maximum ? shown_.maxOutput : shown_.minOutput;
     const QSignalBlocker blocker(c.device);
     c.device->setCurrentIndex(std::max(0, c.device->findData(DataOf(output.device))));
@@ -521,6 +554,7 @@ bool TManagerForm::TempApplyClick(bool fromOk) {
     ShowMessage(QMessageBox::Critical, Q(*problem));
     return false;
   }
+  if (!OutputsTaken(*record, *settings)) return false;
   ApplyThermometer(manager_, *record, *settings);
   if (ReadSensor() && !fromOk) ShowMessage(QMessageBox::Information, Text(Msg::ChangesSaved));
   return true;

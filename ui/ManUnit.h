@@ -34,6 +34,8 @@ class TManagerForm : public QDialog {
 
   // How the dialog puts a message box to the operator; tests replace it.
   std::function<void(QMessageBox::Icon icon, const QString& text)> ShowMessage;
+  // How it asks before a change that loses what the operator set up: true to go ahead.
+  std::function<bool(const QString& text)> AskBeforeLoss;
   std::function<void(int topic)> ShowHelp;
 
   // The window's captions were just translated: the texts the code sets itself follow.
@@ -82,6 +84,10 @@ class TManagerForm : public QDialog {
   bool ReadSensor();
   bool TempApplyClick(bool fromOk);
   void RecreateCombo();
+  // Each output's entry names the thermometer that has it, where another one has it.
+  void ShowOutputOwners(const TSensorInfo& record);
+  // False when an output the operator chose belongs to another thermometer and was not given up.
+  bool OutputsTaken(const TSensorInfo& record, const ThermometerSettings& settings);
   void ChangeComboState(bool maximum);
   void ReadSwitch();
   void ReadPort();

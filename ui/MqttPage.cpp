@@ -24,7 +24,8 @@ constexpr auto kMqttPageTexts = std::to_array<TextDefault>({
     {"TOptionForm", "MqttCAFileLabel.Caption", "Сертификат центра (CA):"},
     {"TOptionForm", "MqttUserLabel.Caption", "Пользователь:"},
     {"TOptionForm", "MqttPasswordFileLabel.Caption", "Файл с паролем (только для владельца):"},
-    {"TOptionForm", "MqttPrefixLabel.Caption", "Префикс тем (пусто: frostwarden/имя компьютера):"},
+    {"TOptionForm", "MqttPrefixLabel.Caption",
+     "Префикс тем (пусто: frostwarden/имя компьютера-метка папки):"},
     {"TOptionForm", "MqttRetainChk.Caption", "Брокер хранит последние показания"},
     {"TOptionForm", "MqttDiscoveryChk.Caption", "Обнаружение в Home Assistant"},
     {"TOptionForm", "MqttDiscoveryPrefixLabel.Caption", "Префикс обнаружения:"},
@@ -120,6 +121,12 @@ void MqttPage::Store(MqttKeys& keys) const {
   keys.Retain = retain_->isChecked();
   keys.Discovery = discovery_->isChecked();
   keys.DiscoveryPrefix = discoveryPrefix_->text().trimmed().toStdString();
+}
+
+std::string MqttPage::Problem(const StationTexts& texts) const {
+  MqttKeys keys;
+  Store(keys);
+  return keys.Enabled ? TopicProblem(keys, texts) : std::string();
 }
 
 }  // namespace fw

@@ -25,6 +25,8 @@ class MqttPage : public QWidget {
   void Translate(const StationTexts& texts);
   void Load(const MqttKeys& keys);
   void Store(MqttKeys& keys) const;
+  // Why the broker would refuse the topics as typed, in the operator's language; empty when it would not.
+  std::string Problem(const StationTexts& texts) const;
 
  private:
   void EnabledChange();

@@ -581,6 +581,11 @@ void TOptionForm::done(int result) {
       field->CheckBounds();
       return;
     }
+    if (const std::string problem = mqtt_->Problem(texts_); !problem.empty()) {
+      pages_->setCurrentWidget(mqtt_);
+      Warning(Q(problem));
+      return;
+    }
     StoreOnOk();
   }
   QDialog::done(result);

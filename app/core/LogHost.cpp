@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/Text.h"
+#include "log/LogArchive.h"
 
 namespace fw {
 
@@ -26,7 +27,7 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
   Temp.SetTempDir(tdTemp);
   Temp.SetPrefix(kTempPrefix);
   Temp.SetExtension(kTempExtension);
-  Backup.BackupTitle = "FWALG";
+  Backup.BackupTitle = kLogArchiveTitle;
   Backup.ForceDirectory = true;
   Backup.ShowErrorDlg = false;
   Log.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) { FilenameQuery(type, name); };
@@ -112,9 +113,8 @@ void LogHost::TransferFile(const std::string& transferFile, int recordCount) {
 
 int LogHost::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
   const int level = settings_.CompMethod;
-  Backup.CompressionLevel = level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax;
-  Backup.SetUserParam(userParam);
-  return Backup.Backup({source}, archive);
+  return PackLogArchive(Backup, {source}, archive,
+                        level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax, userParam);
 }
 
 void LogHost::DeleteTemporaryFiles() {

@@ -79,6 +79,9 @@ inline constexpr auto kAboutBoxTexts = std::to_array<TextDefault>({
     {"TAboutBox", "Version", "Версия: "},
     {"TAboutBox", "System", "Операционная система: "},
     {"TAboutBox", "Memory", "Доступно памяти: %d МБ"},
+    {"TAboutBox", "License",
+     "Свободная программа: распространяется на условиях GNU General Public License версии 3 или любой "
+     "более поздней версии, БЕЗ КАКИХ-ЛИБО ГАРАНТИЙ."},
 });
 
 // "<action>.Caption" and "<action>.Hint" of every station action, with the action table's texts.

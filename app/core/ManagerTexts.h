@@ -55,8 +55,25 @@ inline constexpr TextDefault kManagerSearchProgress{"TManagerForm", "SearchProgr
                                                     "Поиск...\r\nТемператур - %d, эл.ключей - %d"};
 inline constexpr TextDefault kManagerCancelSearch{"TManagerForm", "CancelSearch", "Прервать"};
 
-inline constexpr auto kManagerOwnTexts =
-    std::to_array<TextDefault>({kManagerReservedAddress, kManagerSearchProgress, kManagerCancelSearch});
+// Asked before a change that loses what the operator set up.
+inline constexpr TextDefault kManagerDeleteQuestion{"TManagerForm", "DeleteQuestion",
+                                                    "Удалить \"%s\" из списка?"};
+inline constexpr TextDefault kManagerClearQuestion{"TManagerForm", "ClearQuestion",
+                                                   "Очистить все списки? Имена, параметры и связи тревоги "
+                                                   "всех датчиков, эл.ключей и портов будут потеряны."};
+// The output, the thermometer that has it now, the one that would take it.
+inline constexpr TextDefault kManagerTakeOutputQuestion{
+    "TManagerForm", "TakeOutputQuestion",
+    "Выход \"%s\" подаёт тревогу датчика \"%s\". Передать его датчику \"%s\"?"};
+
+// Beside limit fields that stay disabled.
+inline constexpr TextDefault kManagerLimitsUnread{
+    "TManagerForm", "LimitsUnread",
+    "Пределы не прочитаны: датчик не ответил или ответил с ошибкой. Они появятся после удачного чтения."};
+
+inline constexpr auto kManagerOwnTexts = std::to_array<TextDefault>(
+    {kManagerReservedAddress, kManagerSearchProgress, kManagerCancelSearch, kManagerDeleteQuestion,
+     kManagerClearQuestion, kManagerTakeOutputQuestion, kManagerLimitsUnread});
 
 // Not looked up: the journal text of applied thermometer settings.
 inline constexpr const char* kSensorParamsChanged = "Изменены параметры датчика";

@@ -25,10 +25,23 @@ void MonitorController::ChangeState() {
   else
     p_.views.Status.ShowReadGauge(false, p_.texts.Message(Msg::SystemTime));
   p_.views.Status.SetPanelText(spConvTime, ConvTimeText(p_.sensors));
+  if (p_.stateChanged) p_.stateChanged(state_);
 }
 
-void MonitorController::SetEventPanel(const std::string& event) {
-  p_.views.Status.SetPanelText(spEvent, FormatDateTime("dd.mm.yyyy hh:nn:ss", p_.clock()) + "-" + event);
+void MonitorController::SetEventPanel(Msg event) {
+  shownEvent_ = ShownEvent{event, p_.clock()};
+  ShowEventPanelAgain();
+}
+
+void MonitorController::ShowEventPanelAgain() {
+  if (shownEvent_)
+    p_.views.Status.SetPanelText(spEvent, FormatDateTime("dd.mm.yyyy hh:nn:ss", shownEvent_->time) + "-" +
+                                              p_.texts.Message(shownEvent_->message));
+}
+
+void MonitorController::SetEventPanelText(const std::string& text) {
+  shownEvent_.reset();
+  p_.views.Status.SetPanelText(spEvent, text);
 }
 
 void MonitorController::StartActionExecute() {
@@ -50,7 +63,7 @@ void MonitorController::StartActionExecute() {
              p_.texts.Message(Msg::MonitoringDetails, {p_.session.AdapterName(), p_.session.PortName(),
                                                        int64_t{count}, p_.settings.Measurement.IntervalT}));
   p_.tray.SetPicture(TrayLook::Running);
-  SetEventPanel(started);
+  SetEventPanel(Msg::MonitoringStarted);
   state_ = msRunning;
   ChangeState();
   LogOnlyChanges = false;
@@ -74,7 +87,7 @@ void MonitorController::PauseActionExecute() {
   const std::string paused = p_.texts.Message(Msg::MonitoringPaused);
   p_.tray.SetHint(paused);
   p_.tray.SetPicture(TrayLook::Paused);
-  SetEventPanel(paused);
+  SetEventPanel(Msg::MonitoringPaused);
   p_.journal(paused, {});
   ChangeState();
   p_.views.Status.SetLed(LedState::Paused);
@@ -93,7 +106,7 @@ void MonitorController::StopActionExecute() {
                                    {p_.session.AdapterName(), p_.session.PortName(), int64_t{count}}));
   p_.tray.SetPicture(TrayLook::Ready);
   const std::string stopped = p_.texts.Message(Msg::MonitoringStopped);
-  SetEventPanel(stopped);
+  SetEventPanel(Msg::MonitoringStopped);
   p_.journal(stopped, {});
   for (int i = 0; i < count; ++i) {
     int32_t& series = p_.sensors.Items(i)->Params[prm::SeriesIndex];
@@ -222,10 +235,9 @@ void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleT
   if (p_.views.Chart.ChartVisible()) p_.views.Chart.AddChartPoint(reading);
   if (entry.changed) p_.views.Table.UpdateRow(reading, TableState());
   if (view & vfStatusBar) {
-    p_.views.Status.SetPanelText(
-        spEvent, FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) + " \"" +
-                     reading.record->Name +
-                     "\" : " + FormatTemperature(p_.sensors.GetTempFormat(), 3, reading.value));
+    SetEventPanelText(FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) + " \"" +
+                      reading.record->Name +
+                      "\" : " + FormatTemperature(p_.sensors.GetTempFormat(), 3, reading.value));
     tally.sensorTextShown = true;
   }
   if (p_.views.Window.MainWindowVisible() && (view & vfThermo)) p_.views.Thermo.ShowThermo(reading);
@@ -268,7 +280,7 @@ void MonitorController::TempLstEndRead() {
   p_.views.Status.SetPanelText(spConvTime, ConvTimeText(p_.sensors));
   LogOnlyChanges = !p_.settings.LogFile.AlwaysRb;
   if (!tally.sensorTextShown && state_ == msRunning)
-    p_.views.Status.SetPanelText(spEvent, tally.StatisticsText(p_.texts, p_.sensors.GetTempFormat()));
+    SetEventPanelText(tally.StatisticsText(p_.texts, p_.sensors.GetTempFormat()));
   if (p_.cycleEnded) p_.cycleEnded(readings);
   if (OnCycleEnd) OnCycleEnd(readings);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct MonitorParts {
   std::function<void(const std::string& event, const std::string& extra)> journal;
   // The station's own use of a finished cycle (publishing), before the window's OnCycleEnd.
   std::function<void(const std::vector<SensorReading>& readings)> cycleEnded = {};
+  // Every ChangeState, with the state the commands and panels now follow (publishing's availability).
+  std::function<void(TMonitorState state)> stateChanged = {};
 };
 
 // One sensor's part of a cycle: its reading, and whether it differs from what its row shows.
@@ -65,6 +68,8 @@ class MonitorController {
   // Only the state; ChangeState() makes the commands and panels follow.
   void SetState(TMonitorState state) { state_ = state; }
   void ChangeState();
+  // The state change the event panel shows, composed again in the language in use.
+  void ShowEventPanelAgain();
 
   // The operator commands; each does nothing while its action is disabled.
   void StartActionExecute();
@@ -106,7 +111,9 @@ class MonitorController {
   void RunSequence();
   // The cycle of `generation` may go on: still monitoring and not replaced by a newer Start.
   bool Current(uint64_t generation) const;
-  void SetEventPanel(const std::string& event);
+  // The status bar's event panel shows this state change, dated now, until a cycle writes over it.
+  void SetEventPanel(Msg event);
+  void SetEventPanelText(const std::string& text);
   int ReadGaugePercent(int percent) const;
   // Takes sensor i's reading of this cycle; its row counts as showing it from now on.
   CycleEntry TakeEntry(int i);
@@ -120,6 +127,11 @@ class MonitorController {
   bool sequenceActive_ = false;
   bool readPassWanted_ = false;
   bool closing_ = false;
+  struct ShownEvent {
+    Msg message;
+    TDateTime time;
+  };
+  std::optional<ShownEvent> shownEvent_;
 };
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #include "app/core/MqttMessages.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -24,11 +25,26 @@ const char* StateName(TAlarmType state) {
   }
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
+
+// The station's alarm as a binary sensor: on in `alarmState`, unknown while the thermometer gives no
+// reading, off otherwise.
+std::string AlarmTemplate(const char* alarmState) {
+  return std::string("{{ {'") + alarmState +
+         "': 'ON', 'error': 'None', 'off': 'None'}.get(value_json.state, 'OFF') }}";
+}
+
+// Every member but the temperature and the time becomes an attribute: an attribute that changes with
+// every message would make Home Assistant store a new state each cycle.
+constexpr const char* kReadingAttributes =
+    "{{ {'alarm': value_json.state, 'status': value_json.status, 'message': value_json.message, "
+    "'high': value_json.high, 'low': value_json.low, 'serial': value_json.serial} | tojson }}";
+constexpr const char* kSwitchAttributes =
+    "{{ {'level': value_json.level, 'owner': value_json.owner, 'serial': value_json.serial} | tojson }}";
 
 }  // namespace
 
@@ -50,6 +66,18 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+  if (error != std::errc()) return "null";
+  std::string number(text, end);
+  while (number.back() == '0')
+    number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number == "-0" ? "0" : number;
+}
+
 std::string IsoTime(TDateTime when) {
   const DateTimeParts d = DecodeDateTime(when);
   const std::time_t t = ToUnixTime(when);
@@ -63,12 +91,17 @@ std::string IsoTime(TDateTime when) {
   return text;
 }
 
-std::string MqttTopics::SensorConfig(const std::string& serial) const {
-  return discovery_ + "/sensor/frostwarden_" + serial + "/config";
+std::string MqttTopics::Config(const char* component, const std::string& objectId) const {
+  return discovery_ + "/" + component + "/" + objectId + "/config";
+}
+
+std::vector<std::string> MqttTopics::SensorConfigs(const std::string& serial) const {
+  const std::string id = "frostwarden_" + serial;
+  return {Config("sensor", id), Config("binary_sensor", id + "_high"), Config("binary_sensor", id + "_low")};
 }
 
 std::string MqttTopics::SwitchConfig(const std::string& serial) const {
-  return discovery_ + "/binary_sensor/frostwarden_" + serial + "/config";
+  return Config("binary_sensor", "frostwarden_" + serial);
 }
 
 MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, TTempFormat shownIn,
@@ -80,30 +113,30 @@ MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, TTempFor
   char family[8];
   std::snprintf(family, sizeof family, "%02X", Family(record));
   json += ",\"family\":" + JsonString(family);
-  json += ",\"temperature\":" + (measured ? Number(ToCelsius(shownIn, reading.value)) : std::string("null"));
+  json += ",\"temperature\":" + (measured ? JsonNumber(ToCelsius(shownIn, reading.value)) : "null");
   json += ",\"unit\":\"°C\",\"state\":\"" + std::string(StateName(reading.state)) + "\"";
-  json += ",\"status\":" + std::to_string(status);
+  json += ",\"status\":" + std::to_string(status) + ",\"message\":";
   switch (reading.state) {
     case atHigh:
-      json += ",\"message\":" + JsonString(texts.Message(Msg::AlarmHigh));
+      json += JsonString(texts.Message(Msg::AlarmHigh));
       break;
     case atLow:
-      json += ",\"message\":" + JsonString(texts.Message(Msg::AlarmLow));
+      json += JsonString(texts.Message(Msg::AlarmLow));
       break;
     case atError:
-      json += ",\"message\":" + JsonString(StatusText(status));
+      json += JsonString(StatusText(status));
       break;
     case atOff:
-      json += ",\"message\":" + JsonString(texts.Message(Msg::Off));
+      json += JsonString(texts.Message(Msg::Off));
       break;
     default:
+      json += "null";
       break;
   }
   // The sensor's own limits, whole degrees Celsius in its scratchpad.
-  if (record.Data.size() > 3) {
-    json += ",\"high\":" + std::to_string(static_cast<int8_t>(record.Data[2]));
-    json += ",\"low\":" + std::to_string(static_cast<int8_t>(record.Data[3]));
-  }
+  const bool limits = record.Data.size() > 3;
+  json += ",\"high\":" + (limits ? std::to_string(static_cast<int8_t>(record.Data[2])) : "null");
+  json += ",\"low\":" + (limits ? std::to_string(static_cast<int8_t>(record.Data[3])) : "null");
   json += ",\"time\":" + JsonString(IsoTime(when)) + "}";
   return {Sensor(record.SerialText), json, retain};
 }
@@ -118,30 +151,49 @@ MqttMessage MqttTopics::SwitchState(const TSensorInfo& record, const TSensorInfo
   return {Switch(record.SerialText), json, retain};
 }
 
-std::string MqttTopics::Device() const {
-  return "\"device\":{\"identifiers\":[" + JsonString("frostwarden_" + prefix_) +
-         "],\"name\":" + JsonString("Frostwarden " + station_) +
-         ",\"manufacturer\":\"Frostwarden\",\"model\":\"1-Wire station\"}";
+std::string MqttTopics::Shared(const char* component, const std::string& objectId, const std::string& name,
+                               const std::string& stateTopic, int expireAfter) const {
+  return "\"unique_id\":" + JsonString(objectId) +
+         ",\"default_entity_id\":" + JsonString(std::string(component) + "." + Lower(objectId)) +
+         ",\"name\":" + JsonString(name) + ",\"state_topic\":" + JsonString(stateTopic) +
+         ",\"availability_topic\":" + JsonString(Status()) +
+         ",\"expire_after\":" + std::to_string(expireAfter) + ",\"device\":{\"identifiers\":[" +
+         JsonString("frostwarden_" + identity_.prefix) + "],\"name\":" + JsonString(identity_.deviceName) +
+         ",\"manufacturer\":\"Frostwarden\",\"model\":\"1-Wire station\",\"sw_version\":\"" FW_VERSION
+         "\"},\"origin\":{\"name\":\"Frostwarden\",\"sw_version\":\"" FW_VERSION "\"}";
 }
 
-MqttMessage MqttTopics::SensorDiscovery(const TSensorInfo& record) const {
+std::vector<MqttMessage> MqttTopics::SensorDiscovery(const TSensorInfo& record, const StationTexts& texts,
+                                                     const MqttDisplay& display) const {
   const std::string id = "frostwarden_" + record.SerialText;
-  std::string json = "{\"unique_id\":" + JsonString(id) + ",\"object_id\":" + JsonString(id) +
-                     ",\"name\":" + JsonString(record.Name) +
-                     ",\"state_topic\":" + JsonString(Sensor(record.SerialText)) +
-                     ",\"value_template\":\"{{ value_json.temperature }}\",\"device_class\":\"temperature\"" +
-                     ",\"state_class\":\"measurement\",\"unit_of_measurement\":\"°C\"" +
-                     ",\"availability_topic\":" + JsonString(Status()) + "," + Device() + "}";
-  return {SensorConfig(record.SerialText), json, true};
+  const std::string state = Sensor(record.SerialText);
+  const std::vector<std::string> topics = SensorConfigs(record.SerialText);
+  const std::string temperature =
+      "{" + Shared("sensor", id, record.Name, state, display.expireAfter) +
+      ",\"value_template\":\"{{ value_json.temperature }}\",\"device_class\":\"temperature\"" +
+      ",\"state_class\":\"measurement\",\"unit_of_measurement\":\"°C\",\"suggested_display_precision\":" +
+      std::to_string(display.precision) + ",\"json_attributes_topic\":" + JsonString(state) +
+      ",\"json_attributes_template\":" + JsonString(kReadingAttributes) + "}";
+  const auto alarm = [&](const char* suffix, Msg text, const char* deviceClass) {
+    return "{" +
+           Shared("binary_sensor", id + "_" + suffix, record.Name + ": " + texts.Message(text), state,
+                  display.expireAfter) +
+           ",\"value_template\":" + JsonString(AlarmTemplate(suffix)) + ",\"device_class\":\"" + deviceClass +
+           "\"}";
+  };
+  return {{topics[0], temperature, true},
+          {topics[1], alarm("high", Msg::AlarmHigh, "heat"), true},
+          {topics[2], alarm("low", Msg::AlarmLow, "cold"), true}};
 }
 
-MqttMessage MqttTopics::SwitchDiscovery(const TSensorInfo& record) const {
-  const std::string id = "frostwarden_" + record.SerialText;
-  std::string json =
-      "{\"unique_id\":" + JsonString(id) + ",\"object_id\":" + JsonString(id) +
-      ",\"name\":" + JsonString(record.Name) + ",\"state_topic\":" + JsonString(Switch(record.SerialText)) +
+MqttMessage MqttTopics::SwitchDiscovery(const TSensorInfo& record, const MqttDisplay& display) const {
+  const std::string state = Switch(record.SerialText);
+  const std::string json =
+      "{" +
+      Shared("binary_sensor", "frostwarden_" + record.SerialText, record.Name, state, display.expireAfter) +
       ",\"value_template\":\"{{ value_json.state }}\",\"payload_on\":\"on\",\"payload_off\":\"off\"" +
-      ",\"availability_topic\":" + JsonString(Status()) + "," + Device() + "}";
+      ",\"device_class\":\"power\",\"json_attributes_topic\":" + JsonString(state) +
+      ",\"json_attributes_template\":" + JsonString(kSwitchAttributes) + "}";
   return {SwitchConfig(record.SerialText), json, true};
 }
 

@@ -1,10 +1,12 @@
 #include "app/core/MqttPublisher.h"
 
 #include <array>
+#include <cmath>
 #include <sstream>
 
 #include "app/core/StationTexts.h"
 #include "base/FileIo.h"
+#include "base/Text.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
 
@@ -19,13 +21,21 @@ constexpr TextDefault kMqttNotStarted{"Messages", "MqttNotStarted", "Публи�
 constexpr std::array<TextDefault, 4> kMqttTexts{kMqttConnected, kMqttLost, kMqttRefused, kMqttNotStarted};
 const TextTableRegistration kRegistered(kMqttTexts);
 
-// The payload without its "time" member, which changes every cycle.
-std::string Timeless(const std::string& payload) {
-  const size_t at = payload.rfind(",\"time\":");
-  return at == std::string::npos ? payload : payload.substr(0, at);
+constexpr double kReadAllowance = 0.25;  // seconds a scratchpad read may take on the slowest adapter
+constexpr int kShortestExpiry = 30;
+
+std::string AnnouncedFile(const StationPaths& paths) {
+  return (paths.Data() / "mqtt_announced.txt").string();
 }
 
 }  // namespace
+
+int ExpireAfter(double interval, const TDS1820& sensors) {
+  const int count = sensors.Count();
+  const double conversions = sensors.TimeConv / 1000.0 * (sensors.SkipFamily ? 1 : count);
+  const double cycle = interval + conversions + kReadAllowance * count;
+  return std::max(kShortestExpiry, static_cast<int>(std::ceil(3 * cycle)));
+}
 
 MqttPublisher::MqttPublisher(const StationTexts& texts,
                              std::function<void(const std::string&, const std::string&)> journal,
@@ -36,41 +46,39 @@ MqttPublisher::~MqttPublisher() {
   Stop();
 }
 
-void MqttPublisher::Configure(const MqttKeys& keys, const std::string& announcedFile) {
-  if (link_ && keys == keys_) return;
+void MqttPublisher::Refuse(const std::string& why) {
+  journal_(texts_.Text(kMqttNotStarted), why);
+  status_(texts_.Text(kMqttNotStarted));
+}
+
+void MqttPublisher::Configure(const MqttKeys& keys, const StationPaths& paths) {
+  if (link_ && keys == keys_ && paths.home == paths_.home) return;
   Stop();
   keys_ = keys;
-  announcedFile_ = announcedFile;
+  paths_ = paths;
   if (!keys.Enabled) return;
-  const std::string prefix = keys.EffectivePrefix();
-  topics_ = std::make_unique<MqttTopics>(prefix, keys.DiscoveryPrefix, prefix.substr(prefix.rfind('/') + 1));
+  if (const std::string problem = TopicProblem(keys, texts_); !problem.empty()) return Refuse(problem);
+  topics_ = std::make_unique<MqttTopics>(IdentityOf(keys, paths.home), Trim(keys.DiscoveryPrefix));
   broker_ = keys.Host + ":" + std::to_string(keys.EffectivePort());
   std::string error;
-  std::string password;
+  MqttBroker broker{keys.Host, keys.EffectivePort(),  keys.User, {}, keys.CAFile,
+                    keys.TLS,  keys.MaxReconnectDelay};
   if (!keys.PasswordFile.empty()) {
     auto read = ReadPasswordFile(keys.PasswordFile, error);
-    if (!read) {
-      journal_(texts_.Text(kMqttNotStarted), error);
-      status_(texts_.Text(kMqttNotStarted));
-      return;
-    }
-    password = *read;
+    if (!read) return Refuse(error);
+    broker.password = *read;
   }
   link_ = std::make_unique<MqttLink>();
-  if (!link_->Start(keys.Host, keys.EffectivePort(), keys.User, password, keys.CAFile, keys.TLS,
-                    {topics_->Status(), "offline", true}, error)) {
+  if (!link_->Start(broker, {topics_->Status(), "offline", true}, error)) {
     link_.reset();
-    journal_(texts_.Text(kMqttNotStarted), error);
-    status_(texts_.Text(kMqttNotStarted));
-    return;
+    return Refuse(error);
   }
-  link_->Publish({topics_->Status(), "online", true});
+  link_->Publish({topics_->Status(), "offline", true});
   LoadAnnounced();
-  firstCycle_ = true;
 }
 
 void MqttPublisher::LoadAnnounced() {
-  const std::optional<std::string> content = ReadFileBytes(announcedFile_);
+  const std::optional<std::string> content = ReadFileBytes(AnnouncedFile(paths_));
   if (!content) return;
   std::istringstream lines(*content);
   for (std::string kind, serial; lines >> kind >> serial;)
@@ -83,7 +91,7 @@ void MqttPublisher::SaveAnnounced() const {
     content += "sensor " + serial + "\n";
   for (const std::string& serial : switchesAnnounced_)
     content += "switch " + serial + "\n";
-  WriteFileAtomically(announcedFile_, content);
+  WriteFileAtomically(AnnouncedFile(paths_), content);
 }
 
 void MqttPublisher::Stop() {
@@ -91,58 +99,80 @@ void MqttPublisher::Stop() {
   link_->Stop({topics_->Status(), "offline", true});
   ReportChanges();
   link_.reset();
-  lastSent_.clear();
+  measuring_ = false;
+  configsSent_.clear();
   sensorsAnnounced_.clear();
   switchesAnnounced_.clear();
 }
 
+void MqttPublisher::SetMeasuring(bool measuring) {
+  if (!link_ || measuring == measuring_) return;
+  measuring_ = measuring;
+  link_->Publish({topics_->Status(), measuring ? "online" : "offline", true});
+}
+
+void MqttPublisher::MonitorStateChanged(TMonitorState state) {
+  if (state != msRunning) SetMeasuring(false);
+}
+
+void MqttPublisher::Announce(const MqttMessage& config) {
+  std::string& sent = configsSent_[config.topic];
+  if (sent == config.payload) return;
+  sent = config.payload;
+  link_->Publish(config);
+}
+
 void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const TDS1820& sensors,
-                               const TDS2405& switches, TDateTime now, bool onlyChanges) {
+                               const TDS2405& switches, TDateTime now, double interval) {
   if (!link_) return;
-  const auto send = [&](const MqttMessage& message) {
-    std::string& last = lastSent_[message.topic];
-    const std::string timeless = Timeless(message.payload);
-    if (onlyChanges && last == timeless) return;
-    last = timeless;
-    link_->Publish(message);
-  };
+  const MqttDisplay display{sensors.HighResolution ? 2 : 1, ExpireAfter(interval, sensors)};
   const auto announcedBefore = std::make_pair(sensorsAnnounced_, switchesAnnounced_);
   std::set<std::string> sensorsNow, switchesNow;
   for (const SensorReading& reading : readings) {
     const TSensorInfo& record = *reading.record;
     sensorsNow.insert(record.SerialText);
-    if (keys_.Discovery && (sensorsAnnounced_.insert(record.SerialText).second || firstCycle_))
-      link_->Publish(topics_->SensorDiscovery(record));
-    send(topics_->SensorReading(reading, sensors.GetTempFormat(), texts_, now, keys_.Retain));
+    if (keys_.Discovery) {
+      sensorsAnnounced_.insert(record.SerialText);
+      for (const MqttMessage& config : topics_->SensorDiscovery(record, texts_, display))
+        Announce(config);
+    }
+    link_->Publish(topics_->SensorReading(reading, sensors.GetTempFormat(), texts_, now, keys_.Retain));
   }
   for (int i = 0; i < switches.Count(); ++i) {
     const TSensorInfo& record = *switches.Items(i);
     switchesNow.insert(record.SerialText);
-    if (keys_.Discovery && (switchesAnnounced_.insert(record.SerialText).second || firstCycle_))
-      link_->Publish(topics_->SwitchDiscovery(record));
+    if (keys_.Discovery) {
+      switchesAnnounced_.insert(record.SerialText);
+      Announce(topics_->SwitchDiscovery(record, display));
+    }
     const int owner =
         record.Params[prm::MaxOwner] > 0 ? record.Params[prm::MaxOwner] : record.Params[prm::MinOwner];
-    send(topics_->SwitchState(record, owner > 0 ? sensors.Items(owner - 1) : nullptr, keys_.Retain));
+    link_->Publish(
+        topics_->SwitchState(record, owner > 0 ? sensors.Items(owner - 1) : nullptr, keys_.Retain));
   }
   // Deleted since the last cycle: Home Assistant forgets them when their config is emptied.
-  WithdrawGone(sensorsAnnounced_, sensorsNow, &MqttTopics::SensorConfig, &MqttTopics::Sensor);
-  WithdrawGone(switchesAnnounced_, switchesNow, &MqttTopics::SwitchConfig, &MqttTopics::Switch);
+  WithdrawGone(sensorsAnnounced_, sensorsNow, true);
+  WithdrawGone(switchesAnnounced_, switchesNow, false);
   if (announcedBefore != std::make_pair(sensorsAnnounced_, switchesAnnounced_)) SaveAnnounced();
-  firstCycle_ = false;
+  // After the readings, so that nothing older is shown as live in between.
+  SetMeasuring(true);
   ReportChanges();
 }
 
 void MqttPublisher::WithdrawGone(std::set<std::string>& announced, const std::set<std::string>& present,
-                                 TopicOf config, TopicOf state) {
+                                 bool sensors) {
   for (auto it = announced.begin(); it != announced.end();) {
     if (present.count(*it)) {
       ++it;
       continue;
     }
-    const std::string stateTopic = (topics_.get()->*state)(*it);
-    link_->Publish({(topics_.get()->*config)(*it), "", true});
-    link_->Publish({stateTopic, "", true});
-    lastSent_.erase(stateTopic);
+    const std::vector<std::string> configs =
+        sensors ? topics_->SensorConfigs(*it) : std::vector{topics_->SwitchConfig(*it)};
+    for (const std::string& config : configs) {
+      link_->Publish({config, "", true});
+      configsSent_.erase(config);
+    }
+    link_->Publish({sensors ? topics_->Sensor(*it) : topics_->Switch(*it), "", true});
     it = announced.erase(it);
   }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The station's readings on a message broker: after each cycle every thermometer's reading and every
-// switch's state go out (with "log only changes", only what changed), with Home Assistant's discovery
-// configs for what is new and empty ones for what was deleted. The broker is never listened to.
+// switch's state go out, with Home Assistant's discovery configs whenever one differs from the one sent
+// last, and empty ones for what was deleted. The status topic says whether the station measures: it turns
+// "online" at the end of a cycle and "offline" as soon as monitoring stops, pauses or loses the network.
+// The broker is never listened to.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/MonitorState.h"
 #include "app/core/MqttLink.h"
 #include "app/core/MqttSettings.h"
+#include "app/core/StationFolder.h"
 #include "app/core/StationView.h"
 
 namespace fw {
@@ -28,38 +33,45 @@ class MqttPublisher {
                 std::function<void(const std::string&)> status);
   ~MqttPublisher();
 
-  // Connects as the keys say (or stops when they say so); a running link on other keys is replaced.
-  // `announcedFile` keeps the discovery configs sent, so that a sensor deleted while no station ran is
-  // withdrawn at the next start.
-  void Configure(const MqttKeys& keys, const std::string& announcedFile);
+  // Connects as the keys say (or stops when they say so); a running link on other keys is replaced. The
+  // station folder names the station, and keeps the discovery configs sent, so that a sensor deleted
+  // while no station ran is withdrawn at the next start.
+  void Configure(const MqttKeys& keys, const StationPaths& paths);
   void Stop();
   bool Running() const { return link_ != nullptr; }
 
+  void MonitorStateChanged(TMonitorState state);
+  // `interval`: the seconds the station waits between cycles.
   void CycleEnded(const std::vector<SensorReading>& readings, const TDS1820& sensors, const TDS2405& switches,
-                  TDateTime now, bool onlyChanges);
+                  TDateTime now, double interval);
   // Tells the journal and the status bar what happened to the connection meanwhile.
   void ReportChanges();
 
  private:
-  using TopicOf = std::string (MqttTopics::*)(const std::string& serial) const;
-  // Empties the retained config and state of every announced serial that is not present any more.
-  void WithdrawGone(std::set<std::string>& announced, const std::set<std::string>& present, TopicOf config,
-                    TopicOf state);
+  void Refuse(const std::string& why);
+  void SetMeasuring(bool measuring);
+  // Sends a discovery config unless the broker has it already from this run.
+  void Announce(const MqttMessage& config);
+  // Empties the retained configs and state of every announced serial that is not present any more.
+  void WithdrawGone(std::set<std::string>& announced, const std::set<std::string>& present, bool sensors);
+  void LoadAnnounced();
+  void SaveAnnounced() const;
 
   const StationTexts& texts_;
   std::function<void(const std::string&, const std::string&)> journal_;
   std::function<void(const std::string&)> status_;
   MqttKeys keys_;
+  StationPaths paths_;
   std::unique_ptr<MqttTopics> topics_;
   std::unique_ptr<MqttLink> link_;
-  void LoadAnnounced();
-  void SaveAnnounced() const;
-
-  std::string announcedFile_;
-  bool firstCycle_ = false;  // each run announces everything once: a broker may have forgotten
-  std::string broker_;       // host:port, for the messages
-  std::map<std::string, std::string> lastSent_;                 // state topic: its payload without the time
+  std::string broker_;  // host:port, for the messages
+  bool measuring_ = false;
+  std::map<std::string, std::string> configsSent_;              // config topic: its payload
   std::set<std::string> sensorsAnnounced_, switchesAnnounced_;  // serial texts
 };
+
+// Seconds without a message after which Home Assistant shows an entity unavailable: three cycles of the
+// bank as set, and never less than half a minute, so that a slow broker does not make entities flicker.
+int ExpireAfter(double interval, const TDS1820& sensors);
 
 }  // namespace fw

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/core/AlarmLinks.h"
+#include "app/core/LanguageTraits.h"
 #include "base/Format.h"
 
 namespace fw {
@@ -83,8 +84,9 @@ MonitorParts Station::PartsOfMonitor() {
           [this] { return Clock(); },
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::vector<SensorReading>& readings) {
-            Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), !Settings.LogFile.AlwaysRb);
-          }};
+            Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), Settings.Measurement.IntervalT);
+          },
+          [this](TMonitorState state) { Mqtt.MonitorStateChanged(state); }};
 }
 
 ManagerParts Station::PartsOfManager() {
@@ -159,6 +161,7 @@ void Station::StartupMainWindow() {
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
+  UseLanguageMonths(Texts);
   Views.Window.SettingsRead(Settings);
   Views.Status.SetLed(LedState::Stopped);
   Sound.Loop = Settings.Sound.Loop;
@@ -171,10 +174,17 @@ void Station::StartupMainWindow() {
   Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();
-  Mqtt.Configure(Settings.Mqtt, ListPath("mqtt_announced.txt"));
+  Mqtt.Configure(Settings.Mqtt, Paths);
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
+}
+
+bool Station::UseLanguage(int index) {
+  if (!Langs.SetCurrent(index)) return false;
+  Settings.Startup.Lang = Langs.List()[static_cast<size_t>(index)].name;
+  UseLanguageMonths(Texts);
+  return true;
 }
 
 void Station::ApplyMeasurementSettings() {
@@ -292,7 +302,7 @@ void Station::ApplyOptions(bool reconnect) {
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.RepaintOptionCells();
-  Mqtt.Configure(Settings.Mqtt, ListPath("mqtt_announced.txt"));
+  Mqtt.Configure(Settings.Mqtt, Paths);
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 

@@ -96,6 +96,8 @@ class Station {
   void OptionActionExecute();
   void ApplyOptions(bool reconnect);
   void ManagerActionExecute();
+  // The operator's choice of interface language, remembered for the settings; false for a bad index.
+  bool UseLanguage(int index);
   void UpdateStatusTexts();
   // The journal and the three device lists from the station folder, the switch links not yet restored.
   void LoadLists();

@@ -1,5 +1,6 @@
 #include "app/core/TextRegistry.h"
 
+#include "app/core/LanguageTraits.h"
 #include "app/core/LogWindowTexts.h"
 #include "app/core/MainFormTexts.h"
 #include "app/core/ManagerTexts.h"
@@ -14,7 +15,7 @@ std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
       kMessages,        {&kListDamaged, 1},   kWindowTexts,       kMainFormTexts,    kObjLstHeaderTexts,
       kEventFormTexts,  kThermoFormTexts,     kAboutBoxTexts,     kLogWindowTexts,   ActionTexts(),
-      kOptionFormTexts, kOptionComposedTexts, kOptionColourNames, kManagerFormTexts, kManagerOwnTexts};
+      kOptionFormTexts, kOptionComposedTexts, kOptionColourNames, kManagerFormTexts, kManagerOwnTexts, kLanguageTraits};
   return tables;
 }
 

@@ -103,6 +103,13 @@ std::string BitRangeMessage(const StationTexts& texts, const std::string& device
   return texts.Message(Msg::BadOutputBit, {"\"" + deviceName + "\"\r\n", typed});
 }
 
+const TSensorInfo* OutputOwner(const ManagerParts& parts, const TSensorInfo* device, bool maximum) {
+  if (parts.switches.IndexOf(device) < 0) return nullptr;
+  const Direction& d = maximum ? kMax : kMin;
+  const TSensorInfo* owner = parts.sensors.Items(device->Params[d.ownerSlot] - 1);
+  return owner && owner->*d.device == device ? owner : nullptr;
+}
+
 ThermometerSettings ReadThermometer(SensorManager& manager, TSensorInfo& record) {
   const ManagerParts& p = manager.Parts();
   ThermometerSettings settings;

@@ -48,6 +48,10 @@ struct ThermometerApplied {
   bool limitsWritten = false;  // and they are the ones asked for (false when none were asked for)
 };
 
+// The thermometer whose alarm in that direction drives a switch; null for a port, which serves several, and
+// for a switch nobody drives.
+const TSensorInfo* OutputOwner(const ManagerParts& parts, const TSensorInfo* device, bool maximum);
+
 // ReadSensor: the record's settings with the device's limits; an output on a port that no longer exists
 // is dropped from the record.
 ThermometerSettings ReadThermometer(SensorManager& manager, TSensorInfo& record);

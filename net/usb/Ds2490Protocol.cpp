@@ -43,14 +43,17 @@ uint8_t ErrorFlags(uint16_t command, uint8_t resultFlags) {
   }
 }
 
-std::array<SearchTriplet, 64> DecodeSearchReply(std::span<const uint8_t> reply) {
+std::optional<std::array<SearchTriplet, 64>> DecodeSearchReply(std::span<const uint8_t> reply) {
   std::array<SearchTriplet, 64> steps;
+  if (reply.empty()) {
+    steps.fill({true, true, true});
+    return steps;
+  }
+  if (reply.size() != kRomBytes && reply.size() != kSearchReplyBytes) return std::nullopt;
   for (int bit = 0; bit < 64; ++bit) {
-    if (reply.size() < SearchReply().size()) {
-      steps[bit] = {true, true, true};
-      continue;
-    }
-    const bool path = BitAt(reply.first(8), bit), discrepancy = BitAt(reply.subspan(8), bit);
+    // The ROM alone is the last device's: it took no fork's 0 branch, so no fork is left to take.
+    const bool path = BitAt(reply, bit);
+    const bool discrepancy = reply.size() == kSearchReplyBytes && BitAt(reply.subspan(kRomBytes), bit);
     steps[bit] = discrepancy ? SearchTriplet{false, false, path} : SearchTriplet{path, !path, path};
   }
   return steps;

@@ -42,13 +42,16 @@ inline constexpr uint16_t kFlushDataOut = 0x0009;
 
 // Mode commands and the values this backend sets.
 inline constexpr uint16_t kModePulseEnable = 0x0000;
+inline constexpr uint16_t kModeSpeedChangeEnable = 0x0001;
 inline constexpr uint16_t kModeSpeed = 0x0002;
 inline constexpr uint16_t kModeStrongPullUpDuration = 0x0003;
-inline constexpr uint16_t kPulseStrongPullUp = 0x02;  // the pulse enable bit
+inline constexpr uint16_t kPulseProgramming = 0x01;  // the pulse enable bits
+inline constexpr uint16_t kPulseStrongPullUp = 0x02;
 inline constexpr uint16_t kSpeedNormal = 0x00;
 inline constexpr uint16_t kPullUpUntilHalted = 0x00;  // duration 0: held until execution is halted
 
 // Communication commands (wValue), each with its own meaning of the flag bits below.
+inline constexpr uint16_t kCommSetDuration = 0x0012;
 inline constexpr uint16_t kCommBitIo = 0x0020;
 inline constexpr uint16_t kCommPulse = 0x0030;
 inline constexpr uint16_t kCommReset = 0x0042;
@@ -58,6 +61,7 @@ inline constexpr uint16_t kCommSearchAccess = 0x00F4;
 inline constexpr uint16_t kCommandMask = 0x00F6;
 
 inline constexpr uint16_t kFlagImmediate = 0x0001;   // IM: run now rather than at the next start
+inline constexpr uint16_t kFlagType = 0x0008;        // TYPE of set duration and pulse: the 12 V pulse
 inline constexpr uint16_t kFlagBitOne = 0x0008;      // D of bit I/O: the bit written
 inline constexpr uint16_t kFlagSearchMode = 0x0008;  // SM of search access: report ROMs found
 inline constexpr uint16_t kFlagReset = 0x0100;       // RST: a 1-Wire reset first
@@ -72,9 +76,14 @@ inline constexpr uint8_t kAlarmSearch = 0xEC;
 
 // Enable flags (byte 0 of a status packet) and status flags (byte 8).
 inline constexpr uint8_t kStrongPullUpEnabled = 0x01;
+inline constexpr uint8_t kProgramPulseEnabled = 0x02;
+inline constexpr uint8_t kSpeedChangeEnabled = 0x04;
 inline constexpr uint8_t kStrongPullUpActive = 0x01;
 inline constexpr uint8_t kHalted = 0x10;
 inline constexpr uint8_t kIdle = 0x20;
+// EP0F: a control request came while the chip's endpoint 0 FIFO was full and was dropped; only a reset of
+// the chip clears it.
+inline constexpr uint8_t kEndpoint0Full = 0x80;
 
 // Result register bits (others flag failures of programming and page commands); 0xA5 alone is no result
 // but the news that a device appeared on the 1-Wire.
@@ -114,9 +123,11 @@ ResetAnswer DecodeReset(uint8_t resultFlags);
 // The result flags that are no answer to the command but a failure of it.
 uint8_t ErrorFlags(uint16_t command, uint8_t resultFlags);
 
-// The reply to a search access for one device: its ROM and, per ROM bit, whether the devices disagreed
-// there. Anything shorter means nobody answered.
-using SearchReply = std::array<uint8_t, 16>;
-std::array<SearchTriplet, 64> DecodeSearchReply(std::span<const uint8_t> reply);
+// The reply to a search access for one device: nothing when nobody answered; the ROM alone when it is the
+// last device on this path; the ROM and, per ROM bit, whether the devices disagreed there, when more
+// remain. Null for any other length.
+inline constexpr size_t kRomBytes = 8;
+inline constexpr size_t kSearchReplyBytes = 2 * kRomBytes;
+std::optional<std::array<SearchTriplet, 64>> DecodeSearchReply(std::span<const uint8_t> reply);
 
 }  // namespace fw::ds2490

@@ -4,23 +4,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace fw {
 namespace {
 
-constexpr uint8_t kSearchRom = 0xF0, kAlarmSearch = 0xEC;
+constexpr uint8_t kMatchRom = 0x55, kSkipRom = 0xCC, kSearchRom = 0xF0, kAlarmSearch = 0xEC;
 constexpr uint8_t kNoDevice = 19;     // ENODEV: the kernel knows no such master
 constexpr uint8_t kNoPresence = 255;  // a reset that saw no presence pulse returns 1, sent as -1
 constexpr int kListTimeoutMs = 1000;  // without the w1 module nobody answers at all
 
-enum class Exchanged { Complete, Silent, Removed };
+enum class Exchanged { Complete, Silent };
 
 // Sends one w1 message and hands each reply to it to `onReply` (with whether it is a status reply, which
 // carries our ack of 0, rather than data, which carries seq + 1) until that says the exchange is complete.
-// Events and late replies to earlier requests pass by; the removal of `master` ends the exchange.
+// Late replies to earlier requests pass by.
 template <typename OnReply>
-Exchanged Exchange(W1Connector& connector, uint32_t seq, const w1::Message& request,
-                   std::optional<uint32_t> master, int timeoutMs, OnReply onReply) {
+Exchanged Exchange(W1Connector& connector, uint32_t seq, const w1::Message& request, int timeoutMs,
+                   OnReply onReply) {
   using Clock = std::chrono::steady_clock;
   if (!connector.Send(w1::BuildConnectorMessage(seq, 0, std::span(&request, 1)))) return Exchanged::Silent;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -29,13 +30,18 @@ Exchanged Exchange(W1Connector& connector, uint32_t seq, const w1::Message& requ
     std::optional<std::vector<uint8_t>> bytes;
     if (left <= 0 || !(bytes = connector.Receive(static_cast<int>(left)))) return Exchanged::Silent;
     const std::optional<w1::ConnectorMessage> reply = w1::ParseConnectorMessage(*bytes);
-    if (!reply || reply->idx != CN_W1_IDX || reply->val != CN_W1_VAL) continue;
-    for (const w1::Message& message : reply->messages) {
-      if (master && message.type == w1::kMasterRemove && w1::MasterOf(message) == *master)
-        return Exchanged::Removed;
-      if (reply->seq == seq && onReply(message, reply->ack == 0)) return Exchanged::Complete;
-    }
+    if (!reply || reply->idx != CN_W1_IDX || reply->val != CN_W1_VAL || reply->seq != seq) continue;
+    for (const w1::Message& message : reply->messages)
+      if (onReply(message, reply->ack == 0)) return Exchanged::Complete;
   }
+}
+
+// Appends a command to a message's commands; a touch joins the touch before it.
+void Append(std::vector<w1::CommandPart>& commands, w1::CommandPart command) {
+  if (!commands.empty() && commands.back().cmd == w1::kCmdTouch && command.cmd == w1::kCmdTouch)
+    commands.back().data.insert(commands.back().data.end(), command.data.begin(), command.data.end());
+  else
+    commands.push_back(std::move(command));
 }
 
 bool Bit(std::span<const uint8_t> bytes, size_t index) {
@@ -44,6 +50,17 @@ bool Bit(std::span<const uint8_t> bytes, size_t index) {
 
 void SetBit(std::span<uint8_t> bytes, size_t index, bool value) {
   if (value) bytes[index / 8] = static_cast<uint8_t>(bytes[index / 8] | 1u << (index % 8));
+}
+
+// The 64 read-read-write triplets of a search pass that takes `path`, as 24 bytes of time slots.
+std::vector<uint8_t> SearchSlots(const std::array<uint8_t, 8>& path) {
+  std::vector<uint8_t> slots(24, 0);
+  for (size_t bit = 0; bit < 64; ++bit) {
+    SetBit(slots, 3 * bit, true);
+    SetBit(slots, 3 * bit + 1, true);
+    SetBit(slots, 3 * bit + 2, Bit(path, bit));
+  }
+  return slots;
 }
 
 }  // namespace
@@ -55,13 +72,13 @@ std::optional<std::vector<uint32_t>> KernelW1Bus::ListMasters(W1Connector& conne
   std::optional<std::vector<uint32_t>> masters;
   bool refused = false;
   const w1::Message request{w1::kListMasters, 0, {}, {}};
-  Exchanged result = Exchange(connector, 0, request, std::nullopt, kListTimeoutMs,
-                              [&](const w1::Message& reply, bool status) {
-                                if (reply.type != w1::kListMasters) return false;
-                                refused = status && reply.status != 0;
-                                if (!status) masters = w1::ParseMasterIds(reply.data);
-                                return refused || !status;
-                              });
+  Exchanged result =
+      Exchange(connector, 0, request, kListTimeoutMs, [&](const w1::Message& reply, bool status) {
+        if (reply.type != w1::kListMasters) return false;
+        refused = status && reply.status != 0;
+        if (!status) masters = w1::ParseMasterIds(reply.data);
+        return refused || !status;
+      });
   return result == Exchanged::Complete && !refused ? masters : std::nullopt;
 }
 
@@ -80,14 +97,14 @@ struct KernelW1Bus::Replies {
   std::vector<uint8_t> status;
 };
 
-std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart> commands) {
+std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(const std::vector<w1::CommandPart>& commands) {
   if (fault_ == BusFault::Gone) return std::nullopt;
   Replies replies{std::vector<std::vector<uint8_t>>(commands.size()), {}};
   bool failed = false;  // a garbled reply, or a command the kernel refused
   uint8_t refused = 0;  // the status of a request refused as a whole, such as one for an unknown master
   const w1::Message request{w1::kMasterCmd, 0, w1::MasterId(master_), w1::CommandData(commands)};
-  Exchanged result = Exchange(
-      *connector_, ++seq_, request, master_, kReplyTimeoutMs, [&](const w1::Message& reply, bool status) {
+  Exchanged result =
+      Exchange(*connector_, ++seq_, request, kReplyTimeoutMs, [&](const w1::Message& reply, bool status) {
         if (reply.type != w1::kMasterCmd || w1::MasterOf(reply) != master_) return false;
         const size_t index = replies.status.size();
         std::optional<std::vector<w1::CommandPart>> parts = w1::ParseCommands(reply.data);
@@ -132,19 +149,28 @@ std::optional<KernelW1Bus::Replies> KernelW1Bus::Run(std::vector<w1::CommandPart
   return replies;
 }
 
-std::vector<w1::CommandPart> KernelW1Bus::WithPendingCommand(w1::CommandPart command) {
-  std::vector<w1::CommandPart> commands;
-  if (pendingSearch_) commands.push_back({w1::kCmdWrite, {*pendingSearch_}});
-  pendingSearch_.reset();
-  commands.push_back(std::move(command));
-  return commands;
+ResetAnswer KernelW1Bus::StartStep(std::vector<w1::CommandPart> then, std::vector<w1::CommandPart> again) {
+  then.insert(then.begin(), {w1::kCmdReset, {}});
+  again.insert(again.begin(), {w1::kCmdReset, {}});
+  selection_ = std::move(again);
+  std::optional<Replies> replies = Run(then);
+  return replies && replies->status[0] == 0 ? ResetAnswer::Presence : ResetAnswer::None;
 }
 
 ResetAnswer KernelW1Bus::Reset() {
   afterReset_ = true;
   pendingSearch_.reset();
-  std::optional<Replies> replies = Run({{w1::kCmdReset, {}}});
-  return replies && replies->status[0] == 0 ? ResetAnswer::Presence : ResetAnswer::None;
+  return StartStep({}, {});
+}
+
+ResetAnswer KernelW1Bus::Select(const Rom& rom) {
+  afterReset_ = false;
+  pendingSearch_.reset();
+  roms_.reset();
+  std::vector<uint8_t> match{kMatchRom};
+  match.insert(match.end(), rom.begin(), rom.end());
+  return StartStep({{w1::kCmdTouch, std::move(match)}},
+                   {{w1::kCmdWrite, {kSearchRom}}, {w1::kCmdTouch, SearchSlots(rom)}});
 }
 
 bool KernelW1Bus::TouchBit(bool /*bit*/) {
@@ -157,10 +183,16 @@ void KernelW1Bus::SetPowerLevel(PowerLevel /*level*/) {
 }
 
 uint8_t KernelW1Bus::TouchByte(uint8_t byte) {
+  // Right after a reset, a search command is held back for the pass that follows and a Skip ROM for the
+  // first exchange; their bits are what the line shows while nobody answers.
   if (afterReset_ && (byte == kSearchRom || byte == kAlarmSearch)) {
-    // Held back for the pass that follows; its bits are what the line shows while nobody answers.
     afterReset_ = false;
     pendingSearch_ = byte;
+    return byte;
+  }
+  if (afterReset_ && byte == kSkipRom) {
+    afterReset_ = false;
+    selection_.push_back({w1::kCmdTouch, {byte}});
     return byte;
   }
   Block({&byte, 1});
@@ -170,8 +202,14 @@ uint8_t KernelW1Bus::TouchByte(uint8_t byte) {
 void KernelW1Bus::Block(std::span<uint8_t> bytes) {
   afterReset_ = false;
   roms_.reset();
-  std::optional<Replies> replies = Run(WithPendingCommand({w1::kCmdTouch, {bytes.begin(), bytes.end()}}));
-  if (replies) std::copy(replies->data.back().begin(), replies->data.back().end(), bytes.begin());
+  std::vector<w1::CommandPart> message = std::exchange(selection_, {});
+  if (pendingSearch_) Append(message, {w1::kCmdWrite, {*pendingSearch_}});
+  pendingSearch_.reset();
+  Append(message, {w1::kCmdTouch, {bytes.begin(), bytes.end()}});
+  std::optional<Replies> replies = Run(message);
+  if (!replies) return;
+  const std::vector<uint8_t>& read = replies->data.back();
+  std::copy(read.end() - static_cast<std::ptrdiff_t>(bytes.size()), read.end(), bytes.begin());
 }
 
 std::optional<std::vector<KernelW1Bus::Rom>> KernelW1Bus::Roms(uint8_t searchCommand) {
@@ -217,15 +255,9 @@ std::array<SearchTriplet, 64> KernelW1Bus::SearchPass(const std::array<uint8_t, 
     std::erase_if(answering, [&](auto* r) { return Bit(*r, bit) != direction; });
   }
 
-  // The same pass on the wire: two read slots and the direction written, 64 times.
-  std::vector<uint8_t> slots(24, 0);
-  for (size_t bit = 0; bit < 64; ++bit) {
-    SetBit(slots, 3 * bit, true);
-    SetBit(slots, 3 * bit + 1, true);
-    SetBit(slots, 3 * bit + 2, Bit(path, bit));
-  }
-  std::optional<Replies> replies =
-      Run({{w1::kCmdReset, {}}, {w1::kCmdWrite, {command}}, {w1::kCmdTouch, std::move(slots)}});
+  // The same pass on the wire, which the step's first exchange runs again.
+  selection_ = {{w1::kCmdReset, {}}, {w1::kCmdWrite, {command}}, {w1::kCmdTouch, SearchSlots(path)}};
+  std::optional<Replies> replies = Run(selection_);
   if (!replies || replies->status[0] != 0) return steps;
   const std::vector<uint8_t>& read = replies->data[2];
   for (size_t bit = 0; bit < 64; ++bit) {

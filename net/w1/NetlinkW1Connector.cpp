@@ -1,6 +1,5 @@
 #include "net/w1/NetlinkW1Connector.h"
 
-#include <linux/connector.h>
 #include <linux/netlink.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,10 +11,10 @@
 namespace fw {
 namespace {
 
-constexpr const char* kNeedsAdmin = "needs CAP_NET_ADMIN (run as root or grant the capability)";
-
 std::string Why(const char* step) {
-  if (errno == EPERM || errno == EACCES) return std::string("the w1 netlink connector ") + kNeedsAdmin;
+  if (errno == EPERM || errno == EACCES)
+    return std::string("the w1 netlink connector is closed to this user here (") + step + ": " +
+           std::strerror(errno) + "): the kernel asks no privilege for it, so a security policy refuses it";
   if (errno == EPROTONOSUPPORT || errno == ENOENT)
     return "the kernel has no 1-Wire master (it has no netlink connector)";
   return std::string("the w1 netlink connector: ") + step + ": " + std::strerror(errno);
@@ -31,7 +30,10 @@ std::unique_ptr<NetlinkW1Connector> NetlinkW1Connector::Open(std::string& proble
   }
   sockaddr_nl address{};
   address.nl_family = AF_NETLINK;
-  address.nl_groups = CN_W1_IDX;  // the w1 connector's multicast group, for its events
+  // No multicast group: the kernel answers a request to the port that sent it. Joining a group (the w1
+  // connector's events go to group CN_W1_IDX, mask 1 << (CN_W1_IDX - 1)) needs CAP_NET_ADMIN, and the
+  // station uses no events.
+  address.nl_groups = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     problem = Why("bind");
     ::close(fd);

@@ -1,5 +1,5 @@
 #pragma once
-// The kernel's w1 connector on a netlink socket (NETLINK_CONNECTOR, bound to the w1 group).
+// The kernel's w1 connector on a netlink socket (NETLINK_CONNECTOR), for requests and their replies only.
 
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@ namespace fw {
 
 class NetlinkW1Connector : public W1Connector {
  public:
-  // Null with the problem when the socket cannot be had: no connector in the kernel, or too few
-  // privileges.
+  // Null with the problem when the socket cannot be had: no connector in the kernel, or a system that
+  // refuses it to this user.
   static std::unique_ptr<NetlinkW1Connector> Open(std::string& problem);
   ~NetlinkW1Connector() override;
 

@@ -206,8 +206,11 @@ std::optional<std::string> FormatWith(std::string_view pattern, const std::vecto
 }
 
 // Built-in texts that name Windows; the shipped Russian file says what they do here instead.
+// The Russian file writes these apart from the built-in texts: the period's "from" with the Cyrillic letter,
+// which searches as Russian text (the built-in one is the Latin letter of the same shape).
 bool IsReworded(const TextDefault& text) {
-  return text.section == "TOptionForm" && text.key == "StartupWinChk.Caption";
+  return (text.section == "TOptionForm" && text.key == "StartupWinChk.Caption") ||
+         (text.section == "Messages" && text.key == "Mes70");
 }
 
 TEST_F(LanguagesTest, ShippedFilesHoldEveryTextTheCodeLooksUp) {
@@ -238,6 +241,9 @@ TEST_F(LanguagesTest, ShippedFilesHoldEveryTextTheCodeLooksUp) {
         EXPECT_TRUE(value->ends_with("|*.xlsx") || value->ends_with("|*.docx")) << where;
       } else if (language.name == "Русский" && !IsReworded(text)) {
         EXPECT_EQ(*value, text.text) << where;
+      }
+      if (language.name == "Русский" && text.key == "Mes70") {
+        EXPECT_EQ(*value, "С") << where;
       }
     }
   }

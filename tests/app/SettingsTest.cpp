@@ -9,6 +9,7 @@
 #include "app/core/StationFolder.h"
 #include "app/core/WindowSettings.h"
 #include "base/FileIo.h"
+#include "base/Format.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {
@@ -18,10 +19,14 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
  protected:
+  // The files below write their numbers with a point, as a station whose separator is the point does.
   void SetUp() override {
     paths_ = {folder_.path / "station", folder_.path / "share"};
     fs::create_directories(paths_.home);
+    separator_ = DecimalSeparator();
+    SetDecimalSeparator('.');
   }
+  void TearDown() override { SetDecimalSeparator(separator_); }
   StationSettings Read(const std::string& text) {
     IniFile ini = IniFile::FromBytes(text);
     return ReadSettings(ini, paths_);
@@ -32,6 +37,7 @@ class SettingsTest : public ::testing::Test {
   }
   test::ScratchFolder folder_;
   StationPaths paths_;
+  char separator_ = '.';
 };
 
 TEST_F(SettingsTest, ChecksOnReading) {

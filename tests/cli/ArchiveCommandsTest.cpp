@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "log/LogArchive.h"
 #include "tests/cli/CliRun.h"
 #include "tests/log/ArchiveFixture.h"
+#include "tests/log/LogFixture.h"
 
 namespace fw {
 namespace {
@@ -77,7 +79,7 @@ TEST_F(ArchiveCommandsTest, ReportsCodesAndNeverChangesWhatItReads) {
     EXPECT_NE(result.status, 0);
     EXPECT_THAT(result.err, HasSubstr(run[1] == "info" ? "Invalid archive file (code 5)" : "(code 11)"));
   }
-  auto foreign = RunCli({"archive", "info", "--title", "OTHER", Path("x.bf")});
+  auto foreign = RunCli({"archive", "info", "--signature", "OTHER", Path("x.bf")});
   EXPECT_THAT(foreign.err, HasSubstr("Invalid archive file (code 5)"));
   auto nothing = RunCli({"archive", "pack", Path("y.bf"), Path("logs/*.none")});
   EXPECT_THAT(nothing.err, HasSubstr("No Files in list (code 8)"));
@@ -88,6 +90,65 @@ TEST_F(ArchiveCommandsTest, ReportsCodesAndNeverChangesWhatItReads) {
   EXPECT_EQ(ReadText(Path("damaged.bf")), damaged);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_FALSE(std::filesystem::exists(Path("out.log")));
+}
+
+// What the archive browser shows as the record count is the header's user parameter, read with the
+// station's signature: the tool fills it from the packed logs' headers as the window does from its log.
+TEST_F(ArchiveCommandsTest, PackedLogsShowTheirRecordsInTheBrowser) {
+  auto log = [](int32_t count) {
+    std::string bytes = test::HeaderBytes(45000, 45001, count);
+    for (int32_t i = 0; i < count; ++i)
+      bytes += test::RecordBytes({});
+    return bytes;
+  };
+  WriteText("logs/day1.log", log(3));
+  WriteText("logs/day2.log", log(5));
+  struct Case {
+    std::vector<std::string> options;
+    std::string masks;
+    int32_t records;
+  };
+  const Case cases[] = {
+      {{}, "logs/day1.log", 3},
+      {{}, "logs/day*.log", 8},
+      {{}, "logs/*.log", 8},  // the other members are no logs and count none
+      {{"--user-param", "42"}, "logs/day1.log", 42},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Path("x.bf"));
+    std::vector<std::string> run{"archive", "pack"};
+    run.insert(run.end(), c.options.begin(), c.options.end());
+    run.insert(run.end(), {Path("x.bf"), Path(c.masks)});
+    const auto packed = RunCli(run);
+    ASSERT_EQ(packed.status, 0) << c.masks << ": " << packed.err;
+    EXPECT_THAT(packed.out, HasSubstr("user_param: " + std::to_string(c.records) + "\n"));
+    TBackupFile browser;
+    browser.BackupTitle = kLogArchiveTitle;
+    ASSERT_EQ(browser.ReadInfo(Path("x.bf")), 0) << c.masks;
+    EXPECT_EQ(browser.Info().UserParam, c.records) << c.masks;
+  }
+}
+
+// Another signature makes an archive that the station and the tool's defaults do not read.
+TEST_F(ArchiveCommandsTest, SignatureIsNamedForWhatItDoes) {
+  auto packed = RunCli({"archive", "pack", "--signature", "OTHER", Path("x.bf"), Path("logs/a.log")});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  TBackupFile browser;
+  browser.BackupTitle = kLogArchiveTitle;
+  EXPECT_NE(browser.ReadInfo(Path("x.bf")), 0);
+  EXPECT_THAT(RunCli({"archive", "info", Path("x.bf")}).err, HasSubstr("Invalid archive file (code 5)"));
+  EXPECT_EQ(RunCli({"archive", "info", "--signature", "OTHER", Path("x.bf")}).status, 0);
+  auto restored = RunCli({"archive", "restore", "--signature", "OTHER", Path("x.bf"), "0", Path("a.log")});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+
+  for (const char* command : {"info", "pack", "restore"}) {
+    auto titled = RunCli({"archive", command, "--title", "OTHER", Path("y.bf"), "0", Path("logs/a.log")});
+    EXPECT_EQ(titled.status, 2) << command;
+    EXPECT_THAT(titled.err, HasSubstr("--signature")) << command;
+    auto help = RunCli({"archive", command, "--help"});
+    EXPECT_THAT(help.out, HasSubstr("--signature S   the signature an archive carries")) << command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("y.bf")));
 }
 
 TEST_F(ArchiveCommandsTest, RejectsBadArguments) {

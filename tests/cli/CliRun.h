@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,8 +26,15 @@ inline std::string SlurpAndRemove(const std::string& path) {
   return text;
 }
 
+// The locale the tool runs in: a desktop's own (a decimal comma in "ru_RU.UTF-8") only where a test asks.
+inline std::string& CliLocale() {
+  static std::string locale = "C.UTF-8";
+  return locale;
+}
+
 // In a forked child: becomes frostwarden-cli with `args`.
 [[noreturn]] inline void ExecCli(const std::vector<std::string>& args) {
+  ::setenv("LC_ALL", CliLocale().c_str(), 1);
   std::vector<char*> argv{const_cast<char*>(FW_CLI)};
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -35,7 +43,8 @@ inline std::string SlurpAndRemove(const std::string& path) {
   ::_exit(127);
 }
 
-inline CliResult RunCli(const std::vector<std::string>& args) {
+// `inChild` runs in the child first, for what the program should run under.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
   char outName[] = "/tmp/fw-cli-out-XXXXXX", errName[] = "/tmp/fw-cli-err-XXXXXX";
   int out = ::mkstemp(outName), err = ::mkstemp(errName);
   CliResult result;
@@ -43,6 +52,7 @@ inline CliResult RunCli(const std::vector<std::string>& args) {
   if (child == 0) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (inChild) inChild();
     ExecCli(args);
   }
   int status = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,13 +39,17 @@ TEST(HelpAndVersion, EveryCommandAnswersBoth) {
   // The overview lists "  COMMAND USAGE"; a second word in lower case belongs to the command ("log dump").
   std::istringstream lines(overview.out);
   int commands = 0;
+  std::set<std::string> groups;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("  ", 0) != 0) continue;
     std::istringstream words(line);
     std::string first, second;
     words >> first >> second;
     std::vector<std::string> command{first};
-    if (!second.empty() && std::islower(static_cast<unsigned char>(second[0]))) command.push_back(second);
+    if (!second.empty() && std::islower(static_cast<unsigned char>(second[0]))) {
+      command.push_back(second);
+      groups.insert(first);
+    }
     for (const char* option : {"--help", "--version"}) {
       std::vector<std::string> args = command;
       args.push_back(option);
@@ -60,6 +65,29 @@ TEST(HelpAndVersion, EveryCommandAnswersBoth) {
     ++commands;
   }
   EXPECT_GE(commands, 8);
+
+  // A group answers with the usage of each of its commands; named alone, it explains the mistake.
+  EXPECT_EQ(groups, (std::set<std::string>{"archive", "log", "sensors"}));
+  for (const std::string& group : groups) {
+    for (const char* option : {"--help", "--version"}) {
+      const auto answer = RunCli({group, option});
+      EXPECT_EQ(answer.status, 0) << group << ' ' << option << ": " << answer.err;
+      EXPECT_TRUE(answer.err.empty()) << group << ' ' << option;
+      EXPECT_THAT(answer.out, std::string(option) == "--help"
+                                  ? HasSubstr("usage: frostwarden-cli " + group + " ")
+                                  : HasSubstr(version.out));
+    }
+    const auto unknown = RunCli({group, "no-such-command"});
+    EXPECT_EQ(unknown.status, 2) << group;
+    EXPECT_FALSE(unknown.err.empty()) << group;
+  }
+  const auto logHelp = RunCli({"log", "--help"});
+  for (const char* command : {"log info", "log dump", "log export"})
+    EXPECT_THAT(logHelp.out, HasSubstr("frostwarden-cli " + std::string(command) + " ")) << command;
+  const auto logAlone = RunCli({"log"});
+  EXPECT_EQ(logAlone.status, 2);
+  EXPECT_TRUE(logAlone.out.empty());
+  EXPECT_THAT(logAlone.err, HasSubstr("usage: frostwarden-cli log dump"));
 }
 
 }  // namespace

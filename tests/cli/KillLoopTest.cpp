@@ -114,7 +114,7 @@ TEST(KillLoop, EveryKillLeavesSoundFilesAndLosesNoRecord) {
 
     FakeClockPump pump;
     TDS1820 sensors(pump);
-    ASSERT_EQ(sensors.LoadFromFile((data / kThermometerListFile).string()), 6) << "kill " << kills;
+    ASSERT_EQ(sensors.LoadFromFile((data / kThermometerListFile).string()), 7) << "kill " << kills;
     ASSERT_EQ(sensors.LoadSkipped(), 0);
     EventLog journal;
     ASSERT_TRUE(journal.LoadFromFile((data / "event.dat").string()) || !fs::exists(data / "event.dat"));

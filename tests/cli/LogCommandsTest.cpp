@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "base/Text.h"
 #include "tests/cli/CliRun.h"
 #include "tests/log/LogFixture.h"
@@ -11,6 +13,7 @@ namespace fw::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class LogCommandsTest : public LogTest {
  protected:
@@ -99,6 +102,18 @@ TEST_F(LogCommandsTest, ReadableTable) {
   EXPECT_THAT(dump.out, HasSubstr("22.07.2005 09:00:00  Склад \"1\", юг"));
   EXPECT_THAT(dump.out, HasSubstr("5C0000000000AB10  23.750°C\n"));
   EXPECT_THAT(dump.out, HasSubstr("Sensor read error\n"));
+}
+
+TEST_F(LogCommandsTest, OnARussianDesktopTheTableTakesItsCommaAndTheCsvKeepsThePoint) {
+  if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not generated";
+  std::setlocale(LC_ALL, "C");
+  CliLocale() = "ru_RU.UTF-8";
+  const auto table = RunCli({"log", "dump", path});
+  const auto csv = RunCli({"log", "dump", "--csv", path});
+  CliLocale() = "C.UTF-8";
+  EXPECT_THAT(table.out, HasSubstr("5C0000000000AB10  23,750°C\n"));
+  EXPECT_THAT(csv.out, HasSubstr(",23.7500\n"));
+  EXPECT_THAT(csv.out, Not(HasSubstr(",23,")));
 }
 
 TEST_F(LogCommandsTest, BadInputIsRefusedClearly) {

@@ -55,8 +55,8 @@ TEST_F(LogExportCommandTest, PlainTextPeriodFollowsDateOptions) {
   const Lines lines = ReadLines(Path("out.txt"));
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "FROSTWARDEN1.1 (лог-файл)");
-  EXPECT_EQ(lines[1], "C " + FormatDateTime("dd mmmm yyyy", EncodeDate(2024, 4, 30)) + "  по " +
-                          FormatDateTime("dd mmmm yyyy", Start() + 1) + " ");
+  EXPECT_EQ(lines[1], "C 30 апреля 2024  по 02 мая 2024 ")
+      << "the months of the language, whatever the locale";
   EXPECT_EQ(lines[6], "Кол-во записей-3");
 }
 
@@ -69,6 +69,41 @@ TEST_F(LogExportCommandTest, EveryFormIsWritten) {
   }
   EXPECT_EQ(ReadFile(Path("out.xlsx")).substr(0, 2), "PK");
   EXPECT_EQ(ReadFile(Path("out.docx")).substr(0, 2), "PK");
+}
+
+// Stations exchange Windows-1251 with CR LF, which stays the default; Linux tools read UTF-8 with LF.
+TEST_F(LogExportCommandTest, TextFormsInUtf8ForLinuxTools) {
+  struct Case {
+    const char* type;
+    std::string line;  // one whole line the file holds
+  };
+  const Case cases[] = {
+      {"txt", "01.05.2024\t 10:02:00\t Улица\t 0000000000000328\t 40.000°C\t 30°C\t 5°C\t "},
+      {"csv", "01.05.2024 ;10:02:00 ;Улица ;0000000000000328 ;40.000°C ;30°C ;5°C ;"},
+      {"html", R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Path(std::string("out.") + c.type);
+    const CliResult result = Run({"--type", c.type, "--encoding", "utf-8", logFile, out});
+    ASSERT_EQ(result.status, 0) << c.type << ": " << result.err;
+    const std::string text = ReadFile(out);
+    EXPECT_EQ(text.find('\r'), std::string::npos) << c.type;
+    EXPECT_EQ(text.back(), '\n') << c.type;
+    EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << c.type << ":\n" << text;
+
+    // The same lines as the default form, which names its own code page.
+    std::string expected;
+    for (char byte : Utf8ToCp1251(text))
+      expected += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    if (const size_t at = expected.find("charset=utf-8"); at != std::string::npos)
+      expected.replace(at, 13, "charset=windows-1251");
+    for (const char* encoding : {"cp1251", ""}) {
+      std::vector<std::string> args{"--type", c.type, logFile, out};
+      if (*encoding) args.insert(args.begin(), {"--encoding", encoding});
+      ASSERT_EQ(Run(args).status, 0) << c.type;
+      EXPECT_EQ(ReadFile(out), expected) << c.type << ' ' << encoding;
+    }
+  }
 }
 
 TEST_F(LogExportCommandTest, BadRequestsFailWithoutOutput) {
@@ -84,6 +119,8 @@ TEST_F(LogExportCommandTest, BadRequestsFailWithoutOutput) {
       {{"--type", "csv", Path("missing.log"), Path("out")}, 1},
       {{"--type", "html", logFile, Path("no/such/folder/out")}, 1},
       {{"--type", "csv", "--name", "nobody", logFile, Path("out")}, 1},
+      {{"--type", "csv", "--encoding", "latin1", logFile, Path("out")}, 2},
+      {{"--type", "xlsx", "--encoding", "utf-8", logFile, Path("out")}, 2},
   };
   for (const Case& c : cases) {
     const CliResult result = Run(c.args);

@@ -69,13 +69,14 @@ TEST_F(MonitorCommandTest, DemoStationMonitorsAndLeavesWhatTheToolReads) {
   EXPECT_TRUE(IniFile(StationPaths{home, {}}.Settings().string()).ValueExists("Measurement", "IntervalT"));
 }
 
-TEST_F(MonitorCommandTest, FailedSessionStartWithoutRetryExitsWithStatusTwo) {
+// A network that cannot be opened is a failure of the work, not a mistake on the command line.
+TEST_F(MonitorCommandTest, FailedSessionStartWithoutRetryExitsWithStatusOne) {
   CreateDemo();
   IniFile ini(StationPaths{home, {}}.Settings().string());
   ini.WriteString("Ports", "COM1", "simulator:" + (folder / "missing.ini").string());
   ASSERT_TRUE(ini.Save());
   auto monitor = RunCli({"monitor", "--home", home.string(), "--retry", "0"});
-  EXPECT_EQ(monitor.status, 2);
+  EXPECT_EQ(monitor.status, 1);
   EXPECT_THAT(monitor.err, HasSubstr("Ошибка инициализации сети"));
   EXPECT_TRUE(monitor.out.empty());
 }

@@ -1,14 +1,10 @@
 // The headless station publishing to a real mosquitto broker on 127.0.0.1: plain, with a password file,
-// with TLS on certificates made here; the last will after a kill, and a broker restarted mid-run.
+// with TLS on certificates made here; the last will after a kill, a broker restarted mid-run, a TLS link
+// whose library thread gave up, two station folders on one host, and topics the broker would refuse.
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mosquitto.h>
-#include <netinet/in.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "app/core/EventUnit.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
-#include "tests/support/FreeTcpPort.h"
+#include "tests/support/MqttPeers.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {
@@ -32,128 +29,26 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::Broker;
+using test::Listener;
 using test::RunCli;
+using test::WaitFor;
 using ::testing::HasSubstr;
 
-constexpr const char* kBroker = "/usr/sbin/mosquitto";
-
-bool Accepts(int port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(s);
-  return ok;
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
 }
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-// A mosquitto broker of the test's own, with the listener lines it is given.
-class Broker {
- public:
-  Broker(const fs::path& folder, std::string listenerLines)
-      : folder_(folder), lines_(std::move(listenerLines)) {
-    Start();
-  }
-  ~Broker() { Stop(); }
-  void Start() {
-    const fs::path conf = folder_ / "mosquitto.conf";
-    // Run as root, the broker would become user "mosquitto" and lose the test's files.
-    std::ofstream(conf) << "listener " << port << " 127.0.0.1\npersistence false\nlog_dest none\nuser "
-                        << ::getpwuid(::getuid())->pw_name << "\n"
-                        << lines_;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl(kBroker, kBroker, "-c", conf.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ASSERT_TRUE(WaitFor([&] { return Accepts(port); })) << "the broker did not start";
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  const int port = test::FreeTcpPort();
-
- private:
-  fs::path folder_;
-  std::string lines_;
-  pid_t pid_ = -1;
-};
-
-// A client that takes every message on the broker, retained ones included.
-class Listener {
- public:
-  struct Message {
-    std::string topic, payload;
-    bool retain;
-  };
-  explicit Listener(int port, const std::string& caFile = {}) {
-    mosquitto_lib_init();
-    client_ = mosquitto_new(nullptr, true, this);
-    if (!caFile.empty()) mosquitto_tls_set(client_, caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
-    mosquitto_username_pw_set(client_, "listener", "listen");
-    mosquitto_connect_callback_set(client_,
-                                   [](mosquitto* c, void*, int) { mosquitto_subscribe(c, nullptr, "#", 0); });
-    mosquitto_message_callback_set(client_, [](mosquitto*, void* self, const mosquitto_message* m) {
-      auto* me = static_cast<Listener*>(self);
-      std::lock_guard lock(me->mutex_);
-      me->messages_.push_back(
-          {m->topic, std::string(static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen)),
-           m->retain});
-    });
-    mosquitto_reconnect_delay_set(client_, 1, 1, false);
-    mosquitto_connect_async(client_, caFile.empty() ? "127.0.0.1" : "localhost", port, 30);
-    mosquitto_loop_start(client_);
-  }
-  ~Listener() {
-    mosquitto_disconnect(client_);
-    mosquitto_loop_stop(client_, true);
-    mosquitto_destroy(client_);
-  }
-  std::vector<Message> Messages() {
-    std::lock_guard lock(mutex_);
-    return messages_;
-  }
-  // The payloads seen on `topic`, oldest first.
-  std::vector<Message> On(const std::string& topic) {
-    std::vector<Message> found;
-    for (const Message& m : Messages())
-      if (m.topic == topic) found.push_back(m);
-    return found;
-  }
-  bool Saw(const std::string& topic, const std::string& payloadPart) {
-    for (const Message& m : On(topic))
-      if (m.payload.find(payloadPart) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  mosquitto* client_ = nullptr;
-  std::mutex mutex_;
-  std::vector<Message> messages_;
-};
 
 class MqttBrokerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kBroker)) GTEST_SKIP() << "mosquitto is not installed (scripts/deps.sh installs it)";
+    if (!fs::exists(test::kMosquitto))
+      GTEST_SKIP() << "mosquitto is not installed (scripts/deps.sh installs it)";
     ASSERT_EQ(RunCli({"demo", home.string()}).status, 0);
   }
-  // The demo station publishing to a broker on `port`, with a short interval.
-  void Configure(int port, const std::function<void(IniFile&)>& more = {}) {
-    IniFile ini(StationPaths{home, {}}.Settings().string());
+  // The demo station in `folder` publishing to a broker on `port`, with a short interval.
+  static void Configure(const fs::path& folder, int port, const std::function<void(IniFile&)>& more = {}) {
+    IniFile ini(StationPaths{folder, {}}.Settings().string());
     ini.WriteFloat("Measurement", "IntervalT", 0.1);
     ini.WriteInteger("Measurement", "TConvert", 10);
     ini.WriteInteger("MQTT", "Enabled", 1);
@@ -163,6 +58,7 @@ class MqttBrokerTest : public ::testing::Test {
     if (more) more(ini);
     ASSERT_TRUE(ini.Save());
   }
+  void Configure(int port, const std::function<void(IniFile&)>& more = {}) { Configure(home, port, more); }
   std::vector<EventEntry> Journal() const {
     EventLog journal;
     journal.LoadFromFile((home / "Data" / "event.dat").string());
@@ -171,9 +67,10 @@ class MqttBrokerTest : public ::testing::Test {
       entries.push_back(*journal.Items(i));
     return entries;
   }
-  bool Journaled(const std::string& part) const {
+  bool Journaled(const std::string& part, const std::string& extraPart = {}) const {
     for (const EventEntry& e : Journal())
-      if (e.Event.find(part) != std::string::npos) return true;
+      if (e.Event.find(part) != std::string::npos && e.Extra.find(extraPart) != std::string::npos)
+        return true;
     return false;
   }
   std::string PasswordFile(const std::string& password, mode_t mode) {
@@ -182,48 +79,108 @@ class MqttBrokerTest : public ::testing::Test {
     ::chmod(file.c_str(), mode);
     return file.string();
   }
-  std::string SerialOf(const std::string& payload) {
-    const size_t at = payload.find("\"serial\":\"");
-    return payload.substr(at + 10, payload.find('"', at + 10) - at - 10);
+  static std::string Member(const std::string& payload, const std::string& name) {
+    const std::string start = "\"" + name + "\":\"";
+    const size_t at = payload.find(start);
+    if (at == std::string::npos) return {};
+    return payload.substr(at + start.size(), payload.find('"', at + start.size()) - at - start.size());
   }
+  static std::string SerialOf(const std::string& payload) { return Member(payload, "serial"); }
+  // A CA, a server certificate for localhost signed by it, and a certificate of another CA.
+  void MakeCertificates() {
+    const std::string make =
+        "cd " + dir +
+        " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out "
+        "ca.crt -subj /CN=FrostwardenTestCA -days 2 2>/dev/null"
+        " && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out "
+        "server.csr -subj /CN=localhost 2>/dev/null"
+        " && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1' > san.ext"
+        " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days "
+        "2"
+        " -extfile san.ext 2>/dev/null"
+        " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout other.key"
+        " -out other.crt -subj /CN=SomeoneElse -days 2 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+  }
+  std::string TlsListenerLines() const {
+    return "allow_anonymous true\ncafile " + dir + "/ca.crt\ncertfile " + dir + "/server.crt\nkeyfile " +
+           dir + "/server.key\n";
+  }
+  // The station on the TLS broker at `port`, retrying each second at most.
+  void ConfigureTls(int port) {
+    Configure(port, [&](IniFile& ini) {
+      ini.WriteString("MQTT", "Host", "localhost");
+      ini.WriteInteger("MQTT", "TLS", 1);
+      ini.WriteString("MQTT", "CAFile", dir + "/ca.crt");
+      ini.WriteInteger("MQTT", "MaxReconnectDelay", 1);
+    });
+  }
+  // `monitor` running in the background until stopped as its service would be, at the latest when the
+  // test ends.
+  class RunningStation {
+   public:
+    explicit RunningStation(const fs::path& folder)
+        : pid_(test::SpawnCli({"monitor", "--home", folder.string()})) {}
+    ~RunningStation() { Stop(); }
+    void Stop() {
+      if (pid_ <= 0) return;
+      ::kill(pid_, SIGINT);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+
+   private:
+    pid_t pid_;
+  };
 
   test::ScratchFolder scratch;
   const fs::path home = scratch.path / "station";
+  const std::string dir = scratch.path.string();
 };
 
-TEST_F(MqttBrokerTest, EveryTopicRetainedDiscoveryAndAGoodbye) {
+TEST_F(MqttBrokerTest, EveryTopicRetainedEveryCycleDiscoveryAndAGoodbye) {
   Broker broker(scratch.path, "allow_anonymous true\n");
   Configure(broker.port);
   Listener live(broker.port);
-  ASSERT_TRUE(WaitFor([&] { return !live.Messages().empty() || true; }));
-  std::this_thread::sleep_for(200ms);  // the listener subscribed
+  ASSERT_TRUE(live.Ready());
   auto run = RunCli({"monitor", "--home", home.string(), "--cycles", "3"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(WaitFor([&] { return live.Saw("fw/demo/status", "offline"); }));
+  EXPECT_TRUE(WaitFor([&] { return live.Last("fw/demo/status") == "offline"; }));
   EXPECT_TRUE(live.Saw("fw/demo/status", "online"));
+  // The log writes only changes by default; the broker still gets every reading of every cycle.
+  int constantSensors = 0;
+  for (const auto& m : live.Messages())
+    if (StartsWith(m.topic, "fw/demo/sensor/") && m.payload.find(R"("name":"Office")") != std::string::npos)
+      ++constantSensors;
+  EXPECT_EQ(constantSensors, 3);
 
   // A newcomer gets the station's picture from the retained messages alone.
   Listener late(broker.port);
   ASSERT_TRUE(WaitFor([&] { return late.On("fw/demo/status").size() == 1; }));
   EXPECT_EQ(late.On("fw/demo/status")[0].payload, "offline");
-  int sensors = 0, switches = 0, sensorConfigs = 0, switchConfigs = 0;
-  WaitFor([&] { return late.Messages().size() >= 17; }, 3s);
+  int sensors = 0, switches = 0, sensorConfigs = 0, alarmConfigs = 0, switchConfigs = 0;
+  WaitFor([&] { return late.Messages().size() >= 33; }, 3s);
   for (const auto& m : late.Messages()) {
     EXPECT_TRUE(m.retain) << m.topic;
-    if (m.topic.rfind("fw/demo/sensor/", 0) == 0) {
+    if (StartsWith(m.topic, "fw/demo/sensor/")) {
       ++sensors;
       EXPECT_EQ(m.topic, "fw/demo/sensor/" + SerialOf(m.payload));
     }
-    if (m.topic.rfind("fw/demo/switch/", 0) == 0) ++switches;
-    if (m.topic.rfind("homeassistant/sensor/frostwarden_", 0) == 0) {
+    if (StartsWith(m.topic, "fw/demo/switch/")) ++switches;
+    if (StartsWith(m.topic, "homeassistant/sensor/frostwarden_")) {
       ++sensorConfigs;
       EXPECT_THAT(m.payload, HasSubstr(R"("device_class":"temperature")"));
     }
-    if (m.topic.rfind("homeassistant/binary_sensor/frostwarden_", 0) == 0) ++switchConfigs;
+    if (StartsWith(m.topic, "homeassistant/binary_sensor/frostwarden_")) {
+      const bool alarm = m.topic.ends_with("_high/config") || m.topic.ends_with("_low/config");
+      ++(alarm ? alarmConfigs : switchConfigs);
+      EXPECT_THAT(m.payload, HasSubstr(alarm ? R"("device_class":")" : R"("device_class":"power")"));
+    }
   }
-  EXPECT_EQ(sensors, 6);
+  EXPECT_EQ(sensors, 7);  // the switched-off one too
   EXPECT_EQ(switches, 2);
-  EXPECT_EQ(sensorConfigs, 6);
+  EXPECT_EQ(sensorConfigs, 7);
+  EXPECT_EQ(alarmConfigs, 14);
   EXPECT_EQ(switchConfigs, 2);
   bool serverRoomHigh = false, boilerError = false;
   for (const auto& m : late.Messages()) {
@@ -236,10 +193,10 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedDiscoveryAndAGoodbye) {
   EXPECT_TRUE(boilerError);
   EXPECT_TRUE(Journaled("MQTT"));
 
-  // A sensor deleted while no station ran leaves Home Assistant at the next start.
+  // A sensor deleted while no station ran leaves Home Assistant at the next start, with its alarms.
   std::string office;
   for (const auto& m : late.Messages())
-    if (m.payload.find(R"("name":"Office")") != std::string::npos && m.topic.rfind("fw/demo/sensor/", 0) == 0)
+    if (m.payload.find(R"("name":"Office")") != std::string::npos && StartsWith(m.topic, "fw/demo/sensor/"))
       office = SerialOf(m.payload);
   ASSERT_FALSE(office.empty());
   ASSERT_EQ(RunCli({"sensors", "delete", "Office", "--home", home.string()}).status, 0);
@@ -247,18 +204,31 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedDiscoveryAndAGoodbye) {
   Listener after(broker.port);
   ASSERT_TRUE(WaitFor([&] { return !after.On("fw/demo/status").empty(); }));
   std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(after.On("homeassistant/sensor/frostwarden_" + office + "/config").empty());
+  for (const char* config : {"/config", "_high/config", "_low/config"})
+    EXPECT_TRUE(after.On("homeassistant/sensor/frostwarden_" + office + config).empty() &&
+                after.On("homeassistant/binary_sensor/frostwarden_" + office + config).empty())
+        << config;
   EXPECT_TRUE(after.On("fw/demo/sensor/" + office).empty());
   int configs = 0;
   for (const auto& m : after.Messages())
-    configs += m.topic.rfind("homeassistant/sensor/frostwarden_", 0) == 0 ? 1 : 0;
-  EXPECT_EQ(configs, 5);
+    configs += StartsWith(m.topic, "homeassistant/sensor/frostwarden_") ? 1 : 0;
+  EXPECT_EQ(configs, 6);
+}
+
+// The lines a monitoring station has printed so far, one a cycle.
+size_t PrintedCycles(const std::string& output) {
+  std::ifstream lines(output);
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line);)
+    count += line.size() > 8 && line[2] == ':' && line[5] == ':';
+  return count;
 }
 
 TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoCycle) {
   Broker broker(scratch.path, "allow_anonymous true\n");
-  Configure(broker.port, [](IniFile& ini) { ini.WriteInteger("LogFile", "AlwaysRb", 1); });
+  Configure(broker.port);
   Listener live(broker.port);
+  ASSERT_TRUE(live.Ready());
   const std::string output = (scratch.path / "monitor.out").string();
   const pid_t station = test::SpawnCli({"monitor", "--home", home.string()}, output);
   ASSERT_TRUE(WaitFor([&] { return live.Saw("fw/demo/status", "online"); }));
@@ -266,24 +236,147 @@ TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoC
   broker.Stop();
   std::this_thread::sleep_for(1500ms);
   const size_t before = live.Messages().size();
+  const size_t cyclesBefore = PrintedCycles(output);
   broker.Start();
   // Both clients come back by themselves; the station sends what waited and goes on.
   EXPECT_TRUE(WaitFor([&] { return live.Messages().size() > before + 8; }, 15s));
+  EXPECT_TRUE(WaitFor([&] { return PrintedCycles(output) > cyclesBefore + 10; }, 15s));
 
   ::kill(station, SIGKILL);
   ::waitpid(station, nullptr, 0);
-  EXPECT_TRUE(WaitFor([&] { return live.On("fw/demo/status").back().payload == "offline"; }));
+  EXPECT_TRUE(WaitFor([&] { return live.Last("fw/demo/status") == "offline"; }));
 
   // One line a cycle, about ten a second: a gap of two seconds would be a cycle that waited for the broker.
-  std::ifstream lines(output);
+  const std::string printed = test::SlurpAndRemove(output);
+  std::istringstream lines(printed);
   std::vector<int> seconds;
   for (std::string line; std::getline(lines, line);)
     if (line.size() > 8 && line[2] == ':' && line[5] == ':')
       seconds.push_back(std::stoi(line.substr(0, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 +
                         std::stoi(line.substr(6, 2)));
-  ASSERT_GT(seconds.size(), 10u);
+  ASSERT_GT(seconds.size(), 10u) << printed;
   for (size_t i = 1; i < seconds.size(); ++i)
     EXPECT_LE((seconds[i] - seconds[i - 1] + 86400) % 86400, 1) << "line " << i;
+}
+
+// A broker behind a proxy that still accepts while the broker is down (a container being started) makes
+// the library's TLS handshake fail, which ends its network thread; the watchdog brings a new client.
+TEST_F(MqttBrokerTest, TlsLinkComesBackAfterABrokerDownAtStartAndAfterARestart) {
+  MakeCertificates();
+  Broker broker(scratch.path, TlsListenerLines(), false);
+  ConfigureTls(broker.port);
+  RunningStation station(home);
+  {
+    test::DroppingPort proxy(broker.port);
+    ASSERT_TRUE(WaitFor([&] { return proxy.Accepted() >= 2; }));
+  }
+  broker.Start();
+  const auto up = std::chrono::steady_clock::now();
+  {
+    Listener live(broker.port, dir + "/ca.crt");
+    ASSERT_TRUE(WaitFor([&] { return live.Last("fw/demo/status") == "online"; }, 15s)) << "down at start";
+    const auto first = live.On("fw/demo/status").front().arrived;
+    RecordProperty("reconnect_after_start_ms",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(first - up).count()));
+  }
+
+  broker.Stop();
+  {
+    test::DroppingPort proxy(broker.port);
+    ASSERT_TRUE(WaitFor([&] { return proxy.Accepted() >= 2; }));
+  }
+  broker.Start();
+  const auto back = std::chrono::steady_clock::now();
+  Listener live(broker.port, dir + "/ca.crt");
+  // The broker kept nothing: every reading seen now is the running station's own.
+  std::string office;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (const auto& m : live.Messages())
+          if (m.payload.find(R"("name":"Office")") != std::string::npos) office = m.topic;
+        return !office.empty() && live.On(office).size() >= 3;
+      },
+      15s))
+      << "restarted";
+  RecordProperty(
+      "reconnect_after_restart_ms",
+      std::to_string(
+          std::chrono::duration_cast<std::chrono::milliseconds>(live.On(office)[0].arrived - back).count()));
+  station.Stop();
+  EXPECT_TRUE(WaitFor([&] { return live.Last("fw/demo/status") == "offline"; }));
+}
+
+TEST_F(MqttBrokerTest, TwoStationFoldersOnOneHostKeepApart) {
+  Broker broker(scratch.path, "allow_anonymous true\n");
+  const fs::path second = scratch.path / "boiler-room";
+  ASSERT_EQ(RunCli({"demo", second.string()}).status, 0);
+  for (const fs::path& folder : {home, second})
+    Configure(folder, broker.port, [](IniFile& ini) { ini.DeleteKey("MQTT", "Prefix"); });
+  // The second station never had an "Office": what the first announced of it is not the second's to withdraw.
+  ASSERT_EQ(RunCli({"sensors", "delete", "Office", "--home", second.string()}).status, 0);
+  Listener live(broker.port);
+  ASSERT_TRUE(live.Ready());
+  ASSERT_EQ(RunCli({"monitor", "--home", home.string(), "--cycles", "2"}).status, 0);
+  RunningStation boiler(second);
+
+  std::vector<std::string> statuses;
+  ASSERT_TRUE(WaitFor([&] {
+    statuses.clear();
+    for (const auto& m : live.Messages())
+      if (StartsWith(m.topic, "frostwarden/") && m.topic.ends_with("/status") &&
+          std::find(statuses.begin(), statuses.end(), m.topic) == statuses.end())
+        statuses.push_back(m.topic);
+    return statuses.size() == 2 && live.Last(statuses[1]) == "online";
+  }));
+  // The first station's goodbye greyed out only its own entities.
+  EXPECT_EQ(live.Last(statuses[0]), "offline");
+  EXPECT_EQ(live.Last(statuses[1]), "online");
+  // Each station is a device of its own, named after its host and, past the usual one, its folder.
+  std::set<std::string> devices;
+  std::string officeConfig;
+  for (const auto& m : live.Messages()) {
+    if (!StartsWith(m.topic, "homeassistant/") || m.payload.empty()) continue;
+    const size_t ids = m.payload.find(R"("identifiers":[")");
+    devices.insert(m.payload.substr(ids, m.payload.find(']', ids) - ids));
+    if (m.payload.find(R"("name":"Office")") != std::string::npos) officeConfig = m.topic;
+  }
+  EXPECT_EQ(devices.size(), 2u);
+  const std::string firstPrefix = statuses[0].substr(0, statuses[0].size() - std::string("/status").size());
+  ASSERT_FALSE(officeConfig.empty());
+  EXPECT_THAT(live.Last(officeConfig), HasSubstr(R"("state_topic":")" + firstPrefix + "/sensor/"))
+      << "withdrawn or taken over by a station that never had it";
+  boiler.Stop();
+
+  // A station started again is the same station.
+  const size_t before = live.Messages().size();
+  ASSERT_EQ(RunCli({"monitor", "--home", home.string(), "--cycles", "1"}).status, 0);
+  ASSERT_TRUE(WaitFor([&] { return live.Messages().size() > before + 3; }));
+  const auto messages = live.Messages();
+  for (size_t i = before; i < messages.size(); ++i) {
+    if (messages[i].topic.ends_with("/status")) {
+      EXPECT_EQ(messages[i].topic, statuses[0]);
+    }
+  }
+}
+
+TEST_F(MqttBrokerTest, TopicsTheBrokerRefusesAreJournaledAndNothingIsSent) {
+  Broker broker(scratch.path, "allow_anonymous true\n");
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  for (const Case& c : {Case{"Prefix", "fw/+/demo"}, Case{"Prefix", "fw/#"}, Case{"DiscoveryPrefix", ""},
+                        Case{"DiscoveryPrefix", "homeassistant/"}}) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    fs::remove(home / "Data" / "event.dat");
+    Configure(broker.port, [&](IniFile& ini) { ini.WriteString("MQTT", c.key, c.value); });
+    Listener live(broker.port);
+    ASSERT_TRUE(live.Ready());
+    ASSERT_EQ(RunCli({"monitor", "--home", home.string(), "--cycles", "2"}).status, 0);
+    EXPECT_TRUE(Journaled("не запущена", "не подходит")) << "a journal line saying why";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(live.Messages().empty());
+  }
 }
 
 TEST_F(MqttBrokerTest, PasswordFileAndTls) {
@@ -294,26 +387,12 @@ TEST_F(MqttBrokerTest, PasswordFileAndTls) {
                          " station s3cret && mosquitto_passwd -b " + passwords.string() + " listener listen")
                             .c_str()),
             0);
-  // A CA and a server certificate for localhost.
-  const std::string dir = scratch.path.string();
-  const std::string make =
-      "cd " + dir +
-      " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out "
-      "ca.crt"
-      " -subj /CN=FrostwardenTestCA -days 2 2>/dev/null"
-      " && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out "
-      "server.csr"
-      " -subj /CN=localhost 2>/dev/null"
-      " && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1' > san.ext"
-      " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2"
-      " -extfile san.ext 2>/dev/null"
-      " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout other.key"
-      " -out other.crt -subj /CN=SomeoneElse -days 2 2>/dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
+  MakeCertificates();
   Broker broker(scratch.path, "allow_anonymous false\npassword_file " + passwords.string() + "\ncafile " +
                                   dir + "/ca.crt\ncertfile " + dir + "/server.crt\nkeyfile " + dir +
                                   "/server.key\n");
   Listener live(broker.port, dir + "/ca.crt");
+  ASSERT_TRUE(live.Ready());
 
   struct Case {
     const char* what;

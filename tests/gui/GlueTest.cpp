@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,9 +18,27 @@
 #include "app/SingleInstance.h"
 #include "app/SoundCardSpeaker.h"
 #include "ui/ManUnit.h"
+#include "ui/Questions.h"
 
 namespace fw {
 namespace {
+
+TEST(AskBeforeLoss, EnterAndEscapeKeepEverythingOnlyYesGoesAhead) {
+  const std::pair<Qt::Key, bool> cases[] = {
+      {Qt::Key_Return, false}, {Qt::Key_Escape, false}, {Qt::Key_Y, true}};
+  for (const auto& [key, expected] : cases) {
+    QTimer::singleShot(0, [key = key] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      if (key == Qt::Key_Y)
+        box->button(QMessageBox::Yes)->click();
+      else
+        QTest::keyClick(box, key);
+    });
+    EXPECT_EQ(AskBeforeLoss(nullptr, QMessageBox::Warning, "Frostwarden", "Очистить?"), expected) << key;
+  }
+}
 
 TEST(QtEventPump, YieldRunsPendingEventsAndWaitKeepsRunningThem) {
   QtEventPump pump;
@@ -115,8 +134,6 @@ TEST(HelpWindow, TopicsOpenTheirPagesInTheChosenLanguage) {
   EXPECT_EQ(HelpPage(kHelpContents), "index.html");
   EXPECT_EQ(HelpPage(12345), "index.html");
   EXPECT_EQ(HelpPage(15), "options.html#log");  // the options dialog's second page
-  EXPECT_EQ(HelpLanguageOf(" english "), "en");
-  EXPECT_EQ(HelpLanguageOf("Русский"), "ru");
 
   HelpWindow help;
   help.ShowTopic(kHelpNoSensors);

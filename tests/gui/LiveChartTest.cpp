@@ -125,6 +125,13 @@ TEST_F(LiveChartTest, ValueAxisFollowsTheDataOrStaysFixed) {
   EXPECT_EQ(chart.ChartValueRange(), std::make_pair(20.0, 10.0));
   EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, 8.5);
   EXPECT_DOUBLE_EQ(chart.yAxis->range().upper, 21.5);
+  // However wide the values spread, the pointers at both ends stay whole inside the chart.
+  chart.AddChartPoint(a, atNormal, -50);
+  chart.AddChartPoint(b, atNormal, 120);
+  chart.replot();
+  const QRect inside = chart.axisRect()->rect();
+  EXPECT_GE(chart.yAxis->coordToPixel(120) - inside.top(), 7 / 2.0);
+  EXPECT_GE(inside.bottom() - chart.yAxis->coordToPixel(-50), 7 / 2.0);
 
   options.LeftAxisAuto = false;
   options.LeftAxisMax = -20;  // reversed: the settings get them swapped
@@ -170,6 +177,8 @@ TEST_F(LiveChartTest, ClearChartRemovesTheSeriesAndResetsTheSensors) {
   TSensorInfo on = Thermometer("A"), off = Thermometer("B");
   off.Params[prm::SeriesIndex] = kSeriesNone;
   chart.AddChartPoint(on, atNormal, 1);
+  chart.replot();
+  const int widthWithSeries = chart.axisRect()->width();
   TSensorInfo* sensors[] = {&on, &off};
   QSignalSpy changed(&chart, &LiveChart::seriesChanged);
   chart.ClearChart(sensors);
@@ -180,6 +189,10 @@ TEST_F(LiveChartTest, ClearChartRemovesTheSeriesAndResetsTheSensors) {
   EXPECT_EQ(changed.count(), 2);
   EXPECT_EQ(chart.TitleText(), "График");
   EXPECT_FALSE(chart.yAxis->visible());
+  EXPECT_FALSE(chart.xAxis->visible()) << "no grid without points";
+  EXPECT_FALSE(chart.legend->visible()) << "no empty frame under the chart";
+  chart.replot();
+  EXPECT_GE(chart.axisRect()->width(), widthWithSeries) << "the empty legend must not squeeze the chart";
   // A new Start creates the series afresh.
   chart.AddChartPoint(on, atNormal, 1);
   EXPECT_EQ(on.Params[prm::SeriesIndex], 0);

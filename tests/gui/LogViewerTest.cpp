@@ -15,6 +15,7 @@
 #include "log/ReadingRules.h"
 #include "tests/gui/LogViewerFixture.h"
 #include "tests/log/LogFixture.h"
+#include "tests/support/OfficeReader.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListView.h"
 
@@ -38,6 +39,9 @@ TEST_F(LogViewerTest, ShowsEveryReadingWithItsPictures) {
   EXPECT_TRUE(viewer.TopLine().endsWith("Кол-во записей-12 Фильтр:Выключен"))
       << viewer.TopLine().toStdString();
   EXPECT_TRUE(Journaled("Начат просмотр лог-файла", LogFile()));
+  // The serial is right-aligned: a narrow column would cut its first digits.
+  EXPECT_GE(viewer.View()->horizontalHeader()->sectionSize(kLogSerialColumn),
+            viewer.View()->fontMetrics().horizontalAdvance("DB0000016A1D4028") + 6);
 
   struct Expected {
     const char* name;
@@ -303,6 +307,11 @@ TEST_F(LogViewerTest, ExportsEveryFormAndCancelLeavesTheTarget) {
     EXPECT_GT(fs::file_size(folder.path / name), 200u) << name;
   }
   EXPECT_NE(Bytes(folder.path / "out.csv").find("HOT"), std::string::npos);
+  if (test::OfficeReadersInstalled()) {  // under a desktop's decimal comma too (the suite's ru_RU pass)
+    const test::OfficeReading book = test::ReadOfficeFile("xlsx", (folder.path / "out.xlsx").string());
+    EXPECT_EQ(book.status, 0) << book.output;
+    EXPECT_FALSE(book.widths.empty());
+  }
   ASSERT_EQ(boxes.size(), 5);
   EXPECT_EQ(boxes[1].toStdString(), "Файл \r" + (folder.path / "out.txt").string() + "\r сохранен");
   EXPECT_FALSE(viewer.GaugeShown());

@@ -253,21 +253,43 @@ TEST_F(MainFormTest, LanguageSwitchRedatesTheChartTitle) {
   const int english = langs.Find("English"), russian = langs.Find("Русский");
   ASSERT_GE(english, 0);
   EXPECT_EQ(form->Chart().TitleText(), QStringLiteral("График"));
+  // Month names and Qt's own buttons follow the interface language, whatever the desktop's locale.
+  const int month = DecodeDateTime(Today()).month;
+  const QString ruMonth = QString(
+                              "января,февраля,марта,апреля,мая,июня,июля,августа,сентября,октября,"
+                              "ноября,декабря")
+                              .split(',')[month - 1];
+  const QString enMonth = QString(
+                              "January,February,March,April,May,June,July,August,September,October,"
+                              "November,December")
+                              .split(',')[month - 1];
+  const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+  EXPECT_EQ(yes(), QStringLiteral("&Да"));
   Run(1, [&](int) {
-    const QString day = QString::fromStdString(FormatDateTime("dd mmmm yyyy", Today()));
-    EXPECT_TRUE(form->Chart().TitleText().startsWith(QStringLiteral("Температура на ") + day))
+    EXPECT_TRUE(form->Chart().TitleText().startsWith(QStringLiteral("Температура на ")))
         << form->Chart().TitleText().toStdString();
+    EXPECT_TRUE(form->Chart().TitleText().contains(" " + ruMonth + " "))
+        << form->Chart().TitleText().toStdString();
+    EXPECT_NE(form->Core().Now().find(ruMonth.toStdString()), std::string::npos) << form->Core().Now();
     form->LangClick(english);
     EXPECT_TRUE(form->Chart().TitleText().startsWith(QStringLiteral("Temperature on ")))
+        << form->Chart().TitleText().toStdString();
+    EXPECT_TRUE(form->Chart().TitleText().contains(" " + enMonth + " "))
         << form->Chart().TitleText().toStdString();
     EXPECT_EQ(form->Menus().Action(StartAction)->text(), QStringLiteral("Start monitoring"));
     EXPECT_EQ(form->TableModel().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Sensor"));
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
   });
+  EXPECT_TRUE(form->Status().Text(spEvent).endsWith(QStringLiteral("-Monitoring stopped")))
+      << form->Status().Text(spEvent).toStdString();
   form->LangClick(russian);
   EXPECT_EQ(form->Chart().TitleText(), QStringLiteral("График")) << "stopped: the plain title";
   EXPECT_EQ(form->Menus().Action(StartAction)->text(), QStringLiteral("Начать наблюдение"));
   EXPECT_EQ(form->Core().Settings.Startup.Lang, "Русский");
+  EXPECT_TRUE(form->Status().Text(spEvent).endsWith(QStringLiteral("-Наблюдение остановлено")))
+      << form->Status().Text(spEvent).toStdString();
+  EXPECT_EQ(yes(), QStringLiteral("&Да"));
 }
 
 TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor) {
@@ -448,6 +470,26 @@ TEST_F(MainFormTest, EnglishWindowShowsNoCyrillicText) {
     if (cycle == 2) expectEnglish("running");
   });
   expectEnglish("stopped");
+}
+
+TEST_F(MainFormTest, HelpOpenedFromAModalDialogIsAWindowOfThatDialogUntilItCloses) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  TManagerForm& manager = form->Manager();
+  const HelpWindow* help = nullptr;
+  QTimer::singleShot(0, &manager, [&] {
+    manager.findChild<QPushButton*>("HelpBtn")->click();
+    help = form->findChild<HelpWindow*>();
+    // A window the modal dialog owns takes input while the dialog is up; any other is blocked.
+    EXPECT_EQ(help->parentWidget(), &manager);
+    EXPECT_TRUE(help->isVisible());
+    manager.reject();
+  });
+  form->Menus().Action(ManagerAction)->trigger();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->parentWidget(), form.get());
+  EXPECT_TRUE(help->isVisible()) << "it outlives the dialog";
 }
 
 TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {

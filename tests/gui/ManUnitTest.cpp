@@ -39,6 +39,10 @@ class ManUnitTest : public StationTest {
     OpenStation();
     form = std::make_unique<TManagerForm>(*station);
     form->ShowMessage = [this](QMessageBox::Icon, const QString& text) { messages.push_back(text); };
+    form->AskBeforeLoss = [this](const QString& text) {
+      questions.push_back(text);
+      return answer;
+    };
     form->ShowHelp = [this](int topic) { helpTopics.push_back(topic); };
     form->show();
   }
@@ -74,6 +78,8 @@ class ManUnitTest : public StationTest {
   SimSwitch* lamp;
   std::unique_ptr<TManagerForm> form;
   QStringList messages;
+  QStringList questions;
+  bool answer = true;
   std::vector<int> helpTopics;
 };
 
@@ -157,6 +163,55 @@ TEST_F(ManUnitTest, DeletingASwitchClearsTheOutputsOnIt) {
   EXPECT_TRUE(Journaled("Удален эл.ключ", "Lamp"));
 }
 
+TEST_F(ManUnitTest, DeleteAndClearAskFirstAndNoKeepsEverything) {
+  const std::pair<const char*, QString> cases[] = {
+      {"DeleteObject", "Удалить \"Cellar\" из списка?"},
+      {"ClearAll",
+       "Очистить все списки? Имена, параметры и связи тревоги всех датчиков, эл.ключей и портов будут "
+       "потеряны."}};
+  for (const auto& [action, question] : cases) {
+    Select("Cellar");
+    answer = false;
+    form->Action(action)->trigger();
+    EXPECT_EQ(questions, QStringList{question}) << action;
+    EXPECT_EQ(Children(0), (QStringList{"Cellar", "Office"})) << action;
+    EXPECT_EQ(form->Selected(), Find("Cellar")) << action;
+    questions.clear();
+  }
+  answer = true;
+  form->Action("DeleteObject")->trigger();
+  EXPECT_EQ(Children(0), QStringList{"Office"});
+  form->Action("DeleteObject")->trigger();  // the selection moved on: a second click asks again
+  EXPECT_EQ(questions.size(), 2);
+}
+
+TEST_F(ManUnitTest, AnOutputShowsItsOwnerAndIsTakenFromItOnlyAfterAsking) {
+  Select("Office");
+  Thermo().max.device->setCurrentIndex(Thermo().max.device->findText("Lamp"));
+  form->ApplyBtnClick();
+  EXPECT_TRUE(questions.isEmpty()) << "a free switch is taken without a question";
+
+  Select("Cellar");
+  QComboBox* maxDevice = Thermo().max.device;
+  const int lampEntry = maxDevice->findText("Lamp (Office)");
+  ASSERT_GE(lampEntry, 0) << "the owner is named beside the switch";
+  EXPECT_GE(Thermo().min.device->findText("Lamp"), 0) << "nobody drives it at the low limit";
+  maxDevice->setCurrentIndex(lampEntry);
+  answer = false;
+  EXPECT_FALSE(form->ApplyBtnClick());
+  EXPECT_EQ(questions, QStringList{"Выход \"Lamp\" подаёт тревогу датчика \"Office\". Передать его датчику "
+                                   "\"Cellar\"?"});
+  EXPECT_EQ(Find("Lamp")->Params[prm::MaxOwner], station->TempLst.IndexOf(Find("Office")) + 1);
+  EXPECT_EQ(Find("Cellar")->Params[prm::MaxAction], 0);
+
+  answer = true;
+  EXPECT_TRUE(form->ApplyBtnClick());
+  EXPECT_EQ(Find("Lamp")->Params[prm::MaxOwner], station->TempLst.IndexOf(Find("Cellar")) + 1);
+  EXPECT_EQ(Find("Office")->Params[prm::MaxAction], 0);
+  Select("Office");
+  EXPECT_GE(Thermo().max.device->findText("Lamp (Cellar)"), 0);
+}
+
 TEST_F(ManUnitTest, ClearLeavesTheParallelPortsAndAddPortTakesTheNextAddress) {
   form->Action("AddPort")->trigger();
   EXPECT_EQ(Page(), PortControls().page);
@@ -210,6 +265,18 @@ TEST_F(ManUnitTest, ApplyWritesTheLimitsIntoTheDeviceAndConfirms) {
   EXPECT_DOUBLE_EQ(record.Correction, 0.25);
   EXPECT_EQ(record.Params[prm::Options], optAlarm | optLog);
   EXPECT_TRUE(Journaled("Изменены параметры датчика", "Cellar"));
+}
+
+TEST_F(ManUnitTest, LimitFieldsThatStayDisabledSayWhy) {
+  Find("Cellar")->Data[kDataStatus] = kErrSensorNotFound;  // its last read failed
+  Select("Cellar");
+  for (QLineEdit* field : {Thermo().max.limit, Thermo().min.limit}) {
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_TRUE(field->toolTip().startsWith("Пределы не прочитаны")) << field->toolTip().toStdString();
+  }
+  Select("Office");
+  EXPECT_TRUE(Thermo().max.limit->isEnabled());
+  EXPECT_TRUE(Thermo().max.limit->toolTip().isEmpty());
 }
 
 TEST_F(ManUnitTest, ALimitOutOfBoundsIsRefusedAndTheDevicesLimitComesBack) {

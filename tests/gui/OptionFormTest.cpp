@@ -205,9 +205,40 @@ TEST_F(OptionFormTest, MqttPageRoundTripsItsKeysAndNamesThePasswordFileOnly) {
   EXPECT_EQ(read.EffectivePort(), 8884);
   EXPECT_TRUE(read.TLS);
   EXPECT_EQ(read.PasswordFile, "/home/op/mqtt-password");
-  EXPECT_EQ(read.EffectivePrefix(), "plant/boiler");
+  EXPECT_EQ(IdentityOf(read, paths.home).prefix, "plant/boiler");
   EXPECT_FALSE(read.Discovery);
   EXPECT_TRUE(read.Retain);
+}
+
+TEST_F(OptionFormTest, MqttPageRefusesTopicsTheBrokerWouldRefuse) {
+  settings.Mqtt.Enabled = true;
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* message;  // null: accepted
+  };
+  const Case cases[] = {
+      {"MqttPrefixEdit", "plant/+/boiler", "Префикс тем MQTT \"plant/+/boiler\" не подходит"},
+      {"MqttPrefixEdit", "plant/#", "Префикс тем MQTT \"plant/#\" не подходит"},
+      {"MqttDiscoveryPrefixEdit", "", "Префикс обнаружения \"\" не подходит"},
+      {"MqttDiscoveryPrefixEdit", "homeassistant/", "Префикс обнаружения \"homeassistant/\" не подходит"},
+      {"MqttPrefixEdit", "plant/boiler/", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    warnings.clear();
+    Open();
+    form.findChild<QLineEdit*>(c.field)->setText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(Ok(), c.message == nullptr);
+    if (c.message) {
+      ASSERT_EQ(warnings.size(), 1);
+      EXPECT_TRUE(warnings[0].startsWith(QString::fromUtf8(c.message))) << warnings[0].toStdString();
+      EXPECT_EQ(form.PageControl1()->currentWidget()->objectName(), "MqttSheet");
+      form.CancelBtn()->click();
+    }
+  }
+  EXPECT_EQ(settings.Mqtt.Prefix, "plant/boiler/");
+  EXPECT_EQ(settings.Mqtt.DiscoveryPrefix, "homeassistant");
 }
 
 TEST_F(OptionFormTest, BoundsGiveTheirMessagesAndKeepTheField) {

@@ -161,6 +161,16 @@ TEST(ThermoUnit, ShowReadingPaintsBarMarkerAndText) {
   EXPECT_EQ(form.Gauge()->Caption(), "Off") << "the window's language";
 }
 
+TEST(ThermoUnit, TheWindowIsWideEnoughForTheSensorsNameAsItsTitle) {
+  TSensorInfo sensor = Thermometer("Server room by the north wall");
+  TThermoForm form;
+  form.SetSensor(&sensor);
+  form.show();
+  EXPECT_EQ(form.windowTitle(), "Server room by the north wall");
+  EXPECT_GE(form.width(), form.fontMetrics().horizontalAdvance(form.windowTitle()) + 50 + 60)
+      << "the name beside a title bar's icon and close button";
+}
+
 TEST(ThermoUnit, ClosingClearsTheSensorsThermometerFlag) {
   TSensorInfo sensor = Thermometer("Hall");
   sensor.Params[prm::ViewFlags] = vfThermo | vfStatusBar;

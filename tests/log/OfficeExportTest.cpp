@@ -1,56 +1,29 @@
-// The workbook and the document read back by an independent reader (openpyxl, python-docx) through
-// office_readback.py, which prints one line per sheet, cell, width, paragraph and table cell.
+// The workbook and the document read back by an independent reader.
 
-#include <cstdio>
-#include <sstream>
+#include <clocale>
 
 #include "ExportFixture.h"
 #include "log/ExcelModule.h"
+#include "tests/support/OfficeReader.h"
 
 namespace fw::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Shell(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  status = pclose(pipe);
-  return output;
-}
-
 class OfficeExportTest : public ExportTest {
  protected:
   void SetUp() override {
     ExportTest::SetUp();
-    static const bool readers = [] {
-      int status = 0;
-      Shell(std::string(FW_PYTHON3) + " -c 'import openpyxl, docx' 2>/dev/null", status);
-      return status == 0;
-    }();
-    if (!readers) GTEST_SKIP() << "python3-openpyxl or python3-docx is not installed";
+    if (!OfficeReadersInstalled()) GTEST_SKIP() << "python3-openpyxl or python3-docx is not installed";
   }
 
   // The reader's lines; widths apart, since they are estimates.
   Lines ReadBack(const std::string& kind, const std::string& path, Lines* widths = nullptr) {
-    int status = 0;
-    const std::string output =
-        Shell(std::string(FW_PYTHON3) + " " FW_SOURCE_DIR "/tests/log/office_readback.py " + kind + " '" +
-                  path + "'",
-              status);
-    EXPECT_EQ(status, 0) << output;
-    Lines lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-      (line.rfind("width ", 0) == 0 && widths ? *widths : lines).push_back(line);
-    return lines;
+    OfficeReading reading = ReadOfficeFile(kind, path);
+    EXPECT_EQ(reading.status, 0) << reading.output;
+    if (widths) *widths = reading.widths;
+    return reading.lines;
   }
 
   void UseOfficeTexts(std::vector<std::string> header) {
@@ -90,6 +63,20 @@ TEST_F(OfficeExportTest, WorkbookHasInfoAndDataSheetsWithFontsAndBorders) {
   ASSERT_EQ(widths.size(), 4u);  // the info column and the three data columns, fitted to their longest text
   EXPECT_GT(std::stod(widths[0].substr(8)), 30);
   EXPECT_LT(std::stod(widths[3].substr(8)), std::stod(widths[2].substr(8)));
+}
+
+TEST_F(OfficeExportTest, WorkbookNumbersKeepThePointOnADesktopWithADecimalComma) {
+  OpenNamed({"Подвал"});
+  UseOfficeTexts({"Инфо", "Данные", "FROSTWARDEN1.1 (лог-файл)"});
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not generated";
+  const bool exported = Export(etXLS, Path("out.xlsx"));
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_TRUE(exported);
+  Lines widths;
+  ReadBack("xlsx", Path("out.xlsx"), &widths);  // the reader refuses a width or a size with a comma
+  ASSERT_EQ(widths.size(), 4u);
+  EXPECT_GT(std::stod(widths[0].substr(8)), 30);
 }
 
 TEST_F(OfficeExportTest, WorkbookWithoutHeaderNamesItsFirstSheet) {

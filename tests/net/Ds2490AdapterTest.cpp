@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include "net/PortOpener.h"
 #include "net/TmexBusDriver.h"
 #include "net/TmexConst.h"
+#include "net/sim/SimSwitch.h"
 #include "net/sim/SimThermometer.h"
 #include "net/usb/Ds2490Identity.h"
 #include "net/usb/Ds2490Protocol.h"
@@ -74,14 +76,16 @@ class TapOpener : public BusOpener {
 
 const std::tuple<int16_t, int16_t, uint8_t> kFirstByteRead{1, 3, 0x50};
 
-// One station on the emulated DS1490: three thermometers, one of them parasite-powered.
+// One station on the emulated DS1490: three thermometers, one of them parasite-powered. `before` sees the
+// chip as the session finds it.
 struct Station {
-  Station() {
+  explicit Station(const std::function<void(emu::Ds2490Emulator&)>& before = {}) {
     for (uint64_t serial = 1; serial <= 3; ++serial) {
       auto& device = static_cast<SimThermometer&>(network->Add(std::make_unique<SimThermometer>(
           "t" + std::to_string(serial), MakeRom(0x28, serial), TemperatureProfile::Constant{21.5})));
       device.parasite = serial == 2;
     }
+    if (before) before(*chip);
     handle = driver.TMExtendedStartSession(1, 6);
   }
 
@@ -129,6 +133,133 @@ TEST(Ds2490Adapter, EachSearchStepIsOneSearchAccessOfTheChip) {
   EXPECT_EQ(found, 3);
   EXPECT_EQ(std::count(station.tap->commands.begin(), station.tap->commands.end(), kCommSearchAccess), 3);
   EXPECT_EQ(std::count(station.tap->commands.begin(), station.tap->commands.end(), kCommBitIo), 0);
+}
+
+// The ROMs a whole search finds through the emulated DS1490, in the order found.
+std::vector<RomBytes> SearchAll(const std::shared_ptr<SimNetwork>& network) {
+  TmexBusDriver driver{PortMap{}, std::make_unique<LinkOpener>(Link::DS1490, network)};
+  const int32_t handle = driver.TMExtendedStartSession(1, 6);
+  std::vector<RomBytes> found;
+  TMState state;
+  while (handle > 0 && driver.TMNext(handle, state) == 1)
+    found.push_back(state.rom);
+  return found;
+}
+
+std::shared_ptr<SimNetwork> NetworkOf(const std::vector<RomBytes>& roms) {
+  auto network = std::make_shared<SimNetwork>();
+  for (const RomBytes& rom : roms) {
+    const std::string name = "d" + std::to_string(network->Devices().size());
+    if (rom[0] == 0x05)
+      network->Add(std::make_unique<SimSwitch>(name, rom));
+    else if (rom[0] == 0x10 || rom[0] == 0x28)
+      network->Add(std::make_unique<SimThermometer>(name, rom, TemperatureProfile::Constant{20}));
+    else
+      network->Add(std::make_unique<SimDevice>(name, rom));
+  }
+  return network;
+}
+
+TEST(Ds2490Adapter, ASearchFindsEveryDeviceUpToTheLast) {
+  // The chip sends the ROM of the last device on the path alone, with no discrepancy flags after it. The
+  // search order goes by the ROM's bits from the lowest: the DS18S20 (0x10), the DS18B20 (0x28), the
+  // DS9490R's ID chip (0x81), the DS2405 (0x05).
+  const RomBytes ds18s20 = MakeRom(0x10, 2), ds18b20 = MakeRom(0x28, 1), sw = MakeRom(0x05, 3),
+                 idChip = MakeRom(0x81, 4);
+  const struct {
+    const char* what;
+    std::vector<RomBytes> network, found;
+  } cases[] = {
+      {"one device", {ds18b20}, {ds18b20}},
+      {"a switch last", {sw, ds18b20}, {ds18b20, sw}},
+      {"the adapter's ID chip before a switch",
+       {sw, idChip, ds18b20, ds18s20},
+       {ds18s20, ds18b20, idChip, sw}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SearchAll(NetworkOf(c.network)), c.found) << c.what;
+}
+
+TEST(Ds2490Adapter, AStrongAccessReachesTheLastDevice) {
+  auto network = NetworkOf({MakeRom(0x28, 1), MakeRom(0x05, 3)});
+  TmexBusDriver driver{PortMap{}, std::make_unique<LinkOpener>(Link::DS1490, network)};
+  const int32_t handle = driver.TMExtendedStartSession(1, 6);
+  ASSERT_GT(handle, 0) << driver.OpenProblem();
+  TMState state;
+  TMRomWords words;
+  std::copy(network->Devices()[1]->Rom().begin(), network->Devices()[1]->Rom().end(), words.begin());
+  ASSERT_EQ(driver.TMRom(handle, state, words), 1);
+  EXPECT_EQ(driver.TMStrongAccess(handle, state), 1);
+  EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0xFF);  // the switch's pin, off and pulled high
+}
+
+// The bytes the chip has for the host after one search access for up to `limit` devices from the first
+// path, and whether it reported the search ending early.
+std::pair<size_t, bool> SearchAccess(emu::Ds2490Emulator& chip, int limit) {
+  const std::array<uint8_t, 8> path{};
+  chip.BulkOut(kDataOutEndpoint, path, 0);
+  chip.Control(kVendorOut, kCommCommand,
+               kCommSearchAccess | kFlagImmediate | kFlagSearchMode | kFlagReset | kFlagDiscrepancies,
+               static_cast<uint16_t>(limit << 8 | kSearchRom), {}, 0);
+  std::array<uint8_t, kStatusBytes + kMaxResults> packet{};
+  std::optional<Status> status;
+  bool endedEarly = false;
+  for (int poll = 0; poll < 3; ++poll) {
+    status = ParseStatus(std::span(packet).first(chip.InterruptIn(kStatusEndpoint, packet, 0).count));
+    endedEarly = endedEarly || (status->resultFlags & kEndOfSearch);
+  }
+  return {status->dataInBytes, endedEarly};
+}
+
+TEST(Ds2490Emulator, TheDiscrepancyFlagsComeOnceAndOnlyWhileDevicesRemain) {
+  const std::pair<size_t, bool> bytesForLimit[] = {{16, false}, {24, false}, {24, false}, {24, true}};
+  for (int limit = 1; limit <= 4; ++limit) {
+    emu::Ds2490Emulator chip(NetworkOf({MakeRom(0x28, 1), MakeRom(0x28, 2), MakeRom(0x28, 3)}));
+    EXPECT_EQ(SearchAccess(chip, limit), bytesForLimit[limit - 1]) << "limit " << limit;
+  }
+}
+
+TEST(Ds2490Adapter, AnIdlePacketBeforeTheBytesAreCountedIsWaitedOut) {
+  Station station;
+  ASSERT_GT(station.handle, 0);
+  station.chip->CountDataLate();
+  EXPECT_EQ(station.ReadFirstByte(), kFirstByteRead);
+}
+
+TEST(Ds2490Adapter, AStrongPullUpSlowToLetGoIsWaitedForAWhile) {
+  for (int packets : {1, Ds2490Bus::kPullUpEndPolls - 1, Ds2490Bus::kPullUpEndPolls}) {
+    Station station;
+    ASSERT_GT(station.handle, 0);
+    station.chip->HoldPullUpAfterHalt(packets);
+    EXPECT_EQ(station.driver.TMOneWireLevel(station.handle, 0, 1, 2), 1);
+    EXPECT_EQ(station.driver.TMTouchByte(station.handle, 0x44), 0x44);
+    const int16_t ended = station.driver.TMOneWireLevel(station.handle, 0, 0, 0);
+    EXPECT_EQ(ended, packets < Ds2490Bus::kPullUpEndPolls ? 0 : kErrGeneral) << packets;
+    EXPECT_EQ(station.ReadFirstByte(), kFirstByteRead) << packets;
+  }
+}
+
+TEST(Ds2490Adapter, WhatAProgramBeforeLeftIsClearedAtOpen) {
+  const std::function<void(emu::Ds2490Emulator&)> leftovers[] = {
+      [](auto& chip) { chip.Stall(kStatusEndpoint); },
+      [](auto& chip) { chip.Stall(kDataOutEndpoint); },
+      [](auto& chip) { chip.Stall(kDataInEndpoint); },
+      [](auto& chip) { chip.OverflowEndpoint0(); },
+  };
+  for (size_t i = 0; i < std::size(leftovers); ++i) {
+    Station station(leftovers[i]);
+    ASSERT_GT(station.handle, 0) << i << ": " << station.driver.OpenProblem();
+    EXPECT_EQ(station.ReadFirstByte(), kFirstByteRead) << i;
+  }
+}
+
+TEST(Ds2490Adapter, ARequestTheChipDroppedFailsOneCallAndTheChipIsResetBackInStep) {
+  Station station;
+  ASSERT_GT(station.handle, 0);
+  station.chip->OverflowEndpoint0();
+  EXPECT_EQ(station.driver.TMTouchReset(station.handle), kErrGeneral);
+  EXPECT_EQ(station.driver.TMValidSession(station.handle), 1);
+  EXPECT_EQ(station.ReadFirstByte(), kFirstByteRead);
 }
 
 TEST(Ds2490Adapter, PullingItOutAtAnyTransferOfACycleEndsTheSession) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "net/PortOpener.h"
@@ -226,6 +227,24 @@ TEST_F(KernelW1Test, AStrongAccessSelectsItsDeviceWhereverTheKernelsSearchEnded)
     EXPECT_EQ(driver.TMStrongAccess(handle, state), 1) << sw->Name();
     EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), sw->inputHigh ? 0xFF : 0x00) << sw->Name();
     EXPECT_FALSE(sw->output) << sw->Name();
+  }
+}
+
+TEST_F(KernelW1Test, EachStepIsOneMessageSoTheKernelsOwnSearchCannotComeBetween) {
+  // Between two messages the kernel's periodic search may run, which leaves the last device it found
+  // selected: a read split over messages would get that device's scratchpad.
+  network->Add(std::make_unique<SimThermometer>("u", MakeRom(0x28, 2), TemperatureProfile::Constant{20}, 40));
+  kernel.SearchBeforeEachRequest();
+  for (const auto& device : network->Devices()) {
+    const auto& thermometer = static_cast<const SimThermometer&>(*device);
+    TMState state;
+    TMRomWords words;
+    std::copy(thermometer.Rom().begin(), thermometer.Rom().end(), words.begin());
+    ASSERT_EQ(driver.TMRom(handle, state, words), 1);
+    ASSERT_EQ(driver.TMAccess(handle, state), 1) << thermometer.Name();
+    uint8_t block[10] = {0xBE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(driver.TMBlockStream(handle, block, 10), 10);
+    EXPECT_TRUE(std::equal(block + 1, block + 9, thermometer.Scratchpad().begin())) << thermometer.Name();
   }
 }
 

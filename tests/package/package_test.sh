@@ -25,13 +25,33 @@ for file in usr/bin/frostwarden usr/bin/frostwarden-cli usr/share/frostwarden/la
   usr/share/icons/hicolor/scalable/apps/frostwarden.svg usr/share/icons/hicolor/48x48/apps/frostwarden.png \
   usr/share/metainfo/io.github.frostwarden.Frostwarden.metainfo.xml \
   usr/share/man/man1/frostwarden.1.gz usr/share/man/man1/frostwarden-cli.1.gz \
-  usr/lib/systemd/user/frostwarden-monitor.service; do
+  usr/lib/systemd/user/frostwarden-monitor.service usr/share/doc/frostwarden/copyright \
+  usr/share/doc/frostwarden/changelog.gz; do
   [ -e "$root/$file" ] || { echo "missing from the package: $file"; exit 1; }
 done
 grep -q '^ExecStart=frostwarden-cli monitor' "$root/usr/lib/systemd/user/frostwarden-monitor.service"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.frostwarden.Frostwarden.metainfo.xml" >/dev/null
 desktop-file-validate "$root/usr/share/applications/frostwarden.desktop"
 zcat "$root/usr/share/man/man1/frostwarden-cli.1.gz" | groff -man -Tutf8 -ww -z
+
+# What Debian asks of a package. Description lines are one text, not a list shown with its separators.
+if dpkg-deb -f "${deb[0]}" Description | grep '^ *;'; then echo "the description shows list separators"; exit 1; fi
+version="$(dpkg-deb -f "${deb[0]}" Version)"
+newest="$(zcat "$root/usr/share/doc/frostwarden/changelog.gz" | sed -n '1s/^frostwarden (\([^)]*\)).*/\1/p')"
+[ "$newest" = "$version" ] || { echo "the changelog's newest entry is '$newest', the package is $version"; exit 1; }
+# Lintian passes no error and no warning; a tag may only be silenced by an override with its reason in the
+# comment right above it.
+overrides="$root/usr/share/lintian/overrides/frostwarden"
+if [ -e "$overrides" ]; then
+  awk '/^#/ { reason = 1; next } /^[[:space:]]*$/ { next }
+       !reason { print "lintian override without a reason: " $0; bad = 1 } { reason = 0 } END { exit bad }' \
+    "$overrides"
+fi
+if ! report="$(lintian --fail-on error,warning "${deb[0]}" 2>&1)"; then
+  printf '%s\nlintian refuses the package\n' "$report"
+  exit 1
+fi
+echo "lintian: no error and no warning"
 
 cli="$root/usr/bin/frostwarden-cli"
 "$cli" --version | grep -q '^frostwarden-cli [0-9]'

@@ -2,86 +2,32 @@
 // the emulated devices and read their exact temperatures, through the DS2480B and the passive adapter.
 // Each program is a test peer only; a test skips when its program is not installed.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "net/sim/SimNetworkFile.h"
+#include "tests/peers/PeerRun.h"
 #include "tests/support/ConstantNetwork.h"
-#include "tests/support/FreeTcpPort.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 
-extern char** environ;
-
 namespace fw {
 namespace {
 
+using test::Installed;
+using test::RunPeer;
 using ::testing::HasSubstr;
 
 // The thermometers by ROM, as the peers print them: family first, then the serial, then the CRC.
 const std::map<std::string, double> kReadings = {
     {"2801006A01000009", 21.0625}, {"100200B402080033", -10.25}, {"2803006A01000067", 31.5}};
 
-bool Installed(const std::string& program) {
-  std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-  for (std::string dir; std::getline(path, dir, ':');)
-    if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// Starts a program with the pseudo-terminal flush shim preloaded; its output goes to `output`.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
-  std::vector<std::string> env = {std::string("LD_PRELOAD=") + FW_PTY_FLUSH_SHIM};
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).rfind("LD_PRELOAD=", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> argv, envp;
-  for (const std::string& arg : args)
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& var : env)
-    envp.push_back(var.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  const std::string errors = output + ".err";
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-struct Ran {
-  int status = -1;
-  std::string out;
-};
-
-Ran RunPeer(const std::vector<std::string>& args, const std::string& output) {
-  Ran ran;
-  pid_t pid = Spawn(args, output);
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) ran.status = WEXITSTATUS(status);
-  std::ifstream in(output);
-  ran.out.assign(std::istreambuf_iterator<char>(in), {});
-  return ran;
-}
+// The pseudo-terminal flush shim, preloaded into each peer.
+const std::vector<std::string> kShim = {std::string("LD_PRELOAD=") + FW_PTY_FLUSH_SHIM};
 
 struct Adapter {
   const char* name;
@@ -111,11 +57,13 @@ TEST_P(PeerProofTest, DigiTempFindsEveryThermometerAndReadsItsTemperature) {
   const Adapter& a = GetParam();
   if (!Installed(a.digitemp)) GTEST_SKIP() << a.digitemp << " is not installed (package digitemp)";
   const std::string conf = File("digitemp.conf");
-  Ran init = RunPeer({a.digitemp, "-s", adapter->Path(), "-i", "-q", "-c", conf}, File("init.txt"));
+  test::Ran init =
+      RunPeer({a.digitemp, "-s", adapter->Path(), "-i", "-q", "-c", conf}, File("init.txt"), kShim);
   ASSERT_EQ(init.status, 0) << init.out;
   for (const auto& [rom, celsius] : kReadings)
     EXPECT_THAT(init.out, HasSubstr(rom)) << a.name;
-  Ran read = RunPeer({a.digitemp, "-c", conf, "-a", "-q", "-r", "10", "-o", "%R %.4C"}, File("read.txt"));
+  test::Ran read =
+      RunPeer({a.digitemp, "-c", conf, "-a", "-q", "-r", "10", "-o", "%R %.4C"}, File("read.txt"), kShim);
   ASSERT_EQ(read.status, 0) << read.out;
   std::map<std::string, double> readings;
   std::istringstream lines(read.out);
@@ -128,47 +76,15 @@ TEST_P(PeerProofTest, OwserverListsTheDevicesAndReadsTheirTemperatures) {
   const Adapter& a = GetParam();
   if (!Installed("owserver") || !Installed("owread"))
     GTEST_SKIP() << "owserver and owread are not installed (packages owserver, ow-shell)";
-  // owserver times its set-up of a DS2480B by a few milliseconds, which a loaded machine can miss; and its
-  // port may be taken meanwhile. Either way it gets another start, on another port.
-  std::string port;
-  pid_t server = -1;
-  Ran listing;
-  for (int start = 0; start < 3 && listing.status != 0; ++start) {
-    if (server > 0) {
-      ::kill(server, SIGTERM);
-      ::waitpid(server, nullptr, 0);
-    }
-    port = std::to_string(test::FreeTcpPort());
-    server =
-        Spawn({"owserver", "-c", "/dev/null", a.owserverOption, adapter->Path(), "-p", port, "--foreground"},
-              File("owserver.txt"));
-    ASSERT_GT(server, 0);
-    for (int attempt = 0; attempt < 30 && listing.status != 0; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (::waitpid(server, nullptr, WNOHANG) == server) {
-        server = -1;
-        break;
-      }
-      listing = RunPeer({"owdir", "-s", port, "/"}, File("owdir.txt"));
-    }
-  }
+  test::Owserver server({a.owserverOption, adapter->Path()}, scratch.path.string(), kShim);
   std::map<std::string, double> readings;
-  if (listing.status == 0 &&
-      RunPeer({"owwrite", "-s", port, "/simultaneous/temperature", "1"}, File("w.txt")).status == 0)
-    for (const auto& [rom, celsius] : kReadings) {
-      const std::string device = rom.substr(0, 2) + "." + rom.substr(2, 12);
-      Ran read = RunPeer({"owread", "-s", port, "/" + device + "/latesttemp"}, File("owread.txt"));
-      if (read.status == 0) readings[rom] = std::stod(read.out);
-    }
-  if (server > 0) {
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-  }
-  std::ifstream log(File("owserver.txt.err"));
-  ASSERT_EQ(listing.status, 0) << "owserver never answered:\n"
-                               << std::string(std::istreambuf_iterator<char>(log), {});
+  if (server.Listing().status == 0 && server.Write("/simultaneous/temperature", "1"))
+    for (const auto& [rom, celsius] : kReadings)
+      if (auto read = server.Read(test::OwfsDevice(rom) + "/latesttemp")) readings[rom] = std::stod(*read);
+  const std::string log = server.Stop();
+  ASSERT_EQ(server.Listing().status, 0) << "owserver never answered:\n" << log;
   for (const char* device : {"/28.01006A010000", "/10.0200B4020800", "/28.03006A010000", "/05.040004000000"})
-    EXPECT_THAT(listing.out, HasSubstr(device)) << a.name;
+    EXPECT_THAT(server.Listing().out, HasSubstr(device)) << a.name;
   EXPECT_EQ(readings, kReadings) << a.name;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/emulators/Ds2490Emulator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "net/usb/Ds2490Protocol.h"
 
@@ -16,7 +17,7 @@ constexpr uint8_t kDefaultPullUpDuration = 0x20;  // 512 ms in steps of 16 ms
 constexpr uint16_t kLastModeCode = 0x0007;
 // Bytes a command takes in the chip's command FIFO: its code and its parameters.
 constexpr size_t kCommandBytes = 4;
-constexpr uint16_t kPulseProgramming = 0x0008;  // TYPE bit of the pulse command: 12 V instead of the pull-up
+constexpr uint8_t kIdChipFamily = 0x81;
 
 bool BitAt(const std::array<uint8_t, 8>& bytes, int index) {
   return (bytes[index / 8] >> (index % 8)) & 1;
@@ -35,6 +36,8 @@ Ds2490Emulator::Ds2490Emulator(std::shared_ptr<SimNetwork> network) : network_(s
 
 void Ds2490Emulator::ResetDevice() {
   EndPullUp();
+  endpoint0Full_ = false;
+  pullUpLeft_ = 0;
   commands_.clear();
   dataOut_.clear();
   dataIn_.clear();
@@ -56,6 +59,8 @@ std::optional<UsbStatus> Ds2490Emulator::Refused(uint8_t endpoint) {
 UsbTransfer Ds2490Emulator::Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
                                     std::span<uint8_t> data, int /*timeoutMs*/) {
   if (auto refused = Refused(0)) return {*refused, 0};
+  // With its FIFO full the chip drops a request silently; it takes only a reset of itself.
+  if (endpoint0Full_ && !(request == kControlCommand && value == kResetDevice)) return {UsbStatus::Ok, 0};
   bool taken = requestType == kVendorOut && data.empty();
   if (taken && request == kControlCommand) {
     taken = ControlCommand(value);
@@ -83,6 +88,7 @@ bool Ds2490Emulator::ControlCommand(uint16_t value) {
       return true;
     case kHaltWhenIdle:
     case kHaltWhenDone:
+      if (pullUp_) pullUpLeft_ = std::exchange(pullUpHold_, 0);
       EndPullUp();
       halted_ = true;
       return true;
@@ -103,7 +109,13 @@ bool Ds2490Emulator::ControlCommand(uint16_t value) {
 bool Ds2490Emulator::ModeCommand(uint16_t value, uint16_t index) {
   switch (value) {
     case kModePulseEnable:
-      enableFlags_ = (index & kPulseStrongPullUp) ? kStrongPullUpEnabled : 0;
+      enableFlags_ = static_cast<uint8_t>((enableFlags_ & kSpeedChangeEnabled) |
+                                          ((index & kPulseStrongPullUp) ? kStrongPullUpEnabled : 0) |
+                                          ((index & kPulseProgramming) ? kProgramPulseEnabled : 0));
+      return true;
+    case kModeSpeedChangeEnable:
+      enableFlags_ = static_cast<uint8_t>(index ? enableFlags_ | kSpeedChangeEnabled
+                                                : enableFlags_ & ~kSpeedChangeEnabled);
       return true;
     case kModeSpeed:
       if (index > 2) return false;
@@ -129,6 +141,7 @@ UsbTransfer Ds2490Emulator::BulkOut(uint8_t endpoint, std::span<const uint8_t> d
 UsbTransfer Ds2490Emulator::BulkIn(uint8_t endpoint, std::span<uint8_t> data, int /*timeoutMs*/) {
   if (endpoint != kDataInEndpoint) return {UsbStatus::Error, 0};
   if (auto refused = Refused(endpoint)) return {*refused, 0};
+  if (dataIn_.empty()) RunCommands();  // the chip works on while the host waits for its bytes
   if (dataIn_.empty()) return {UsbStatus::Timeout, 0};
   const size_t count = std::min(data.size(), dataIn_.size());
   std::copy_n(dataIn_.begin(), count, data.begin());
@@ -159,19 +172,29 @@ UsbStatus Ds2490Emulator::ClearHalt(uint8_t endpoint) {
   return UsbStatus::Ok;
 }
 
+uint8_t Ds2490Emulator::StatusFlags() const {
+  const bool pullUp = pullUp_ || pullUpLeft_ > 0;
+  const bool busy = pullUp || (!commands_.empty() && started_ && !halted_);
+  return static_cast<uint8_t>((pullUp ? kStrongPullUpActive : 0) | (halted_ ? kHalted : 0) |
+                              (busy ? 0 : kIdle) | (endpoint0Full_ ? kEndpoint0Full : 0));
+}
+
 std::vector<uint8_t> Ds2490Emulator::StatusPacket() {
   std::vector<uint8_t> packet(kStatusBytes, 0);
   packet[0] = enableFlags_;
   packet[1] = speed_;
   packet[2] = pullUpDuration_;
-  const bool busy = pullUp_ || (!commands_.empty() && started_ && !halted_);
-  packet[8] = static_cast<uint8_t>((pullUp_ ? kStrongPullUpActive : 0) | (halted_ ? kHalted : 0) |
-                                   (busy ? 0 : kIdle));
+  packet[8] = StatusFlags();
+  pullUpLeft_ = std::max(0, pullUpLeft_ - 1);
   packet[9] = static_cast<uint8_t>(current_.value);
   packet[10] = static_cast<uint8_t>(current_.value >> 8);
   packet[11] = static_cast<uint8_t>(std::min<size_t>(commands_.size() * kCommandBytes, 0xFF));
   packet[12] = static_cast<uint8_t>(dataOut_.size());
-  packet[13] = static_cast<uint8_t>(std::min(dataIn_.size(), kFifoBytes));
+  const auto dataIn = static_cast<uint8_t>(std::min(dataIn_.size(), kFifoBytes));
+  const bool late = dataCountLate_ && (packet[8] & kIdle) && dataIn > dataInShown_;
+  dataCountLate_ = dataCountLate_ && !late;
+  dataInShown_ = late ? dataInShown_ : dataIn;
+  packet[13] = dataInShown_;
   const size_t results = std::min(results_.size(), kMaxResults);
   for (size_t i = 0; i < results; ++i)
     packet.push_back(results_[i]);
@@ -235,7 +258,10 @@ void Ds2490Emulator::Execute(const Command& command) {
       break;
     }
     case kCommPulse:
-      if (!(command.value & kPulseProgramming)) StartPullUp();
+      if (!(command.value & kFlagType)) StartPullUp();
+      break;
+    case kCommSetDuration:
+      if (!(command.value & kFlagType)) pullUpDuration_ = static_cast<uint8_t>(command.index);
       break;
     case kCommSearchAccess:
       Search(command);
@@ -278,7 +304,8 @@ void Ds2490Emulator::Search(const Command& command) {
     dataOut_.pop_front();
   }
   // wIndex: the search command in the low byte, the number of devices to find in the high byte. Each
-  // device found gives its ROM, and with RTS its discrepancy flags; the next one takes the next branch.
+  // device found gives its ROM and the next one takes the next fork; with RTS, the last one's discrepancy
+  // flags follow when more devices remain than were asked for.
   const auto searchCommand = static_cast<uint8_t>(command.index & 0xFF);
   const int wanted = std::max(1, command.index >> 8);
   for (int found = 0; found < wanted; ++found) {
@@ -295,14 +322,10 @@ void Ds2490Emulator::Search(const Command& command) {
       Result(kEndOfSearch, true);
       return;
     }
-    if (command.value & kFlagSearchMode) {
+    if (command.value & kFlagSearchMode)
       for (uint8_t byte : rom)
         Reply(byte, command);
-      if (command.value & kFlagDiscrepancies)
-        for (uint8_t byte : discrepancies)
-          Reply(byte, command);
-    }
-    // The next device: the last branch where 0 was taken now takes 1.
+    // The next device: the last fork where 0 was taken now takes 1.
     int branch = 63;
     while (branch >= 0 && !(BitAt(discrepancies, branch) && !BitAt(rom, branch)))
       --branch;
@@ -310,11 +333,21 @@ void Ds2490Emulator::Search(const Command& command) {
       if (found + 1 < wanted) Result(kEndOfSearch, true);
       return;
     }
+    if (found + 1 == wanted) {  // more remain than were asked for
+      if ((command.value & kFlagSearchMode) && (command.value & kFlagDiscrepancies))
+        for (uint8_t byte : discrepancies)
+          Reply(byte, command);
+      return;
+    }
     path = rom;
     SetBit(path, branch, true);
     for (int bit = branch + 1; bit < 64; ++bit)
       SetBit(path, bit, false);
   }
+}
+
+SimDevice& AddDs9490IdChip(SimNetwork& network, uint64_t serial) {
+  return network.Add(std::make_unique<SimDevice>("DS9490R ID", MakeRom(kIdChipFamily, serial)));
 }
 
 }  // namespace fw::emu

@@ -2,7 +2,9 @@
 // A DS2490 USB 1-Wire bridge (the chip of the DS1490/DS9490R) as its USB transfers show it, on the
 // simulated network: control, communication and mode commands as vendor requests, the data FIFOs behind
 // the bulk endpoints and the status packets of the interrupt endpoint. Commands queue as in the chip and
-// run while the host waits for a status packet, so the first packet after a command shows it pending.
+// run while the host waits, for a status packet or for bytes on the bulk endpoint, so the first packet
+// after a command shows it pending. A search access returns each ROM found and, only when more devices
+// remain than it was asked for, the discrepancy flags of the last one.
 
 #include <array>
 #include <deque>
@@ -33,6 +35,14 @@ class Ds2490Emulator : public UsbTransport {
   void Stall(uint8_t endpoint) { stalled_.insert(endpoint); }
   // The next status packet is these bytes, whatever the chip's state.
   void QueueStatusPacket(std::vector<uint8_t> packet) { packets_.push_back(std::move(packet)); }
+  // Requests came faster than the chip took them: its endpoint 0 FIFO overflowed. Status packets show
+  // EP0F and every control request but a reset of the chip is dropped until one comes.
+  void OverflowEndpoint0() { endpoint0Full_ = true; }
+  // The next time the chip has read bytes for the host, the first packet that shows it idle still counts
+  // them as before; the packet after tells them.
+  void CountDataLate() { dataCountLate_ = true; }
+  // The next halt that ends an endless strong pull-up leaves it active for that many more status packets.
+  void HoldPullUpAfterHalt(int packets) { pullUpHold_ = packets; }
 
  private:
   struct Command {
@@ -55,6 +65,7 @@ class Ds2490Emulator : public UsbTransport {
   void StartPullUp();
   void EndPullUp();
   std::vector<uint8_t> StatusPacket();
+  uint8_t StatusFlags() const;
   // The transfer's failure when the device is gone or the endpoint stalls.
   std::optional<UsbStatus> Refused(uint8_t endpoint);
 
@@ -62,6 +73,11 @@ class Ds2490Emulator : public UsbTransport {
   bool unplugged_ = false;
   std::set<uint8_t> stalled_;
   std::deque<std::vector<uint8_t>> packets_;
+  bool endpoint0Full_ = false;
+  bool dataCountLate_ = false;
+  uint8_t dataInShown_ = 0;  // the count of bytes read as the last status packet told it
+  int pullUpHold_ = 0;       // packets the pull-up outlasts the next halt that ends it
+  int pullUpLeft_ = 0;       // packets it still outlasts the halt
 
   std::deque<Command> commands_;
   bool started_ = false;  // an immediate command or a start lets the buffered commands run
@@ -72,5 +88,8 @@ class Ds2490Emulator : public UsbTransport {
   std::vector<uint8_t> results_;
   uint8_t enableFlags_ = 0, speed_ = 0, pullUpDuration_ = 0;
 };
+
+// The DS9490R's own ID chip, a family 0x81 device on its 1-Wire beside whatever is plugged in.
+SimDevice& AddDs9490IdChip(SimNetwork& network, uint64_t serial);
 
 }  // namespace fw::emu

@@ -15,6 +15,7 @@ bool FakeW1Connector::Send(std::span<const uint8_t> bytes) {
   ++requests_;
   const std::optional<w1::ConnectorMessage> request = w1::ParseConnectorMessage(bytes);
   if (!request) return true;  // the connector drops what it cannot read
+  if (searchBetween_) Search(kSearchRom);
   const size_t before = replies_.size();
   for (const w1::Message& message : request->messages) {
     if (message.type == w1::kListMasters) {
@@ -42,12 +43,6 @@ std::optional<std::vector<uint8_t>> FakeW1Connector::Receive(int /*timeoutMs*/) 
   std::vector<uint8_t> reply = std::move(replies_.front());
   replies_.pop_front();
   return reply;
-}
-
-void FakeW1Connector::RemoveMaster() {
-  removed_ = true;
-  replies_.push_back(w1::BuildConnectorMessage(
-      0, 0, std::vector<w1::Message>{{w1::kMasterRemove, 0, w1::MasterId(kMaster), {}}}));
 }
 
 void FakeW1Connector::Reply(const w1::ConnectorMessage& request, uint32_t ack, w1::Message message) {

@@ -1,9 +1,12 @@
 #pragma once
 // The kernel's w1 connector with one master, in process: it reads the requests as the kernel does and
 // runs them on the simulated network's devices: list masters, reset, read, write, touch, and the
-// kernel's whole search and alarm search, which return every ROM found. Replies follow the kernel's
-// shape: data with ack seq + 1, then a status for every command. Tests can make the kernel refuse a
-// command, tamper with replies, or remove the master.
+// kernel's whole search and alarm search, which return every ROM found. The commands of one message run
+// one after the other, all of them even after a failed one, with nothing between them. Replies go to the
+// asking socket, in the kernel's shape: data with ack seq + 1, then a status for every command; the
+// kernel's events go only to sockets that joined the w1 group, as the station's does not. Tests can make
+// the kernel refuse a command, tamper with replies, remove the master, or run the kernel's own search
+// between requests.
 
 #include <cstdint>
 #include <deque>
@@ -27,8 +30,11 @@ class FakeW1Connector : public W1Connector {
   // Null as soon as nothing is queued: in process, no reply comes later.
   std::optional<std::vector<uint8_t>> Receive(int timeoutMs) override;
 
-  // The kernel announces the master's removal; every later request for it is refused with ENODEV.
-  void RemoveMaster();
+  // The master is gone; every later request for it is refused with ENODEV.
+  void RemoveMaster() { removed_ = true; }
+  // Before each request from now on the kernel runs its periodic search of the bus, as it may between any
+  // two requests; the search leaves the last device it found selected.
+  void SearchBeforeEachRequest() { searchBetween_ = true; }
   // The next command is not run and its status carries this errno.
   void RefuseNextCommand(uint8_t error) { refusal_ = error; }
   // Rewrites the replies to the next request before they are received.
@@ -48,6 +54,7 @@ class FakeW1Connector : public W1Connector {
   std::shared_ptr<SimNetwork> network_;
   SimBus bus_{network_};
   bool removed_ = false;
+  bool searchBetween_ = false;
   uint8_t refusal_ = 0;
   int requests_ = 0;
   std::function<void(std::deque<std::vector<uint8_t>>&)> tamper_;
