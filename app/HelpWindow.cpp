@@ -10,11 +10,12 @@
 #include "app/ImageList.h"
 #include "ui/ManUnit.h"
 #include "ui/MqttPage.h"
+#include "ui/OwServerPage.h"
 
 namespace fw {
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 18> kTopics = {{
+constexpr std::array<std::pair<int, const char*>, 19> kTopics = {{
     {kHelpContents, "index.html"},
     {10, "monitoring.html"},
     {11, "views.html"},
@@ -29,6 +30,7 @@ constexpr std::array<std::pair<int, const char*>, 18> kTopics = {{
     {kHelpNoSensors, "sensors.html"},
     {31, "journal.html"},
     {kHelpMqttPage, "options.html#mqtt"},
+    {kHelpOwServerPage, "options.html#owfs"},
     {kHelpThermometerPage, "sensors.html#thermometer"},
     {kHelpSwitchPage, "sensors.html#switch"},
     {kHelpPortPage, "sensors.html#port"},

@@ -40,12 +40,13 @@ std::optional<int32_t> IniTextToInteger(std::string_view text) {
 std::optional<double> IniTextToFloat(std::string_view text) {
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   std::string plain(text);
-  char separator = DecimalSeparator();
+  // Either separator reads, so that a file written on a desktop with a decimal comma keeps its reals for a
+  // service that runs in the C locale, and the other way round.
+  const char separator = DecimalSeparator();
   for (char& c : plain) {
-    if (c == separator) {
+    if (c == separator || c == '.' || c == ',') {
       c = '.';
-    } else if (c == '.' || (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+' &&
-                            c != 'e' && c != 'E')) {
+    } else if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+' && c != 'e' && c != 'E') {
       return std::nullopt;  // another separator, "inf", "nan", hexadecimal and the like
     }
   }

@@ -33,7 +33,7 @@ class DeviceLine : public OneWireBus {
     device_.Sample(line);
     return line;
   }
-  void SetPowerLevel(PowerLevel) override {}
+  void SetPowerLevel(PowerLevel level) override { device_.Powered(level); }
 
  private:
   SimDevice& device_;
@@ -52,17 +52,26 @@ std::unique_ptr<DeviceLine> LineOf(const SimNetwork& network, const TSensorInfo&
   return nullptr;
 }
 
-// Converts and reads the thermometer, keeping in its Data what the bank keeps after a read: a scratchpad
-// whose CRC fails leaves the reading before it with "Sensor not found", and a switched-off sensor reads as
-// such whatever its device answered.
+bool Answers(DemoSensor& sensor) {
+  const ResetAnswer answer = sensor.line ? sensor.line->Reset() : ResetAnswer::None;
+  return answer == ResetAnswer::Presence || answer == ResetAnswer::AlarmPresence;
+}
+
+// Starts the thermometer's conversion with the strong pull-up after it, which a parasite-powered one needs
+// until the conversion is done.
+void Convert(DemoSensor& sensor) {
+  if (!Answers(sensor)) return;
+  sensor.line->TouchByte(romcmd::SkipRom);
+  sensor.line->TouchBytePower(thermocmd::ConvertT);
+}
+
+// Reads the thermometer, keeping in its Data what the bank keeps after a read: a scratchpad whose CRC fails
+// leaves the reading before it with "Sensor not found", and a switched-off sensor reads as such whatever its
+// device answered.
 void Read(TDS1820& bank, DemoSensor& sensor) {
   TSensorInfo& record = *sensor.record;
   int status = kErrSensorNotFound;
-  const ResetAnswer answer = sensor.line ? sensor.line->Reset() : ResetAnswer::None;
-  if (answer == ResetAnswer::Presence || answer == ResetAnswer::AlarmPresence) {
-    sensor.line->TouchByte(romcmd::SkipRom);
-    sensor.line->TouchByte(thermocmd::ConvertT);
-    sensor.line->Reset();
+  if (Answers(sensor)) {
     sensor.line->TouchByte(romcmd::SkipRom);
     std::array<uint8_t, 10> block;
     block.fill(0xFF);
@@ -136,6 +145,9 @@ DemoLog WriteDemoLog(const StationPaths& paths, const StationSettings& settings,
   for (int64_t cycle = 0, count = 0; count < records && written; ++cycle) {
     seconds = static_cast<double>(cycle) * period;
     const TDateTime when = first + seconds / kSecondsPerDay;
+    for (DemoSensor& sensor : sensors)
+      Convert(sensor);
+    seconds += settings.Measurement.TConvert / 1000.0;
     for (DemoSensor& sensor : sensors)
       Read(bank, sensor);
     for (auto sensor = sensors.begin(); sensor != sensors.end() && count < records; ++sensor, ++count) {

@@ -103,6 +103,8 @@ int Monitor(const std::vector<std::string>& words) {
   auto stop = [&] {
     quit = true;
     station.Monitor.StopActionExecute();
+    // The station closes next: the wait for the next cycle ends now, however long the interval.
+    station.Monitor.BeginClosing();
   };
   pump.OnInterrupt = stop;
   pump.OnClockChange = [&] { station.Log.ClockChanged(); };

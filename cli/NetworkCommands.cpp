@@ -85,6 +85,10 @@ int Read(const std::vector<std::string>& words) {
   port->Session().OnError = [&failure](TObject*, TSensorInfo*, int32_t code, const std::string&) {
     failure = code;
   };
+  thermometers.OnUnpowered = [&port](TObject*, TSensorInfo* record) {
+    std::cerr << record->SerialText << " draws parasite power, but the " << port->Session().AdapterName()
+              << " adapter gives no strong pull-up: the sensor cannot convert\n";
+  };
   thermometers.ConvertAll();
   if (failure < 0) return FailWithStatus(failure);
   for (int i = 0; i < thermometers.Count(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "app/core/SettingsStore.h"
@@ -37,8 +38,9 @@ std::string FromCurrentFolder(const std::string& value) {
 
 }  // namespace
 
-NetworkPort::NetworkPort(PortMap ports, const std::string& stationFolder, TDriver type, int num)
-    : driver_(std::move(ports), std::make_unique<PortOpener>(stationFolder)), session_(driver_) {
+NetworkPort::NetworkPort(PortMap ports, const std::string& stationFolder, int serialBaud, TDriver type,
+                         int num)
+    : driver_(std::move(ports), std::make_unique<PortOpener>(stationFolder, serialBaud)), session_(driver_) {
   session_.SetPortType(type);
   session_.SetPortNum(num);
 }
@@ -56,6 +58,7 @@ std::unique_ptr<NetworkPort> NetworkPort::FromArgs(const Args& args, std::string
     }
   }
 
+  const StationSettings settings = SettingsStore({home, {}}).Read();
   std::string kind = UpperCase(port.substr(0, 3));
   int number = -1;
   bool isName =
@@ -64,21 +67,20 @@ std::unique_ptr<NetworkPort> NetworkPort::FromArgs(const Args& args, std::string
   if (!isName) {  // a [Ports] value: put it on COM1 of a map of its own
     PortMap direct(std::map<std::string, std::string>{{"COM1", FromCurrentFolder(port)}});
     return std::unique_ptr<NetworkPort>(
-        new NetworkPort(direct, home.string(), adapter.value_or(drvDS9097U), 1));
+        new NetworkPort(direct, home.string(), settings.SerialBaud, adapter.value_or(drvDS9097U), 1));
   }
   if (number < 0 || number > 4) {
     problem = "port " + port + ": the port number must be 0 to 4";
     return nullptr;
   }
-  return std::unique_ptr<NetworkPort>(new NetworkPort(PortsOf(SettingsStore({home, {}}).Read()),
-                                                      home.string(), adapter.value_or(DefaultAdapter(kind)),
-                                                      number));
+  return std::unique_ptr<NetworkPort>(new NetworkPort(PortsOf(settings), home.string(), settings.SerialBaud,
+                                                      adapter.value_or(DefaultAdapter(kind)), number));
 }
 
 std::unique_ptr<NetworkPort> NetworkPort::OfStation(const Args& args, const StationSettings& settings,
                                                     const std::string& stationFolder, std::string& problem) {
   if (args.Has("port") || args.Has("adapter")) return FromArgs(args, problem);
-  return std::unique_ptr<NetworkPort>(new NetworkPort(PortsOf(settings), stationFolder,
+  return std::unique_ptr<NetworkPort>(new NetworkPort(PortsOf(settings), stationFolder, settings.SerialBaud,
                                                       DriverOfPortType(settings.General.PortType),
                                                       settings.General.PortNum));
 }
@@ -89,6 +91,7 @@ bool NetworkPort::Open(std::string& problem) {
   };
   session_.SetActive(true);
   session_.OnError = nullptr;
+  if (!driver_.OpenNotice().empty()) std::cerr << session_.PortName() << ": " << driver_.OpenNotice() << '\n';
   if (session_.GetActive()) return true;
   problem = session_.PortName() + " (" + session_.AdapterName() + "): " + problem;
   if (!driver_.OpenProblem().empty()) problem += "\n  " + driver_.OpenProblem();

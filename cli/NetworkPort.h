@@ -31,7 +31,7 @@ class NetworkPort {
   int32_t Handle() const { return session_.Handle(); }
 
  private:
-  NetworkPort(PortMap ports, const std::string& stationFolder, TDriver type, int num);
+  NetworkPort(PortMap ports, const std::string& stationFolder, int serialBaud, TDriver type, int num);
 
   TmexBusDriver driver_;
   TDSSession session_;

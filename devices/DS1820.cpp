@@ -25,6 +25,7 @@ constexpr uint8_t Config12Bit = 0x7F;  // the 0x28 family's configuration byte
 
 constexpr double kNoRecord = -kReadingOffset;
 constexpr int kEmulatedSensors = 254;
+constexpr uint32_t kCopyMs = 10;  // the EEPROM write of a Copy Scratchpad
 
 double RoundHalfEven(double x) {
   double r = std::round(x);
@@ -145,6 +146,8 @@ int TDS1820::Search(int& Total) {
     if (s > 0) walk(kFamilyDS18B20);
   }
   if (s < 0) added = s;
+  // What was found may change who needs the strong pull-up.
+  if (s > 0) power_.Learn(*Session, PowerSensors());
   if (added < 0)
     ReportError(nullptr, added);
   else
@@ -184,15 +187,40 @@ int16_t TDS1820::TouchByte(uint8_t byte) {
   return Session->DriverCalls().TMTouchByte(Session->Handle(), byte);
 }
 
+std::vector<TSensorInfo*> TDS1820::PowerSensors() const {
+  std::vector<TSensorInfo*> sensors = List();
+  std::erase_if(sensors, [this](const TSensorInfo* record) { return IsSimulated(*record); });
+  return sensors;
+}
+
+void TDS1820::KnowPower() {
+  if (Session && Session->GetActive() && !power_.LearnedIn(*Session)) power_.Learn(*Session, PowerSensors());
+}
+
+bool TDS1820::PrimePullUp(const TSensorInfo* record) {
+  if (Session->DriverCalls().TMOneWireLevel(Session->Handle(), 0, 1, 2) == 1) return true;
+  for (TSensorInfo* sensor : List())
+    if ((!record || sensor == record) && power_.Needs(*sensor) && power_.FirstTold(*sensor))
+      Fire(OnUnpowered, this, sensor);
+  return false;
+}
+
+void TDS1820::EndPullUp() {
+  Session->DriverCalls().TMOneWireLevel(Session->Handle(), 0, 0, 0);
+}
+
 void TDS1820::ConvertAll() {
   auto alive = alive_;
   if (!Yield()) return;
+  KnowPower();
   if (SkipFamily) {
     if (IsPresence(TouchReset())) {
       Fire(OnBeginConvert, this);
       TouchByte(cmd::SkipRom);
+      const bool powered = power_.Any() && PrimePullUp(nullptr);
       TouchByte(cmd::ConvertT);
       if (!Wait(TimeConv)) return;
+      if (powered) EndPullUp();
       Fire(OnEndConvert, this);
     } else {
       ReportNetworkShorted();
@@ -212,16 +240,19 @@ int TDS1820::ConvertSensor(int i) {
   auto record = Hold(i);
   if (!record) return static_cast<int>(kNoRecord);
   if (IsSimulated(*record)) return kStatusOk;
+  KnowPower();
   TMState state;
   int r = SelectRom(Session, state, *record);
   if (r == 1) r = Session->DriverCalls().TMAccess(Session->Handle(), state);
   if (r == 1) {
     TouchByte(cmd::RecallE2);
     r = Session->DriverCalls().TMAccess(Session->Handle(), state);
+    const bool powered = r == 1 && power_.Needs(*record) && PrimePullUp(record.get());
     if (r == 1) TouchByte(cmd::ConvertT);
     // A sensor gone between the two accesses is as missing as one that never answered.
     if (r != 1) r = kErrSensorNotFound;
     if (!Wait(TimeConv)) return r;
+    if (powered) EndPullUp();
   } else {
     r = kErrSensorNotFound;
   }
@@ -315,7 +346,8 @@ int TDS1820::ReadScratchpad(TSensorInfo* target) {
   if (r == 1) r = Session->DriverCalls().TMAccess(Session->Handle(), state);
   if (r == 1) {
     TmexDriver& driver = Session->DriverCalls();
-    driver.TMOneWireLevel(Session->Handle(), 0, 1, 2);
+    // No strong pull-up after this block: no device works on it after a read (the conversion and the copy
+    // get theirs), and ending it would cost each sensor's read a third more bus time on a DS1490.
     uint8_t block[11];
     std::memset(block, 0xFF, sizeof block);
     block[0] = cmd::ReadScratchpad;
@@ -394,11 +426,16 @@ int TDS1820::WriteLimits(TSensorInfo* record, double high, double low) {
   auto lowByte = LimitByte(low);
   // A limit the sensor cannot keep is refused rather than written wrapped around.
   if (!record || !highByte || !lowByte) return kErrGeneral;
+  KnowPower();
   TMState state;
   int r = SelectRom(Session, state, *record);
   auto accessEchoing = [&](uint8_t command) {
     r = Session->DriverCalls().TMAccess(Session->Handle(), state);
+    // The EEPROM write of a parasite-powered sensor runs on the strong pull-up.
+    const bool powered =
+        r == 1 && command == cmd::CopyScratchpad && power_.Needs(*record) && PrimePullUp(record);
     if (r == 1 && TouchByte(command) > 127) r = kErrLimitWrite;
+    if (powered && Wait(kCopyMs)) EndPullUp();
   };
   if (r == 1) accessEchoing(cmd::WriteScratchpad);
   if (r > 0) {

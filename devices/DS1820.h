@@ -13,6 +13,7 @@
 #include "base/EventPump.h"
 #include "devices/BusAccess.h"
 #include "devices/DeviceBank.h"
+#include "devices/ParasitePower.h"
 #include "devices/Scratchpad.h"
 #include "net/DSSession.h"
 
@@ -59,6 +60,9 @@ class TDS1820 : public TDeviceBank {
   // Limits in Celsius; a status code.
   int WriteLimits(TSensorInfo* record, double high, double low);
   TAlarmType AlarmState(int i);
+  // Who draws parasite power, as learned at this session's first conversion or limit write and after each
+  // search.
+  const ParasitePower& Power() const { return power_; }
   // Appends the reading to the session's log (only a changed one when asked).
   void LogReading(TSensorInfo* record, bool onlyChanged);
 
@@ -78,6 +82,9 @@ class TDS1820 : public TDeviceBank {
   TSearchNextEvent OnSearchNext;
   TSearchFoundEvent OnSearchFound;
   TProgressEvent OnProgress;
+  // A parasite-powered sensor on an adapter without a strong pull-up, whose conversions and limit writes
+  // therefore fail; once per sensor.
+  TSensorEvent OnUnpowered;
 
  protected:
   void Deleting(TSensorInfo& record) override { Fire(OnDeleteSensor, this, &record); }
@@ -89,11 +96,19 @@ class TDS1820 : public TDeviceBank {
   int EmulatedSearch();
   TSensorInfo* AddFound(TMState& state, const RomWords& rom);
   bool IsSimulated(const TSensorInfo& record) const;
+  // The sensors on the network, whose power is asked.
+  std::vector<TSensorInfo*> PowerSensors() const;
   Scratchpad EmulatedScratchpad();
   int ProcessScratchpad(TSensorInfo& record, const Scratchpad& scratch);
   int KeepReading(TSensorInfo& record, const ScratchpadReading& reading);
   int16_t TouchReset();
   int16_t TouchByte(uint8_t byte);
+  // Learns the network's power once per session, before its first conversion or limit write.
+  void KnowPower();
+  // Arms the strong pull-up to follow the next byte for the record (null: every parasite-powered sensor);
+  // false when the adapter has none, which the sensors concerned are told of.
+  bool PrimePullUp(const TSensorInfo* record);
+  void EndPullUp();
   void ReportError(TSensorInfo* record, int code);
   void ReportNetworkShorted();
   // Both false when a handler destroyed the bank meanwhile; the caller must then leave at once.
@@ -104,6 +119,7 @@ class TDS1820 : public TDeviceBank {
   TTempFormat tempFormat_ = tfCelsius;
   std::string tempUnit_;
   std::mt19937 random_;
+  ParasitePower power_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -121,10 +121,15 @@ void TDS2405::SetSwitch(int i, bool state) {
   // This one addressed access toggles the output.
   if (data[kSwitchStatus] >= 1)
     data[kSwitchStatus] = Session->DriverCalls().TMAccess(Session->Handle(), buffer);
-  if (data[kSwitchStatus] <= 0)
+  if (data[kSwitchStatus] <= 0) {
     ReportError(record, data[kSwitchStatus]);
-  else
-    Fire(OnChange, this, state);
+    return;
+  }
+  // The record shows the switch as it now is, for whoever reads the record before the next access (the
+  // cycle's results are published from it); a conducting output holds its pin low.
+  data[kSwitchState] = state ? 1 : 0;
+  if (state) data[kSwitchLevel] = 0;
+  Fire(OnChange, this, state);
 }
 
 void TDS2405::ReportError(TSensorInfo* record, int code) {

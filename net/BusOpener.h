@@ -12,6 +12,7 @@ namespace fw {
 struct BusOpening {
   std::unique_ptr<OneWireBus> bus;  // null when the device cannot be opened
   std::string problem;              // why not, for the operator
+  std::string notice;               // what the operator should know of a bus that did open
 };
 
 class BusOpener {

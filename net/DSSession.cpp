@@ -66,6 +66,7 @@ int16_t TDSSession::PortTypeNumber(TDriver type) {
 void TDSSession::SetActive(bool value) {
   if (value) {
     active_ = Open();
+    if (active_) ++opened_;
     if (sensorLog_) sensorLog_->SetSession_Handle(active_ ? handle_ : -1);
     if (active_) Fire(OnInit, this);
   } else {

@@ -36,6 +36,8 @@ class TDSSession : public TObject {
   void SetDriver(const std::string& text) { driverText_ = text; }
 
   int32_t Handle() const { return handle_; }
+  // How many sessions were opened so far: what a bank learned of the network holds for one of them.
+  uint32_t Opened() const { return opened_; }
   TmexDriver& DriverCalls() { return driver_; }
 
   bool Open();
@@ -66,6 +68,7 @@ class TDSSession : public TObject {
   TDriver portType_ = drvDS9097E;
   SensorLogLink* sensorLog_ = nullptr;
   int32_t handle_ = -1;
+  uint32_t opened_ = 0;
   std::string mainDriverText_;
   std::string driverText_;
 };

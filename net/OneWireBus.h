@@ -32,6 +32,8 @@ class OneWireBus {
   // One time slot: writing 1 is a read slot; returns the level sampled on the line.
   virtual bool TouchBit(bool bit) = 0;
   virtual void SetPowerLevel(PowerLevel level) = 0;
+  // Whether the adapter can hold the strong pull-up at all; SetPowerLevel changes nothing on one that cannot.
+  virtual bool HasStrongPullUp() const { return true; }
 
   // Byte-wise and search operations; adapters with hardware support for them override these.
   // A reset and, when a device answered it, Match ROM with `rom`: the reset's answer.

@@ -12,7 +12,8 @@
 
 namespace fw {
 
-PortOpener::PortOpener(std::string stationFolder) : stationFolder_(std::move(stationFolder)) {}
+PortOpener::PortOpener(std::string stationFolder, int serialBaud)
+    : stationFolder_(std::move(stationFolder)), serialBaud_(serialBaud) {}
 
 PortOpener::~PortOpener() {
   for (auto& [path, network] : networks_)
@@ -45,7 +46,7 @@ std::shared_ptr<SimNetwork> PortOpener::Network(const std::string& path, std::st
 
 BusOpening PortOpener::Open(const std::string& portValue, int16_t portType) {
   const std::optional<SimulatorPort> simulator = ParseSimulatorPort(portValue);
-  if (!simulator && portValue.starts_with('/')) return OpenSerialAdapter(portValue, portType);
+  if (!simulator && portValue.starts_with('/')) return OpenSerialAdapter(portValue, portType, serialBaud_);
   if (!simulator && portValue.starts_with("usb:")) return OpenUsbAdapter(portValue);
   if (NamesKernelMaster(portValue)) return OpenKernelMaster(portValue);
   if (!simulator) return {nullptr, "no adapter backend can open this device yet"};

@@ -10,14 +10,16 @@
 
 #include "net/BusOpener.h"
 #include "net/PortMap.h"
+#include "net/serial/Ds2480Protocol.h"
 #include "net/sim/SimNetwork.h"
 
 namespace fw {
 
 class PortOpener : public BusOpener {
  public:
-  // Relative simulator paths are taken from the station folder.
-  explicit PortOpener(std::string stationFolder = {});
+  // Relative simulator paths are taken from the station folder; a DS9097U's link runs at `serialBaud`
+  // (115200, or 9600 for a long cable).
+  explicit PortOpener(std::string stationFolder = {}, int serialBaud = ds2480::kFastBaud);
   ~PortOpener() override;
 
   BusOpening Open(const std::string& portValue, int16_t portType) override;
@@ -30,6 +32,7 @@ class PortOpener : public BusOpener {
 
  private:
   std::string stationFolder_;
+  int serialBaud_;
   std::string StateFileOf(const std::filesystem::path& description) const;
 
   std::map<std::string, std::shared_ptr<SimNetwork>> networks_;

@@ -77,6 +77,7 @@ bool TmexBusDriver::Present(ResetAnswer answer) {
 
 int16_t TmexBusDriver::TMExtendedStartSession(int16_t portNum, int16_t portType) {
   openProblem_.clear();
+  openNotice_.clear();
   const char* adapter = AdapterOfType(portType);
   if (!adapter || portType == kPortTypeParallel) {
     openProblem_ = adapter ? std::string("no driver for the ") + adapter + " on this system"
@@ -94,6 +95,7 @@ int16_t TmexBusDriver::TMExtendedStartSession(int16_t portNum, int16_t portType)
     openProblem_ = name + " (" + value + "): " + opening.problem;
     return 0;
   }
+  openNotice_ = std::move(opening.notice);
   while (sessions_.count(nextHandle_))
     nextHandle_ = nextHandle_ < 32767 ? nextHandle_ + 1 : 1;
   int32_t handle = nextHandle_;
@@ -271,7 +273,8 @@ int16_t TmexBusDriver::TMOneWireLevel(int32_t handle, int16_t operation, int16_t
   Session* session = Find(handle);
   if (!session) return kErrSessionNotValid;
   // Operation 0 sets the level: 0 normal, 1 strong pull-up, now (primed 0) or after the next byte (primed 2).
-  if (operation != 0 || levelMode < 0 || levelMode > 1 || (primedMode != 0 && primedMode != 2))
+  if (operation != 0 || levelMode < 0 || levelMode > 1 || (primedMode != 0 && primedMode != 2) ||
+      (levelMode == 1 && !session->bus->HasStrongPullUp()))
     return kErrNotSupported;
   session->strongPullUpPrimed = levelMode == 1 && primedMode == 2;
   if (!session->strongPullUpPrimed)

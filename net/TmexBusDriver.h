@@ -39,6 +39,8 @@ class TmexBusDriver : public TmexDriver {
   void SetPorts(PortMap ports) { ports_ = std::move(ports); }
   // Why the last TMExtendedStartSession gave no session; empty after one that did.
   const std::string& OpenProblem() const { return openProblem_; }
+  // What the operator should know of the adapter the last TMExtendedStartSession opened; usually empty.
+  const std::string& OpenNotice() const { return openNotice_; }
   // The device description the driver gives for a family, empty for an unknown one.
   static const char* FamilyDescription(int family);
 
@@ -66,6 +68,7 @@ class TmexBusDriver : public TmexDriver {
   std::map<int32_t, Session> sessions_;
   int32_t nextHandle_ = 1;
   std::string openProblem_;
+  std::string openNotice_;
 };
 
 }  // namespace fw

@@ -54,6 +54,8 @@ class TmexDriver {
   virtual int16_t TMTouchByte(int32_t handle, int16_t byte) = 0;
   // Sends `length` bytes; the buffer then holds the bytes read back. Returns the count or an error.
   virtual int16_t TMBlockStream(int32_t handle, uint8_t* buffer, int16_t length) = 0;
+  // The level set (0 normal, 1 strong pull-up), now or primed for after the next byte; -3 where the adapter
+  // has no strong pull-up.
   virtual int16_t TMOneWireLevel(int32_t handle, int16_t operation, int16_t levelMode,
                                  int16_t primedMode) = 0;
   virtual int16_t TMGetFamilySpec(int32_t handle, TMState& state,

@@ -27,10 +27,12 @@ echo
 echo "figure                                   measured                      goal"
 echo "---------------------------------------  ----------------------------  ----------------"
 row() { awk -F'|' '{ printf "%-39s  %-28s  %s\n", $1, $2, $3 }'; }
-# Ratios printed by the benchmarks themselves: "ours / theirs: wall W, cpu C (goal: wall G)".
-sed -n 's/^\(.*\): wall \([0-9.]*\), cpu \([0-9.]*\) (goal: wall \(.*\))$/\1|\2 x (cpu \3 x)|\4/p' "$out" | row
+# Ratios printed by the benchmarks themselves: "ours / theirs: wall W, cpu C (goal: wall G)", or without the
+# CPU part for a modelled time.
+sed -n -e 's/^\(.*\): wall \([0-9.]*\), cpu \([0-9.]*\) (goal: wall \(.*\))$/\1|\2 x (cpu \3 x)|\4/p' \
+  -e 's/^\(.*\): wall \([0-9.]*\) (goal: wall \(.*\))$/\1|\2 x|\3/p' "$out" | row
 # Other figures they print with a goal: "figure: measured (goal: G)", such as milliseconds.
-grep -v ': wall [0-9.]*, cpu [0-9.]* (goal' "$out" | sed -n 's/^\([^:]*\): \(.*\) (goal: \(.*\))$/\1|\2|\3/p' | row
+grep -v ': wall [0-9.]*\(, cpu [0-9.]*\)\? (goal' "$out" | sed -n 's/^\([^:]*\): \(.*\) (goal: \(.*\))$/\1|\2|\3/p' | row
 # The exports of a million items, in seconds.
 awk '/^Export\/[0-4]/ { form[$1] = $2 " " $3 }
      END {

@@ -82,9 +82,7 @@ MqttPage::MqttPage(QWidget* parent)
 }
 
 void MqttPage::Translate(const StationTexts& texts) {
-  TranslateWindow(*this, kMqttPageTexts, texts);
-  // The page is the root here, so its own caption (the tab's title) is set by hand.
-  setWindowTitle(Q(texts.Text(kMqttPageTexts[0])));
+  TranslatePage(*this, kMqttPageTexts, texts);
 }
 
 void MqttPage::EnabledChange() {

@@ -1,6 +1,7 @@
 #include "ui/OptionUnit.h"
 
 #include "ui/MqttPage.h"
+#include "ui/OwServerPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,6 +145,8 @@ TOptionForm::TOptionForm(StationSettings& settings, TDS1820& thermometers,
   pages_->addTab(BuildColourPage(), QString());
   mqtt_ = new MqttPage(this);
   pages_->addTab(mqtt_, QString());
+  owServer_ = new OwServerPage(this);
+  pages_->addTab(owServer_, QString());
   connect(pages_, &QTabWidget::currentChanged, this, &TOptionForm::PageControl1Change);
 
   auto* panel = new QWidget(this);
@@ -209,7 +212,7 @@ QWidget* TOptionForm::BuildGeneralPage() {
     portType_->addItem(QLatin1String(adapter.name));
   connect(portType_, &QComboBox::activated, this, &TOptionForm::PTypeComboChange);
   portsBox_ = new PortDeviceBox(page);
-  interval_ = new BoundedEdit(0.01, 1300000, 2, page);
+  interval_ = new BoundedEdit(kIntervalMin, kIntervalMax, 2, page);
   interval_->setObjectName(QStringLiteral("IntervalTEdit"));
   convTime_ = new BoundedEdit(100, 5000, 0, page);
   convTime_->setObjectName(QStringLiteral("TConvEdit"));
@@ -404,6 +407,7 @@ void TOptionForm::Translate() {
   TranslateWindow(*this, kOptionFormTexts, texts_);
   TranslateWindow(*this, std::span(&kOptionCancelCaption, 1), texts_);
   mqtt_->Translate(texts_);
+  owServer_->Translate(texts_);
   for (int i = 0; i < pages_->count(); ++i)
     pages_->setTabText(i, pages_->widget(i)->windowTitle());
   std::array<QString, 16> names;
@@ -424,6 +428,7 @@ bool TOptionForm::Running() const {
 
 int TOptionForm::HelpTopic() const {
   if (pages_->currentWidget() == mqtt_) return kHelpMqttPage;
+  if (pages_->currentWidget() == owServer_) return kHelpOwServerPage;
   return kOptionHelpTopic + pages_->currentIndex();
 }
 
@@ -467,6 +472,7 @@ void TOptionForm::FormShow() {
   table_ = s.Table;
   status_ = s.Status;
   mqtt_->Load(s.Mqtt);
+  owServer_->Load(s.OwServer);
   LoadChartControls();
   FillChartLists();
   loading_ = false;
@@ -626,6 +632,7 @@ void TOptionForm::StoreOnOk() {
   s.Table = table_;
   s.Status = status_;
   mqtt_->Store(s.Mqtt);
+  owServer_->Store(s.OwServer);
   if (!Running()) {
     for (TSensorInfo* record : chartList_->Left())
       record->Params[prm::SeriesIndex] = kSeriesNone;

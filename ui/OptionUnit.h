@@ -28,6 +28,7 @@ namespace fw {
 
 class BoundedEdit;
 class MqttPage;
+class OwServerPage;
 class ChartLists;
 class ColourPicker;
 class PortDeviceBox;
@@ -147,6 +148,7 @@ class TOptionForm : public QDialog {
 
   QTabWidget* pages_;
   MqttPage* mqtt_ = nullptr;
+  OwServerPage* owServer_ = nullptr;
   QComboBox* portNum_ = nullptr;
   QComboBox* portType_ = nullptr;
   PortDeviceBox* portsBox_ = nullptr;

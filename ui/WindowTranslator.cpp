@@ -77,4 +77,10 @@ int TranslateWindow(QWidget& window, std::span<const TextDefault> texts, const S
   return done;
 }
 
+void TranslatePage(QWidget& page, std::span<const TextDefault> texts, const StationTexts& catalogue) {
+  TranslateWindow(page, texts, catalogue);
+  // The page is the root of its texts, so its own caption is set here.
+  page.setWindowTitle(QString::fromStdString(catalogue.Text(texts.front())));
+}
+
 }  // namespace fw

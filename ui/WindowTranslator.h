@@ -18,5 +18,8 @@ namespace fw {
 QObject* FindComponent(QWidget& window, std::string_view path);
 // Sets every text of `texts` that names an object; returns how many did.
 int TranslateWindow(QWidget& window, std::span<const TextDefault> texts, const StationTexts& catalogue);
+// A page of a tabbed dialog: as a window, and its caption (the first text, "Sheet.Caption") is its title,
+// which the dialog shows on its tab.
+void TranslatePage(QWidget& page, std::span<const TextDefault> texts, const StationTexts& catalogue);
 
 }  // namespace fw

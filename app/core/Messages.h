@@ -94,9 +94,18 @@ enum class Msg : int {
 
 inline constexpr int kMessageCount = 79;
 
-// The station's own journal line for a list file that held damaged or foreign records.
+// The station's own journal lines: a list file that held damaged or foreign records; a parasite-powered
+// sensor on an adapter without a strong pull-up; what the adapter's driver noted while connecting (its
+// detail follows as the entry's extra text).
 inline constexpr TextDefault kListDamaged{"Messages", "ListDamaged",
                                           "Список %s повреждён, пропущено записей: %d"};
+inline constexpr TextDefault kParasiteUnpowered{
+    "Messages", "ParasiteUnpowered",
+    "Датчик %s питается от линии (паразитное питание), а адаптер %s не даёт сильной подтяжки: датчик не "
+    "сможет измерять температуру и сохранять пределы"};
+inline constexpr TextDefault kAdapterNote{"Messages", "AdapterNote",
+                                          "Адаптер %s на порту %s: замечание при подключении"};
+inline constexpr std::array<TextDefault, 3> kJournalTexts{kListDamaged, kParasiteUnpowered, kAdapterNote};
 extern const std::array<TextDefault, kMessageCount> kMessages;
 
 inline const TextDefault& MessageDefault(Msg message) {

@@ -1,7 +1,6 @@
 #include "app/core/MqttPublisher.h"
 
 #include <array>
-#include <cmath>
 #include <sstream>
 
 #include "app/core/StationTexts.h"
@@ -21,21 +20,11 @@ constexpr TextDefault kMqttNotStarted{"Messages", "MqttNotStarted", "Публи�
 constexpr std::array<TextDefault, 4> kMqttTexts{kMqttConnected, kMqttLost, kMqttRefused, kMqttNotStarted};
 const TextTableRegistration kRegistered(kMqttTexts);
 
-constexpr double kReadAllowance = 0.25;  // seconds a scratchpad read may take on the slowest adapter
-constexpr int kShortestExpiry = 30;
-
 std::string AnnouncedFile(const StationPaths& paths) {
   return (paths.Data() / "mqtt_announced.txt").string();
 }
 
 }  // namespace
-
-int ExpireAfter(double interval, const TDS1820& sensors) {
-  const int count = sensors.Count();
-  const double conversions = sensors.TimeConv / 1000.0 * (sensors.SkipFamily ? 1 : count);
-  const double cycle = interval + conversions + kReadAllowance * count;
-  return std::max(kShortestExpiry, static_cast<int>(std::ceil(3 * cycle)));
-}
 
 MqttPublisher::MqttPublisher(const StationTexts& texts,
                              std::function<void(const std::string&, const std::string&)> journal,

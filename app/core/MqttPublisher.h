@@ -16,6 +16,7 @@
 #include "app/core/MonitorState.h"
 #include "app/core/MqttLink.h"
 #include "app/core/MqttSettings.h"
+#include "app/core/ReadingExpiry.h"
 #include "app/core/StationFolder.h"
 #include "app/core/StationView.h"
 
@@ -69,9 +70,5 @@ class MqttPublisher {
   std::map<std::string, std::string> configsSent_;              // config topic: its payload
   std::set<std::string> sensorsAnnounced_, switchesAnnounced_;  // serial texts
 };
-
-// Seconds without a message after which Home Assistant shows an entity unavailable: three cycles of the
-// bank as set, and never less than half a minute, so that a slow broker does not make entities flicker.
-int ExpireAfter(double interval, const TDS1820& sensors);
 
 }  // namespace fw

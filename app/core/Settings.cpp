@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kRegistersKey = "Registers";
 constexpr const char* kSimulatedRegisters = "simulator";
+constexpr const char* kSerialBaudKey = "SerialBaud";
 
 std::vector<IniBinding> PortBindings(StationSettings& s) {
   std::vector<IniBinding> list;
@@ -81,6 +82,8 @@ std::vector<IniBinding> Bindings(StationSettings& s) {
   list.push_back({"TrayIcon", "Index", &s.TrayIcon.Index});
   for (IniBinding& binding : MqttBindings(s.Mqtt))
     list.push_back(std::move(binding));
+  for (IniBinding& binding : OwServerBindings(s.OwServer))
+    list.push_back(std::move(binding));
   std::vector<IniBinding> ports = PortBindings(s);
   list.insert(list.end(), ports.begin(), ports.end());
   return list;
@@ -95,7 +98,8 @@ void ApplyChecks(StationSettings& s) {
   if (g.PortType == kPortTypeDS1410E && g.PortNum > 2) g.PortNum = 1;  // two parallel ports only
 
   auto& m = s.Measurement;
-  if (m.IntervalT < 0.01) m.IntervalT = 1.0;
+  if (m.IntervalT < kIntervalMin) m.IntervalT = 1.0;
+  m.IntervalT = std::min(m.IntervalT, kIntervalMax);
   m.TConvert = std::clamp(m.TConvert, 1, 5000);
 
   auto& l = s.LogFile;
@@ -106,6 +110,7 @@ void ApplyChecks(StationSettings& s) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(*sound, error)) sound->clear();
   }
+  CheckOwServerKeys(s.OwServer);
 }
 
 }  // namespace
@@ -139,6 +144,8 @@ StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths) {
   ReadBindings(ini, Bindings(settings));
   settings.SimulatedRegisters =
       SameText(Trim(ini.ReadString("Ports", kRegistersKey, "")), kSimulatedRegisters);
+  if (ini.ReadInteger("Ports", kSerialBaudKey, ds2480::kFastBaud) == ds2480::kBaseBaud)
+    settings.SerialBaud = ds2480::kBaseBaud;
   ApplyChecks(settings);
   return settings;
 }
@@ -147,6 +154,7 @@ void WriteSettings(IniFile& ini, const StationSettings& settings) {
   StationSettings copy = settings;
   WriteBindings(ini, Bindings(copy));
   if (settings.SimulatedRegisters) ini.WriteString("Ports", kRegistersKey, kSimulatedRegisters);
+  if (settings.SerialBaud == ds2480::kBaseBaud) ini.WriteInteger("Ports", kSerialBaudKey, ds2480::kBaseBaud);
 }
 
 void WritePorts(IniFile& ini, const StationSettings& settings) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/core/MqttSettings.h"
+#include "app/core/OwServerSettings.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/PortMap.h"
 #include "net/TmexConst.h"
+#include "net/serial/Ds2480Protocol.h"
 
 namespace fw {
 
@@ -30,6 +32,10 @@ TDriver DriverOfPortType(int portType);
 // The sensor table's eight column widths while section ObjLst is missing (the first start).
 inline constexpr std::array<int, 8> kFirstStartColumnWidths{65, 190, 140, 140, 60, 55, 115, 95};
 inline constexpr int kDefaultColumnWidth = 100;
+
+// The poll interval's range in seconds; the wait is counted in whole milliseconds of 32 bits.
+inline constexpr double kIntervalMin = 0.01;
+inline constexpr double kIntervalMax = 1300000;
 
 struct StationSettings {
   struct GeneralKeys {
@@ -99,6 +105,7 @@ struct StationSettings {
   // Check marks of the "Вид" menu: table, status bar, chart, toolbar.
   std::array<bool, 4> View{true, true, true, true};
   MqttKeys Mqtt;
+  OwServerKeys OwServer;
   struct TrayIconKeys {
     int Index = -1;  // the sensor the tray shows; -1 none
   } TrayIcon;
@@ -110,6 +117,9 @@ struct StationSettings {
   // "Registers=simulator" in [Ports]: a simulated register file instead of the machine's port registers
   // (the demo station, machines without a parallel port). Written only when set.
   bool SimulatedRegisters = false;
+  // "SerialBaud=9600" in [Ports]: a DS9097U's link stays at 9600 baud, for a long cable; otherwise it runs at
+  // 115200. Written only when 9600.
+  int SerialBaud = ds2480::kFastBaud;
 
   // What PortMap gives for each name when the file has no [Ports] entry.
   static std::vector<std::pair<std::string, std::string>> DefaultPorts();

@@ -32,6 +32,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
       Mqtt(
           Texts, [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::string& text) { Views.Status.SetPanelText(spEvent, text); }),
+      Ow(
+          Texts, [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this](const std::string& text) { Views.Status.SetPanelText(spEvent, text); }),
       Monitor(PartsOfMonitor()),
       Commands(Actions, TempLst, Tray, Monitor, Tables, Views.Table),
       Manager(PartsOfManager()) {
@@ -54,6 +57,9 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
   TempLst.OnProgress = [this](TObject*, int percent) { Monitor.TempLstProgress(percent); };
   TempLst.OnEndRead = [this](TObject*) { Monitor.TempLstEndRead(); };
   TempLst.OnChange = [this](TObject*, TSensorInfo* item) { Monitor.TempLstChange(item); };
+  TempLst.OnUnpowered = [this](TObject*, TSensorInfo* item) {
+    AddJournal(Texts.Text(kParasiteUnpowered, {item->Name, Session.AdapterName()}));
+  };
 }
 
 Station::~Station() {
@@ -85,6 +91,7 @@ MonitorParts Station::PartsOfMonitor() {
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::vector<SensorReading>& readings) {
             Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), Settings.Measurement.IntervalT);
+            Ow.Serve(OwSnapshotOf(readings, TempLst, SwLst, Settings.Measurement.IntervalT));
           },
           [this](TMonitorState state) { Mqtt.MonitorStateChanged(state); }};
 }
@@ -175,6 +182,7 @@ void Station::StartupMainWindow() {
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();
   Mqtt.Configure(Settings.Mqtt, Paths);
+  Ow.Configure(Settings.OwServer);
   Port.SetOpened(true);
   Monitor.SetState(msNoNetwork);
   StartSession();
@@ -203,6 +211,8 @@ void Station::SessionBeforeInit() {
 }
 
 void Station::SessionInit() {
+  if (const std::string notice = host_.openNotice ? host_.openNotice() : ""; !notice.empty())
+    AddJournal(Texts.Text(kAdapterNote, {Session.AdapterName(), Session.PortName()}), notice);
   Monitor.SetState(msStopped);
   if (TempLst.Count() == 0) Views.Questions.NoSensorWarning(Texts.Message(Msg::NoSensors));
   Views.Status.ShowPanels();
@@ -303,6 +313,7 @@ void Station::ApplyOptions(bool reconnect) {
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.RepaintOptionCells();
   Mqtt.Configure(Settings.Mqtt, Paths);
+  Ow.Configure(Settings.OwServer);
   AddJournal(Texts.Message(Msg::SettingsChanged));
 }
 
@@ -337,6 +348,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   }
   Monitor.ReleaseAllOutputs();
   Mqtt.Stop();
+  Ow.Stop();
   Sound.Silence();
   Session.OnError = nullptr;
   Session.SetActive(false);

@@ -20,6 +20,7 @@
 #include "app/core/MonitorController.h"
 #include "app/core/MonitorTables.h"
 #include "app/core/MqttPublisher.h"
+#include "app/core/OwServer.h"
 #include "app/core/SensorCommands.h"
 #include "app/core/SensorManager.h"
 #include "app/core/Settings.h"
@@ -49,6 +50,8 @@ struct StationHost {
   TDSLog::Clock clock = Now;
   // The driver's port map follows a [Ports] section changed in the options; empty: it keeps its own.
   std::function<void(const PortMap&)> remapPorts;
+  // What the driver noted of the adapter at the last session start, for the journal; empty: nothing.
+  std::function<std::string()> openNotice;
 };
 
 class Station {
@@ -82,6 +85,7 @@ class Station {
   AlarmOutputs Outputs;
   LogHost Log;
   MqttPublisher Mqtt;
+  OwServer Ow;  // OWFS clients' owserver
   MonitorController Monitor;
   SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
   SensorManager Manager;    // the sensor manager's operations on the banks

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
-      kMessages,        {&kListDamaged, 1},   kWindowTexts,       kMainFormTexts,    kObjLstHeaderTexts,
+      kMessages,        kJournalTexts,        kWindowTexts,       kMainFormTexts,    kObjLstHeaderTexts,
       kEventFormTexts,  kThermoFormTexts,     kAboutBoxTexts,     kLogWindowTexts,   ActionTexts(),
       kOptionFormTexts, kOptionComposedTexts, kOptionColourNames, kManagerFormTexts, kManagerOwnTexts, kLanguageTraits};
   return tables;

@@ -1,6 +1,8 @@
 #include "net/serial/Ds2480Bus.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "net/serial/Ds2480Protocol.h"
 
@@ -10,9 +12,14 @@ using namespace ds2480;
 
 namespace {
 
-constexpr int kBaud = 9600;
 // Bytes per exchange in data mode, well inside any tty buffer.
 constexpr size_t kChunk = 64;
+// How long the chip's answer to the timing byte, or to a rate change, may take to come and be dropped.
+constexpr int kSettleMs = 5;
+
+void Settle() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+}
 
 }  // namespace
 
@@ -20,23 +27,55 @@ bool Ds2480Bus::Detect() {
   dataMode_ = false;
   pullUp_ = false;
   SerialLine& line = Line();
+  // A chip left at a raised rate, which a converter without a break would not reset, is told to drop back.
+  if (linkBaud_ > kBaseBaud && line.SetBaud(linkBaud_)) {
+    const uint8_t back[] = {kCommandMode, kStopPulse, ConfigCommand(kParamBaud, *BaudValue(kBaseBaud))};
+    if (line.Write(back)) Settle();
+  }
+  linkBaud_ = kBaseBaud;
   // Some USB serial converters send no break: leaving data mode, a pulse and the search accelerator
   // brings a chip that is still powered to command mode all the same.
   const uint8_t settle[] = {kCommandMode, kStopPulse, kSearchAcceleratorOff};
-  if (!line.SetBaud(kBaud) || !line.Write(settle) || !line.Break()) return false;
+  if (!line.SetBaud(kBaseBaud) || !line.Write(settle) || !line.Break()) return false;
   line.DropInput();
-  // The timing byte lets the chip measure the baud rate; a chip already in step answers it as a reset.
+  // The timing byte lets the chip measure the baud rate; a chip already in step answers it as a reset,
+  // which is dropped.
   const uint8_t timing = kTimingByte;
   if (!line.Write({&timing, 1})) return false;
+  Settle();
   std::array<uint8_t, kSetup.size() + 1> replies{};
   if (!Transfer(kSetup, std::span(replies).first(kSetup.size()))) return false;
-  // Answers from before the set-up (to the timing byte, to the stop of a pulse) have both top bits set,
-  // which no answer to the set-up has.
+  // Answers from before the set-up (to the timing byte, to the stop of a pulse) that came late have both
+  // top bits set, which no answer to the set-up has.
   for (int stray = 0; stray < 2 && (replies[0] & 0xC0) == 0xC0; ++stray) {
     if (Line().Read(std::span(replies).last(1), kReplyTimeoutMs) != 1) return false;
     std::rotate(replies.begin(), replies.begin() + 1, replies.end());
   }
-  return SetupAnswered(std::span(replies).first<kSetup.size()>());
+  if (!SetupAnswered(std::span(replies).first<kSetup.size()>())) return false;
+  if (wantedBaud_ == kBaseBaud || RaiseBaud()) return true;
+  // The converter cannot follow: the chip is found again, at 9600 for good.
+  notice_ = "the serial converter did not follow the DS2480B to " + std::to_string(wantedBaud_) +
+            " baud; the link stays at 9600 baud";
+  wantedBaud_ = kBaseBaud;
+  return Detect();
+}
+
+bool Ds2480Bus::RaiseBaud() {
+  SerialLine& line = Line();
+  const std::optional<uint8_t> value = BaudValue(wantedBaud_);
+  if (!value) return false;
+  // The chip answers at its new rate, which the port cannot read yet: that answer is waited for (a
+  // converter may give nothing for it) and dropped, and only then the port follows.
+  const uint8_t change = ConfigCommand(kParamBaud, *value);
+  uint8_t garbled = 0;
+  if (!line.Write({&change, 1})) return false;
+  line.Read({&garbled, 1}, kSettleMs);
+  if (!line.SetBaud(wantedBaud_)) return false;
+  linkBaud_ = wantedBaud_;
+  Settle();
+  const uint8_t ask = ConfigCommand(kParamRead, kParamBaud >> 3);
+  uint8_t told = 0xFF;
+  return Transfer({&ask, 1}, {&told, 1}) && told == *value;
 }
 
 void Ds2480Bus::Mode(bool data, std::vector<uint8_t>& packet) {

@@ -1,5 +1,7 @@
 #include "net/serial/Ds2480Protocol.h"
 
+#include <iterator>
+
 namespace fw::ds2480 {
 namespace {
 
@@ -7,7 +9,19 @@ bool BitAt(std::span<const uint8_t> bytes, int index) {
   return (bytes[index / 8] >> (index % 8)) & 1;
 }
 
+constexpr int kRates[] = {9600, 19200, 57600, 115200};
+
 }  // namespace
+
+std::optional<uint8_t> BaudValue(int baud) {
+  for (uint8_t code = 0; code < std::size(kRates); ++code)
+    if (kRates[code] == baud) return static_cast<uint8_t>(code << 1);
+  return std::nullopt;
+}
+
+int BaudOfValue(uint8_t value) {
+  return kRates[(value >> 1) & 3];
+}
 
 std::optional<ResetAnswer> DecodeReset(uint8_t reply) {
   if ((reply & 0xC0) != 0xC0) return std::nullopt;

@@ -50,6 +50,14 @@ inline constexpr uint8_t kParamSampleOffset = 0x50;
 inline constexpr uint8_t kParamBaud = 0x70;
 inline constexpr uint8_t kPullUpEndless = 0x0E;
 
+// The chip starts at 9600 baud after power-on or a break, and takes the host's rate from the timing byte.
+inline constexpr int kBaseBaud = 9600;
+inline constexpr int kFastBaud = 115200;
+// The baud-rate parameter's value bits for a rate (9600, 19200, 57600, 115200); nullopt for another rate.
+std::optional<uint8_t> BaudValue(int baud);
+// The rate of the value bits.
+int BaudOfValue(uint8_t value);
+
 constexpr uint8_t ConfigCommand(uint8_t param, uint8_t value) {
   return kConfig | param | value;
 }

@@ -17,6 +17,7 @@ class PassiveBus : public SerialAdapterBus {
   ResetAnswer Reset() override;
   bool TouchBit(bool bit) override;
   void SetPowerLevel(PowerLevel /*level*/) override {}
+  bool HasStrongPullUp() const override { return false; }
   uint8_t TouchByte(uint8_t byte) override;
   void Block(std::span<uint8_t> bytes) override;
   // One exchange per ROM bit: the direction of a bit goes out with the two read slots of the next.

@@ -9,6 +9,8 @@ BusFault SerialAdapterBus::TakeFault() {
 }
 
 bool SerialAdapterBus::Transfer(std::span<const uint8_t> out, std::span<uint8_t> in) {
+  // Whatever came unasked (a late answer, noise) would shift every answer after it.
+  line_->DropInput();
   return line_->Write(out) && line_->Read(in, kReplyTimeoutMs) == in.size();
 }
 

@@ -3,6 +3,7 @@
 // milliseconds, and one resynchronisation after a failure, whose fault the call then reports.
 
 #include <memory>
+#include <string>
 
 #include "net/OneWireBus.h"
 #include "net/serial/SerialLine.h"
@@ -14,6 +15,8 @@ class SerialAdapterBus : public OneWireBus {
   // Brings the adapter into a known state and checks that it answers as it should; false when no such
   // adapter is on the line.
   virtual bool Detect() = 0;
+  // What the operator should know of the adapter found, such as a link slower than asked; empty for nothing.
+  virtual std::string Notice() const { return {}; }
   BusFault TakeFault() override;
 
   static constexpr int kReplyTimeoutMs = 250;
@@ -22,7 +25,8 @@ class SerialAdapterBus : public OneWireBus {
   explicit SerialAdapterBus(std::unique_ptr<SerialLine> line) : line_(std::move(line)) {}
 
   SerialLine& Line() { return *line_; }
-  // Sends the bytes and reads as many answers as `in` holds; false when the line fails or stays silent.
+  // Drops stale input, sends the bytes and reads as many answers as `in` holds; false when the line fails
+  // or stays silent.
   bool Transfer(std::span<const uint8_t> out, std::span<uint8_t> in);
   // Transfer within a call: after a failure nothing more is sent until the fault is taken.
   bool Exchange(std::span<const uint8_t> out, std::span<uint8_t> in);

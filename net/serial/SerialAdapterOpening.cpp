@@ -11,7 +11,7 @@ constexpr int16_t kPortTypePassive = 1, kPortTypeDs2480 = 5;
 
 }  // namespace
 
-BusOpening OpenSerialAdapter(const std::string& path, int16_t portType) {
+BusOpening OpenSerialAdapter(const std::string& path, int16_t portType, int ds2480Baud) {
   if (portType != kPortTypePassive && portType != kPortTypeDs2480)
     return {nullptr, "a serial device takes a DS9097E or a DS9097U adapter"};
   std::string problem;
@@ -19,14 +19,15 @@ BusOpening OpenSerialAdapter(const std::string& path, int16_t portType) {
   if (!line) return {nullptr, problem};
   std::unique_ptr<SerialAdapterBus> bus;
   if (portType == kPortTypeDs2480)
-    bus = std::make_unique<Ds2480Bus>(std::move(line));
+    bus = std::make_unique<Ds2480Bus>(std::move(line), ds2480Baud);
   else
     bus = std::make_unique<PassiveBus>(std::move(line));
   if (!bus->Detect())
     return {nullptr, std::string("adapter not found: no ") +
                          (portType == kPortTypeDs2480 ? "DS9097U (DS2480B)" : "DS9097E") + " answers on " +
                          path};
-  return {std::move(bus), {}};
+  std::string notice = bus->Notice();
+  return {std::move(bus), {}, std::move(notice)};
 }
 
 }  // namespace fw

@@ -110,7 +110,8 @@ bool TtyLine::SetBaud(int baud) {
   if (::tcgetattr(fd_, &tio) != 0) return Lost();
   ::cfsetispeed(&tio, speed);
   ::cfsetospeed(&tio, speed);
-  return ::tcsetattr(fd_, TCSANOW, &tio) == 0 || Lost();
+  // What was written still leaves at the rate it was meant for.
+  return ::tcsetattr(fd_, TCSADRAIN, &tio) == 0 || Lost();
 }
 
 bool TtyLine::Break() {

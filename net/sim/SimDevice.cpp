@@ -19,6 +19,7 @@ SimFaults SimDevice::Faults() const {
 }
 
 ResetAnswer SimDevice::Reset() {
+  EndPower();
   SimFaults faults = Faults();
   out_.clear();
   inBits_ = 0;
@@ -31,6 +32,7 @@ ResetAnswer SimDevice::Reset() {
 }
 
 bool SimDevice::Drive() {
+  EndPower();
   SimFaults faults = Faults();
   if (faults.absent) return true;
   if (faults.shorted) return false;
@@ -142,6 +144,25 @@ void SimDevice::Send(std::span<const uint8_t> bytes) {
   for (uint8_t byte : bytes)
     for (int i = 0; i < 8; ++i)
       out_.push_back((byte >> i) & 1);
+}
+
+void SimDevice::NeedPower(double seconds) {
+  needsPower_ = true;
+  fed_ = false;
+  powerUntil_ = Environment().Now() + seconds;
+}
+
+void SimDevice::Powered(PowerLevel level) {
+  if (level == PowerLevel::Normal)
+    EndPower();
+  else if (needsPower_)
+    fed_ = true;
+}
+
+void SimDevice::EndPower() {
+  if (!needsPower_) return;
+  needsPower_ = false;
+  PowerEnded(fed_ && Environment().Now() >= powerUntil_);
 }
 
 }  // namespace fw

@@ -53,6 +53,8 @@ class SimDevice {
   ResetAnswer Reset();
   bool Drive();
   void Sample(bool line);
+  // The master switched the strong pull-up on or off between time slots.
+  void Powered(PowerLevel level);
 
  protected:
   virtual bool TakesSkipRom() const { return true; }
@@ -65,6 +67,10 @@ class SimDevice {
   virtual bool IdleLevel() const { return true; }
 
   void Send(std::span<const uint8_t> bytes);
+  // Work that a parasite-powered device can only do on the strong pull-up: it must come on before anything
+  // else happens on the line and stay on for `seconds`. PowerEnded tells whether it did.
+  void NeedPower(double seconds);
+  virtual void PowerEnded(bool /*sufficed*/) {}
   // After a command that answers, the device takes no more bytes until the next reset.
   void StopListening() { listening_ = false; }
   SimEnvironment& Environment() { return *environment_; }
@@ -78,6 +84,8 @@ class SimDevice {
   void EnterFunction(Selection how);
   void SampleSearch(bool line);
   void SampleFunction(bool line);
+  // The line dropped from the strong pull-up (or never got it): work waiting for power ends now.
+  void EndPower();
 
   std::string name_;
   RomBytes rom_;
@@ -91,6 +99,9 @@ class SimDevice {
   uint8_t inByte_ = 0;
   int inBits_ = 0;
   std::deque<bool> out_;  // bits queued for read slots, least significant first
+  bool needsPower_ = false;
+  bool fed_ = false;         // the strong pull-up came on in time
+  double powerUntil_ = 0.0;  // when the work needing it is done
 };
 
 }  // namespace fw

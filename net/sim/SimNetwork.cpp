@@ -7,6 +7,14 @@
 
 namespace fw {
 
+LinePower& LinePower::operator=(PowerLevel level) {
+  if (level == level_) return *this;
+  level_ = level;
+  for (const auto& device : devices_)
+    device->Powered(level);
+  return *this;
+}
+
 SimDevice& SimNetwork::Add(std::unique_ptr<SimDevice> device) {
   device->Attach(environment_);
   devices_.push_back(std::move(device));
@@ -34,6 +42,7 @@ ResetAnswer SimNetwork::Reset() {
 }
 
 bool SimNetwork::Slot(bool masterBit) {
+  level = PowerLevel::Normal;
   bool line = masterBit && !environment_.faults.shorted;
   for (const auto& device : devices_)
     line = device->Drive() && line;

@@ -12,6 +12,20 @@
 
 namespace fw {
 
+// The line's power between time slots as the master holds it: through the pull-up resistor, or the strong
+// pull-up that a parasite-powered device converts and writes its EEPROM on. Adapters set it as a value; the
+// devices hear of every change.
+class LinePower {
+ public:
+  explicit LinePower(const std::vector<std::unique_ptr<SimDevice>>& devices) : devices_(devices) {}
+  LinePower& operator=(PowerLevel level);
+  operator PowerLevel() const { return level_; }
+
+ private:
+  const std::vector<std::unique_ptr<SimDevice>>& devices_;
+  PowerLevel level_ = PowerLevel::Normal;
+};
+
 class SimNetwork {
  public:
   SimEnvironment& Environment() { return environment_; }
@@ -21,9 +35,10 @@ class SimNetwork {
   // The device of that name (case-sensitive), null when none.
   SimDevice* Find(const std::string& name) const;
 
+  // A reset and each time slot pull the line low, which ends a strong pull-up.
   ResetAnswer Reset();
   bool Slot(bool masterBit);
-  PowerLevel level = PowerLevel::Normal;
+  LinePower level{devices_};
 
   // What real devices keep between runs (thermometer EEPROM, switch outputs) kept in a file: its state is
   // taken now when the file exists, and SaveState writes it there when it differs from the description's

@@ -60,14 +60,40 @@ void SimThermometer::SetRegister(double celsius) {
 }
 
 void SimThermometer::Convert() {
-  bool stuck = Faults().stuck;
-  double celsius = profile.Sample(Environment());  // the profile runs on, stuck or not
-  SetRegister(stuck ? PowerOnCelsius : celsius);
-  double tConvMs = IsDS18B20() ? 93.75 * (1 << (ResolutionBits() - 9)) : 750.0;
-  busyUntil_ = Environment().Now() + tConvMs / 1000.0;
+  const double celsius = profile.Sample(Environment());  // the profile runs on, stuck or not
+  converting_ = Faults().stuck ? PowerOnCelsius : celsius;
+  const double seconds = (IsDS18B20() ? 93.75 * (1 << (ResolutionBits() - 9)) : 750.0) / 1000.0;
+  busyUntil_ = Environment().Now() + seconds;
+  if (parasite)
+    NeedPower(seconds);
+  else
+    Converted(converting_);
+}
+
+void SimThermometer::Converted(double celsius) {
+  SetRegister(celsius);
   // The alarm compares whole degrees with TH and TL, as the device does.
   int whole = static_cast<int>(std::floor(RegisterCelsius()));
   alarm_ = whole >= static_cast<int8_t>(scratchpad_[kTH]) || whole <= static_cast<int8_t>(scratchpad_[kTL]);
+}
+
+void SimThermometer::CopyToEeprom() {
+  std::copy_n(scratchpad_.begin() + kTH, WritableBytes(), eeprom_.begin());
+}
+
+void SimThermometer::PowerOnReset() {
+  SetRegister(PowerOnCelsius);
+  RestoreEeprom(eeprom_);
+  alarm_ = false;
+}
+
+void SimThermometer::PowerEnded(bool sufficed) {
+  if (!sufficed)
+    PowerOnReset();
+  else if (command_ == thermocmd::ConvertT)
+    Converted(converting_);
+  else
+    CopyToEeprom();
 }
 
 void SimThermometer::Selected(Selection /*how*/) {
@@ -96,7 +122,10 @@ void SimThermometer::Received(uint8_t byte) {
       SendScratchpad();
       break;
     case thermocmd::CopyScratchpad:
-      std::copy_n(scratchpad_.begin() + kTH, WritableBytes(), eeprom_.begin());
+      if (parasite)
+        NeedPower(CopySeconds);
+      else
+        CopyToEeprom();
       break;
     case thermocmd::RecallE2:
       std::copy_n(eeprom_.begin(), WritableBytes(), scratchpad_.begin() + kTH);

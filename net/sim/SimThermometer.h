@@ -1,6 +1,7 @@
 #pragma once
 // A simulated DS1820/DS18S20 (family 0x10) or DS18B20 (family 0x28): its scratchpad, EEPROM and function
-// commands, with each family's resolution and the power-on value 85 °C.
+// commands, with each family's resolution and the power-on value 85 °C. On parasite power a conversion and
+// an EEPROM copy need the master's strong pull-up; without it the device starts afresh as at power-on.
 
 #include <array>
 
@@ -25,6 +26,7 @@ class SimThermometer : public SimDevice {
                  uint8_t config = 0x7F);
 
   static constexpr double PowerOnCelsius = 85.0;
+  static constexpr double CopySeconds = 0.010;  // the EEPROM write of a Copy Scratchpad
 
   TemperatureProfile profile;
   bool parasite = false;
@@ -44,10 +46,14 @@ class SimThermometer : public SimDevice {
   void Selected(Selection how) override;
   void Received(uint8_t byte) override;
   bool IdleLevel() const override;
+  void PowerEnded(bool sufficed) override;
 
  private:
   bool IsDS18B20() const { return Family() == 0x28; }
   void Convert();
+  void Converted(double celsius);
+  void CopyToEeprom();
+  void PowerOnReset();
   void SetRegister(double celsius);
   void SendScratchpad();
   int WritableBytes() const { return IsDS18B20() ? 3 : 2; }
@@ -58,6 +64,7 @@ class SimThermometer : public SimDevice {
   int writing_ = -1;  // next scratchpad byte a Write Scratchpad fills, -1 when none
   uint8_t command_ = 0;
   double busyUntil_ = 0.0;
+  double converting_ = PowerOnCelsius;  // what a conversion on parasite power stores once it is done
 };
 
 }  // namespace fw

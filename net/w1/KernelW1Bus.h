@@ -15,7 +15,8 @@
 //   search does (a Match ROM would toggle a DS2405);
 // - a reset tells presence or none: the kernel sees neither an alarming presence nor a short;
 // - the connector has no strong pull-up: the kernel's own pull-up serves only its own slave drivers, so a
-//   parasite-powered conversion runs on the master's pull-up resistor (or a DS2482's active pull-up).
+//   parasite-powered conversion has only the master's pull-up resistor (or a DS2482's active pull-up),
+//   which the DS18x20 data sheets do not count on.
 // A failed request (an errno in the reply, a garbled reply) is a recovered fault; a master that is
 // unknown to the kernel (removed) or silent is gone.
 
@@ -44,6 +45,7 @@ class KernelW1Bus : public OneWireBus {
   ResetAnswer Select(const std::array<uint8_t, 8>& rom) override;
   bool TouchBit(bool bit) override;
   void SetPowerLevel(PowerLevel level) override;
+  bool HasStrongPullUp() const override { return false; }
   uint8_t TouchByte(uint8_t byte) override;
   void Block(std::span<uint8_t> bytes) override;
   std::array<SearchTriplet, 64> SearchPass(const std::array<uint8_t, 8>& wanted) override;

@@ -80,6 +80,7 @@ TEST_F(SettingsTest, ChecksOnReading) {
       {"[Measurement]\nIntervalT=0.01", interval, 0.01},
       {"[Measurement]\nIntervalT=abc", interval, 2.0},
       {"[Measurement]\nIntervalT=-3", interval, 1.0},
+      {"[Measurement]\nIntervalT=1e300", interval, 1300000.0},  // no wrapped millisecond count
       {"[Measurement]\nTConvert=0", conversion, 1},
       {"[Measurement]\nTConvert=6000", conversion, 5000},
       {"[Measurement]\nTConvert=12x", conversion, 750},

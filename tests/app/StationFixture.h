@@ -109,7 +109,7 @@ class StationTest : public ::testing::Test {
   StationTest() {
     paths = {folder.path / "station", folder.path / "share"};
     std::filesystem::create_directories(paths.Data());
-    network->Environment().SetClock([this] { return Today(); });
+    network->Environment().SetClock([this] { return double(pump.TickCount()) / 1000.0; });
   }
 
   TDateTime Today() { return kStartDay + 0.5 + double(pump.TickCount()) / 86400000.0; }

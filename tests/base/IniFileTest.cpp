@@ -111,9 +111,13 @@ TEST_F(IniFileTest, RealsFollowTheDecimalSeparator) {
   SetDecimalSeparator(',');
   EXPECT_EQ(FloatToIniText(-0.25), "-0,25");
   EXPECT_EQ(IniTextToFloat("0,25"), 0.25);
-  EXPECT_EQ(IniTextToFloat("0.25"), std::nullopt);
-  for (const char* bad : {"", "abc", "inf", "nan", "1e999", "0x10", "1,2,3", "--1", "1 2"})
+  EXPECT_EQ(IniTextToFloat("0.25"), 0.25);  // written in the C locale, by a service
+  for (const char* bad : {"", "abc", "inf", "nan", "1e999", "0x10", "1,2,3", "1.2,3", "--1", "1 2"})
     EXPECT_EQ(IniTextToFloat(bad), std::nullopt) << bad;
+  SetDecimalSeparator('.');
+  EXPECT_EQ(IniTextToFloat("0,25"), 0.25);  // written on a desktop with a decimal comma
+  EXPECT_EQ(IniTextToFloat("1,2.3"), std::nullopt);
+  SetDecimalSeparator(',');
   IniFile ini = IniFile::FromBytes("[M]\nIntervalT=abc\nT=1,5E2\n");
   EXPECT_EQ(ini.ReadFloat("M", "IntervalT", 2.0), 2.0);
   EXPECT_EQ(ini.ReadFloat("M", "T", 0), 150.0);

@@ -69,6 +69,20 @@ TEST_F(MonitorCommandTest, DemoStationMonitorsAndLeavesWhatTheToolReads) {
   EXPECT_TRUE(IniFile(StationPaths{home, {}}.Settings().string()).ValueExists("Measurement", "IntervalT"));
 }
 
+// A service stopped while it waits out a long interval: it closes at once, as systemd expects of it.
+TEST_F(MonitorCommandTest, AnInterruptDuringTheWaitClosesTheStationAtOnce) {
+  CreateDemo();
+  IniFile ini(StationPaths{home, {}}.Settings().string());
+  ini.WriteFloat("Measurement", "IntervalT", 3600);
+  ASSERT_TRUE(ini.Save());
+  test::RunningStation station(home, (folder / "monitor.txt").string());
+  ASSERT_FALSE(station.FirstCycle().empty());
+  EXPECT_EQ(station.Stop(std::chrono::seconds(30)), 0) << "still waiting for the next cycle";
+  EventLog journal;
+  ASSERT_TRUE(journal.LoadFromFile((home / "Data" / "event.dat").string()));
+  EXPECT_EQ(journal.Items(0)->Event, "Завершение программы");
+}
+
 // A network that cannot be opened is a failure of the work, not a mistake on the command line.
 TEST_F(MonitorCommandTest, FailedSessionStartWithoutRetryExitsWithStatusOne) {
   CreateDemo();

@@ -32,6 +32,7 @@ using namespace std::chrono_literals;
 using test::Broker;
 using test::Listener;
 using test::RunCli;
+using test::RunningStation;
 using test::WaitFor;
 using ::testing::HasSubstr;
 
@@ -115,24 +116,6 @@ class MqttBrokerTest : public ::testing::Test {
       ini.WriteInteger("MQTT", "MaxReconnectDelay", 1);
     });
   }
-  // `monitor` running in the background until stopped as its service would be, at the latest when the
-  // test ends.
-  class RunningStation {
-   public:
-    explicit RunningStation(const fs::path& folder)
-        : pid_(test::SpawnCli({"monitor", "--home", folder.string()})) {}
-    ~RunningStation() { Stop(); }
-    void Stop() {
-      if (pid_ <= 0) return;
-      ::kill(pid_, SIGINT);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-
-   private:
-    pid_t pid_;
-  };
-
   test::ScratchFolder scratch;
   const fs::path home = scratch.path / "station";
   const std::string dir = scratch.path.string();

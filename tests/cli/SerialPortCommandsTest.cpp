@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/core/EventUnit.h"
 #include "app/core/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/sim/SimNetworkFile.h"
+#include "net/sim/SimThermometer.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ConstantNetwork.h"
 #include "tests/support/ScratchFolder.h"
@@ -23,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunCli;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Counts the bytes the host sends, and stops answering after a number of them: an adapter pulled out in the
 // middle of a command.
@@ -47,8 +50,9 @@ class PulledOut : public emu::AdapterEmulator {
 struct Adapter {
   const char* name;
   int portType;  // PortType in the settings
+  bool strongPullUp;
 };
-const Adapter kAdapters[] = {{"DS9097U", 5}, {"DS9097E", 1}};
+const Adapter kAdapters[] = {{"DS9097U", 5, true}, {"DS9097E", 1, false}};
 
 class SerialPortCommandsTest : public ::testing::Test {
  protected:
@@ -75,6 +79,8 @@ class SerialPortCommandsTest : public ::testing::Test {
 
 TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
   const std::string file = scratch.Write("net.ini", test::kConstantNetwork);
+  // The parasite-powered sensor, as read where no strong pull-up feeds its conversion.
+  const std::string parasite = "33000802B4000210  10  ";
   for (const char* command : {"scan", "read"}) {
     auto simulated = RunCli({command, "--port", "simulator:" + file});
     ASSERT_EQ(simulated.status, 0) << simulated.err;
@@ -83,8 +89,46 @@ TEST_F(SerialPortCommandsTest, ScanAndReadShowWhatTheSimulatorShows) {
       ASSERT_TRUE(pty);
       auto serial = RunCli({command, "--port", pty->Path(), "--adapter", adapter.name});
       EXPECT_EQ(serial.status, 0) << serial.err;
-      EXPECT_EQ(serial.out, simulated.out) << command << " " << adapter.name;
+      std::string expected = simulated.out;
+      if (!adapter.strongPullUp && std::string(command) == "read") {
+        const size_t line = expected.find(parasite);
+        ASSERT_NE(line, std::string::npos) << expected;
+        expected.replace(line, expected.find('\n', line) - line, parasite + "Sensor read error");
+        EXPECT_THAT(serial.err,
+                    HasSubstr("33000802B4000210 draws parasite power, but the DS9097E adapter gives "
+                              "no strong pull-up"));
+      }
+      EXPECT_EQ(serial.out, expected) << command << " " << adapter.name;
     }
+  }
+}
+
+TEST_F(SerialPortCommandsTest, LimitsWrittenToAParasitePoweredSensorAreKeptOnlyWithAStrongPullUp) {
+  for (const Adapter& adapter : kAdapters) {
+    SCOPED_TRACE(adapter.name);
+    auto network = Network(test::kConstantNetwork);
+    auto& parasite = static_cast<SimThermometer&>(*network->Find("b"));
+    auto pty = Start(Emulator(adapter, network));
+    ASSERT_TRUE(pty);
+    const std::string home = (scratch.path / adapter.name).string();
+    auto run = [&](std::vector<std::string> args) {
+      args.insert(args.end(), {"--home", home, "--port", pty->Path(), "--adapter", adapter.name});
+      return RunCli(args);
+    };
+    ASSERT_EQ(run({"search"}).status, 0);
+    const auto limits = run({"sensors", "limits", "DS1820_0", "25", "-5"});
+    if (adapter.strongPullUp) {
+      ASSERT_EQ(limits.status, 0) << limits.err;
+    } else {
+      EXPECT_EQ(limits.status, 1);
+      EXPECT_THAT(limits.err, HasSubstr("the limits could not be written into \"DS1820_0\""));
+    }
+    // A new session reads them back from the sensor: only what reached its EEPROM is there.
+    parasite.RestoreEeprom(parasite.Eeprom());
+    const auto listing = run({"sensors"});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    EXPECT_THAT(listing.out, HasSubstr(adapter.strongPullUp ? "limits 25°C -5°C" : "limits 70°C 0°C"));
+    EXPECT_EQ(parasite.Eeprom()[0], adapter.strongPullUp ? 25 : 70);
   }
 }
 
@@ -102,12 +146,28 @@ TEST_F(SerialPortCommandsTest, AStationMonitorsThroughTheTtyItsPortsMap) {
     ini.WriteInteger("General", "PortType", adapter.portType);
     ini.WriteInteger("General", "PortNum", 1);
     ini.WriteFloat("Measurement", "IntervalT", 0.05);
-    ini.WriteInteger("Measurement", "TConvert", 10);
+    // The cellar's sensor is parasite-powered: it converts only while the strong pull-up lasts, as long as
+    // the conversion takes. One broadcast conversion keeps that to one wait per cycle.
+    ini.WriteInteger("Measurement", "TConvert", 750);
+    ini.WriteBool("Measurement", "OverDrive", true);
     ASSERT_TRUE(ini.Save());
 
     auto monitor = RunCli({"monitor", "--home", home.string(), "--cycles", "2", "--retry", "0"});
     ASSERT_EQ(monitor.status, 0) << monitor.err;
-    EXPECT_THAT(monitor.out, HasSubstr("\tCellar: 12"));
+    EventLog journal;
+    ASSERT_TRUE(journal.LoadFromFile((home / "Data" / "event.dat").string()));
+    std::vector<std::string> unpowered;
+    for (size_t i = 0; i < journal.Count(); ++i)
+      if (journal.Items(i)->Event.starts_with("Датчик Cellar питается от линии"))
+        unpowered.push_back(journal.Items(i)->Event);
+    if (adapter.strongPullUp) {
+      EXPECT_THAT(monitor.out, HasSubstr("\tCellar: 12"));
+      EXPECT_THAT(unpowered, ::testing::IsEmpty());
+    } else {
+      // Without a strong pull-up: a read error every cycle, and the journal says why, once.
+      EXPECT_THAT(monitor.out, Not(HasSubstr("\tCellar: 12")));
+      EXPECT_THAT(unpowered, ::testing::ElementsAre(HasSubstr("адаптер DS9097E не даёт сильной подтяжки")));
+    }
     EXPECT_THAT(monitor.out, HasSubstr("\tServer room: "));
     bool logged = false;
     for (const auto& entry : fs::directory_iterator(home / "LOG"))

@@ -387,6 +387,97 @@ TEST_F(Thermometers, BroadcastConversionWaitsOnce) {
   }
 }
 
+TEST_F(Thermometers, ParasiteSensorsConvertAndKeepLimitsOnTheStrongPullUp) {
+  SimThermometer& parasite = station.Thermometer(0x10, 1, -10.25, 30, 10);
+  parasite.parasite = true;
+  SimThermometer& external = station.Thermometer(0x28, 2, 21.0625);
+  const int p = Known(parasite), e = Known(external);
+  station.Open();
+  auto armed = [&](uint8_t command) {
+    return std::count(station.powered.begin(), station.powered.end(), command);
+  };
+  for (bool skipFamily : {true, false}) {
+    SCOPED_TRACE(skipFamily);
+    bank.SkipFamily = skipFamily;
+    bank.ConvertAll();
+    EXPECT_DOUBLE_EQ(bank.ReadTemperature(p), -10.25);
+    EXPECT_DOUBLE_EQ(bank.ReadTemperature(e), 21.0625);
+  }
+  // One broadcast, then only the parasite-powered sensor of the two.
+  EXPECT_EQ(armed(0x44), 2);
+  bank.SetLimits(p, 25, -5);
+  bank.SetLimits(e, 25, -5);
+  EXPECT_EQ(armed(0x48), 1);
+  EXPECT_EQ(station.powered.size(), 3u) << "a pull-up only for the conversions and the copy";
+  EXPECT_EQ(parasite.Eeprom()[0], 25);
+  EXPECT_EQ(external.Eeprom()[0], 25);
+  EXPECT_EQ(bank.GetLimits(p), (std::pair<double, double>{25, -5}));
+}
+
+TEST_F(Thermometers, ANetworkOnExternalPowerConvertsReadsAndCopiesWithoutTheStrongPullUp) {
+  Known(station.Thermometer(0x10, 1, 20.0));
+  Known(station.Thermometer(0x28, 2, 20.0));
+  station.Open();
+  for (bool skipFamily : {true, false}) {
+    bank.SkipFamily = skipFamily;
+    bank.ConvertAll();
+    bank.ReadAll();
+  }
+  bank.SetLimits(0, 25, -5);
+  // Not even after the read block: nothing on the line works on the pull-up after it.
+  EXPECT_TRUE(station.powered.empty());
+  EXPECT_FALSE(bank.Power().Any());
+}
+
+TEST_F(Thermometers, PowerIsLearnedForEachSessionAndAfterEachSearch) {
+  SimThermometer& first = station.Thermometer(0x28, 1, 20.0);
+  const int i = Known(first);
+  station.Open();
+  bank.SkipFamily = true;
+  bank.ConvertAll();
+  EXPECT_FALSE(bank.Power().Any());
+  // Wired for parasite power now: a new session finds it out.
+  first.parasite = true;
+  bank.ConvertAll();
+  EXPECT_DOUBLE_EQ(bank.ReadTemperature(i), -1300);
+  station.Open();
+  bank.ConvertAll();
+  EXPECT_TRUE(bank.Power().Needs(*bank.Items(i)));
+  EXPECT_DOUBLE_EQ(bank.ReadTemperature(i), 20.0);
+  // A parasite-powered sensor found by a search gets the pull-up at the next conversion.
+  SimThermometer& second = station.Thermometer(0x10, 2, 21.5);
+  second.parasite = true;
+  int total = 0;
+  EXPECT_EQ(bank.Search(total), 1);
+  EXPECT_TRUE(bank.Power().Needs(*bank.Items(bank.IndexOfSerial(SerialTextOf(RomWordsOf(second))))));
+  bank.SkipFamily = false;
+  bank.ConvertAll();
+  bank.ReadAll();
+  EXPECT_DOUBLE_EQ(bank.ReadTemperature(1), 21.5);
+}
+
+TEST_F(Thermometers, WithoutAStrongPullUpAParasiteSensorIsToldOnceAndReadsAsAnError) {
+  SimThermometer& parasite = station.Thermometer(0x10, 1, -10.25, 30, 10);
+  parasite.parasite = true;
+  const int p = Known(parasite), e = Known(station.Thermometer(0x28, 2, 21.0625));
+  station.strongPullUp = false;
+  station.Open();
+  std::vector<std::string> told;
+  bank.OnUnpowered = [&](TObject* sender, TSensorInfo* record) {
+    EXPECT_EQ(sender, &bank);
+    told.push_back(record->Name);
+  };
+  for (bool skipFamily : {true, false, true}) {
+    bank.SkipFamily = skipFamily;
+    bank.ConvertAll();
+    EXPECT_DOUBLE_EQ(bank.ReadTemperature(p), -1300);  // the power-on 85 °C: a read error
+    EXPECT_DOUBLE_EQ(bank.ReadTemperature(e), 21.0625);
+  }
+  bank.SetLimits(p, 25, -5);
+  EXPECT_EQ(parasite.Eeprom()[0], 30);
+  EXPECT_EQ(told, std::vector<std::string>{bank.Items(p)->Name});
+}
+
 TEST_F(Thermometers, LogReadingWritesChangedReadingsWhenAsked) {
   SimThermometer& device = station.Thermometer(0x28, 1, 20.0);
   station.Thermometer(0x28, 2, 20.0);  // keeps the network present when the first is gone

@@ -59,6 +59,13 @@ TEST_F(Switches, SetSwitchTogglesOnlyWhenNeeded) {
     device.ownFaults.absent = c.unplugged;
     switches.SetSwitch(0, c.wanted);
     EXPECT_EQ(device.output, c.after);
+    if (!c.unplugged) {
+      // The record holds the switch as it now is, without another read.
+      EXPECT_EQ(switches.Items(0)->Data[kSwitchState], c.after ? 1 : 0);
+      if (c.after) {
+        EXPECT_EQ(switches.Items(0)->Data[kSwitchLevel], 0);
+      }
+    }
     EXPECT_EQ(fired, c.changes);
     EXPECT_EQ(switches.LastError(), c.lastError);
     if (c.unplugged) {

@@ -18,17 +18,43 @@
 
 namespace fw {
 
+// The simulated network as an adapter's bus that notes each byte the strong pull-up follows; without a
+// strong pull-up it is one as a passive adapter or a kernel master has.
+class SimAdapterBus : public SimBus {
+ public:
+  SimAdapterBus(std::shared_ptr<SimNetwork> network, bool strongPullUp, std::vector<uint8_t>& powered)
+      : SimBus(std::move(network)), strongPullUp_(strongPullUp), powered_(powered) {}
+  void SetPowerLevel(PowerLevel level) override {
+    if (strongPullUp_) SimBus::SetPowerLevel(level);
+  }
+  bool HasStrongPullUp() const override { return strongPullUp_; }
+  uint8_t TouchBytePower(uint8_t byte) override {
+    powered_.push_back(byte);
+    return SimBus::TouchBytePower(byte);
+  }
+
+ private:
+  bool strongPullUp_;
+  std::vector<uint8_t>& powered_;
+};
+
 class SimOpener : public BusOpener {
  public:
-  explicit SimOpener(std::shared_ptr<SimNetwork> network) : network_(std::move(network)) {}
-  BusOpening Open(const std::string&, int16_t) override { return {std::make_unique<SimBus>(network_), {}}; }
+  SimOpener(std::shared_ptr<SimNetwork> network, const bool& strongPullUp, std::vector<uint8_t>& powered)
+      : network_(std::move(network)), strongPullUp_(strongPullUp), powered_(powered) {}
+  BusOpening Open(const std::string&, int16_t) override {
+    return {std::make_unique<SimAdapterBus>(network_, strongPullUp_, powered_), {}};
+  }
 
  private:
   std::shared_ptr<SimNetwork> network_;
+  const bool& strongPullUp_;
+  std::vector<uint8_t>& powered_;
 };
 
 struct SimStation {
-  SimStation() : driver(PortMap{}, std::make_unique<SimOpener>(network)), session(driver) {
+  SimStation()
+      : driver(PortMap{}, std::make_unique<SimOpener>(network, strongPullUp, powered)), session(driver) {
     network->Environment().SetClock([this] { return static_cast<double>(pump.TickCount()) / 1000.0; });
   }
 
@@ -49,6 +75,8 @@ struct SimStation {
   }
 
   std::shared_ptr<SimNetwork> network = std::make_shared<SimNetwork>();
+  bool strongPullUp = true;      // the adapter of sessions opened from now on has one
+  std::vector<uint8_t> powered;  // the bytes the strong pull-up followed
   FakeClockPump pump;
   TmexBusDriver driver;
   TDSSession session;

@@ -27,6 +27,7 @@
 #include "ui/BoundedEdit.h"
 #include "ui/ChartLists.h"
 #include "ui/ColourPicker.h"
+#include "ui/OwServerPage.h"
 #include "ui/PortDeviceBox.h"
 #include "ui/RadioGroup.h"
 
@@ -69,12 +70,22 @@ class OptionFormTest : public ::testing::Test {
     QApplication::sendEvent(field, &leave);
   }
 
+  // The dialog's settings as a station's settings file gives them; OK's result is read back from the store.
+  SettingsStore FromSettingsFile() {
+    fs::create_directories(stored.home);
+    const SettingsStore store(stored);
+    EXPECT_TRUE(store.Save(StationSettings{}));
+    settings = store.Read();
+    return store;
+  }
+
   void ShowPage(const char* name) {
     QTabWidget* pages = form.PageControl1();
     pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(name)));
   }
 
   test::ScratchFolder folder;
+  const StationPaths stored{folder.path / "station", folder.path / "share"};
   FakeClockPump pump;
   TDS1820 bank{pump};
   StationSettings settings;
@@ -86,12 +97,8 @@ class OptionFormTest : public ::testing::Test {
 };
 
 TEST_F(OptionFormTest, RoundTripThroughTheSettingsFile) {
-  const StationPaths paths{folder.path / "station", folder.path / "share"};
-  fs::create_directories(paths.home);
-  const SettingsStore store(paths);
+  const SettingsStore store = FromSettingsFile();
   const std::string wave = folder.Write("alarm.wav", "RIFF");
-  ASSERT_TRUE(store.Save(StationSettings{}));
-  settings = store.Read();
   Open();
 
   form.PTypeCombo()->setCurrentIndex(1);  // DS9097U
@@ -176,11 +183,7 @@ TEST_F(OptionFormTest, RoundTripThroughTheSettingsFile) {
 }
 
 TEST_F(OptionFormTest, MqttPageRoundTripsItsKeysAndNamesThePasswordFileOnly) {
-  const StationPaths paths{folder.path / "station", folder.path / "share"};
-  fs::create_directories(paths.home);
-  const SettingsStore store(paths);
-  ASSERT_TRUE(store.Save(StationSettings{}));
-  settings = store.Read();
+  const SettingsStore store = FromSettingsFile();
   Open();
   ShowPage("MqttSheet");
   auto* host = form.findChild<QLineEdit*>("MqttHostEdit");
@@ -205,9 +208,36 @@ TEST_F(OptionFormTest, MqttPageRoundTripsItsKeysAndNamesThePasswordFileOnly) {
   EXPECT_EQ(read.EffectivePort(), 8884);
   EXPECT_TRUE(read.TLS);
   EXPECT_EQ(read.PasswordFile, "/home/op/mqtt-password");
-  EXPECT_EQ(IdentityOf(read, paths.home).prefix, "plant/boiler");
+  EXPECT_EQ(IdentityOf(read, stored.home).prefix, "plant/boiler");
   EXPECT_FALSE(read.Discovery);
   EXPECT_TRUE(read.Retain);
+}
+
+TEST_F(OptionFormTest, OwfsPageRoundTripsItsKeysAndAnEmptyAddressListensOnThisComputer) {
+  const SettingsStore store = FromSettingsFile();
+  Open();
+  ShowPage("OwServerSheet");
+  EXPECT_EQ(form.HelpTopic(), kHelpOwServerPage);
+  auto* address = form.findChild<QLineEdit*>("OwServerAddressEdit");
+  auto* port = form.findChild<QSpinBox*>("OwServerPortEdit");
+  EXPECT_EQ(address->text(), "127.0.0.1");
+  EXPECT_EQ(port->value(), 4304);
+  EXPECT_FALSE(address->isEnabled());  // the server is off until asked for
+  form.Check("OwServerEnabledChk")->click();
+  EXPECT_TRUE(address->isEnabled() && port->isEnabled());
+  address->setText(" 0.0.0.0 ");
+  port->setValue(14304);
+  ASSERT_TRUE(Ok());
+  ASSERT_TRUE(store.Save(settings));
+  const OwServerKeys read = store.Read().OwServer;
+  EXPECT_TRUE(read.Enabled);
+  EXPECT_EQ(read.Address, "0.0.0.0");
+  EXPECT_EQ(read.Port, 14304);
+
+  Open();
+  form.findChild<QLineEdit*>("OwServerAddressEdit")->setText("  ");
+  ASSERT_TRUE(Ok());
+  EXPECT_EQ(settings.OwServer.Address, "127.0.0.1");
 }
 
 TEST_F(OptionFormTest, MqttPageRefusesTopicsTheBrokerWouldRefuse) {

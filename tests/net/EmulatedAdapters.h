@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "net/serial/Ds2480Protocol.h"
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "net/usb/Ds2490Bus.h"
@@ -79,7 +80,7 @@ class LinkOpener : public BusOpener {
     if (usb_) return OpenDs2490(usb_);
     if (kernel_) return {std::make_unique<KernelW1Bus>(kernel_, emu::FakeW1Connector::kMaster), {}};
     if (!adapter_) return {nullptr, "no emulator"};
-    return OpenSerialAdapter(adapter_->Path(), PortTypeOf(link_));
+    return OpenSerialAdapter(adapter_->Path(), PortTypeOf(link_), ds2480::kFastBaud);
   }
 
   emu::PtyAdapter* Adapter() { return adapter_.get(); }

@@ -11,6 +11,7 @@
 #include "net/DSSession.h"
 #include "net/PortOpener.h"
 #include "net/TmexBusDriver.h"
+#include "net/serial/Ds2480Bus.h"
 #include "net/serial/TtyLine.h"
 #include "net/sim/SimThermometer.h"
 #include "tests/net/EmulatedAdapters.h"
@@ -36,7 +37,8 @@ class NotAnAdapter : public emu::AdapterEmulator {
   Kind kind_;
 };
 
-// An adapter that loses the answers to one exchange, as a glitch on the line would.
+// An adapter that loses the answers to one exchange, or sends a stray byte after them, as a glitch on the
+// line would.
 class Glitching : public emu::AdapterEmulator {
  public:
   explicit Glitching(std::unique_ptr<emu::AdapterEmulator> inner) : inner_(std::move(inner)) {}
@@ -45,8 +47,10 @@ class Glitching : public emu::AdapterEmulator {
     size_t before = out.size();
     inner_->Receive(bytes, baud, out);
     if (dropNext.exchange(false)) out.resize(before);
+    if (strayNext.exchange(false)) out.push_back(0xFF);
   }
   std::atomic<bool> dropNext = false;
+  std::atomic<bool> strayNext = false;
 
  private:
   std::unique_ptr<emu::AdapterEmulator> inner_;
@@ -136,6 +140,17 @@ TEST_P(SerialAdapterLinkTest, ALostAnswerFailsTheCallOnceAndTheAdapterIsBackInSt
   EXPECT_EQ(driver->TMTouchReset(handle), 1);
 }
 
+TEST_P(SerialAdapterLinkTest, AStrayByteShiftsNoAnswerAfterIt) {
+  glitch->strayNext = true;
+  ASSERT_EQ(driver->TMTouchReset(handle), 1);
+  for (int read = 0; read < 2; ++read) {
+    uint8_t block[3] = {0xCC, 0xBE, 0xFF};
+    ASSERT_EQ(driver->TMTouchReset(handle), 1);
+    EXPECT_EQ(driver->TMBlockStream(handle, block, 3), 3);
+    EXPECT_EQ(block[2], 0x50);  // the low byte of the power-on 85 degrees
+  }
+}
+
 TEST_P(SerialAdapterLinkTest, AnUnpluggedAdapterEndsTheSession) {
   TMState state;
   ASSERT_EQ(driver->TMFamilySearchSetup(handle, state, 0x28), 1);
@@ -151,6 +166,56 @@ TEST_P(SerialAdapterLinkTest, AnUnpluggedAdapterEndsTheSession) {
 
 INSTANTIATE_TEST_SUITE_P(Adapters, SerialAdapterLinkTest, ::testing::Values(Link::DS9097U, Link::DS9097E),
                          LinkName);
+
+// Notes the rate of the bytes the host sends, and can lose every answer sent while the host listens at a
+// fast rate, as a converter that cannot follow the DS2480B there would.
+class RateWatch : public emu::AdapterEmulator {
+ public:
+  explicit RateWatch(std::unique_ptr<emu::AdapterEmulator> inner) : inner_(std::move(inner)) {}
+  void PowerOn() override { inner_->PowerOn(); }
+  void Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) override {
+    lastBaud = baud;
+    fastest = std::max(fastest.load(), baud);
+    const size_t before = out.size();
+    inner_->Receive(bytes, baud, out);
+    if (slowConverter && baud > 9600) out.resize(before);
+  }
+  std::atomic<int> lastBaud = 0, fastest = 0;
+  bool slowConverter = false;
+
+ private:
+  std::unique_ptr<emu::AdapterEmulator> inner_;
+};
+
+TEST(Ds2480Link, RunsAtTheRateAskedForOrFallsBackTo9600WithANotice) {
+  struct Case {
+    const char* what;
+    int wanted;
+    bool slowConverter;
+    int rate;
+    bool notice;
+  };
+  const Case cases[] = {{"the default", 115200, false, 115200, false},
+                        {"a long cable", 9600, false, 9600, false},
+                        {"a converter that cannot follow", 115200, true, 9600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto network = std::make_shared<SimNetwork>();
+    network->Add(std::make_unique<SimThermometer>("t", MakeRom(0x28, 1), TemperatureProfile::Constant{20}));
+    auto watch = std::make_unique<RateWatch>(emu::EmulatorFor("DS9097U", network));
+    RateWatch& rates = *watch;
+    rates.slowConverter = c.slowConverter;
+    auto pty = StartPty(std::move(watch));
+    ASSERT_TRUE(pty);
+    BusOpening opening = OpenSerialAdapter(pty->Path(), 5, c.wanted);
+    ASSERT_TRUE(opening.bus) << opening.problem;
+    EXPECT_EQ(opening.bus->Reset(), ResetAnswer::Presence);
+    EXPECT_EQ(rates.lastBaud, c.rate);
+    EXPECT_EQ(rates.fastest, c.wanted);
+    EXPECT_EQ(!opening.notice.empty(), c.notice) << opening.notice;
+    EXPECT_EQ(static_cast<Ds2480Bus&>(*opening.bus).Baud(), c.rate);
+  }
+}
 
 TEST(TtyLine, OpensOnlyATtyAndOnlyOnce) {
   test::ScratchFolder scratch;

@@ -279,6 +279,56 @@ TEST_P(SimNetworkTest, ReadPowerSupplyTellsParasiteFromExternalPower) {
   EXPECT_EQ(driver.TMTouchByte(handle, 0xFF), 0x00);
 }
 
+TEST_P(SimNetworkTest, OnParasitePowerConversionAndCopyNeedTheStrongPullUpThroughout) {
+  auto& t = Thermometer(0x28, 1, 20.0, 30, 10);
+  t.parasite = true;
+  struct Case {
+    const char* what;
+    bool primed;     // the strong pull-up armed to follow the command byte
+    bool slotFirst;  // a read slot comes between the command and the pull-up
+    double held;     // how long the pull-up lasts, in parts of the work's time
+    bool done;
+  };
+  const Case cases[] = {
+      {"held through the work", true, false, 1.0, true},
+      {"no strong pull-up", false, false, 1.0, false},
+      {"ended before the work was done", true, false, 0.5, false},
+      {"switched on after a time slot", false, true, 1.0, false},
+  };
+  auto run = [&](const Case& c, uint8_t command, double seconds) {
+    TMState state = Select(t.Rom());
+    ASSERT_EQ(driver.TMAccess(handle, state), 1);
+    if (c.primed) driver.TMOneWireLevel(handle, 0, 1, 2);
+    driver.TMTouchByte(handle, command);
+    if (c.slotFirst) {
+      driver.TMTouchByte(handle, 0xFF);
+      driver.TMOneWireLevel(handle, 0, 1, 0);
+    }
+    now += c.held * seconds;
+    driver.TMOneWireLevel(handle, 0, 0, 0);
+  };
+  auto limits = [&](uint8_t th, uint8_t tl) {
+    Command(t.Rom(), 0x4E);
+    for (uint8_t byte : {th, tl, uint8_t{0x7F}})
+      driver.TMTouchByte(handle, byte);
+  };
+  const bool pullUp = GetParam() != Link::DS9097E && GetParam() != Link::KernelW1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool done = c.done && pullUp;
+    run(c, 0x44, 0.75);
+    Scratchpad pad = ReadScratchpad(t.Rom());
+    EXPECT_EQ(pad[1] << 8 | pad[0], done ? 20 * 16 : 85 * 16);
+    limits(25, 5);
+    run(c, 0x48, SimThermometer::CopySeconds);
+    EXPECT_EQ(t.Eeprom()[0], done ? 25 : 30);
+    // A device that ran out of power starts afresh: its limits come back from the EEPROM.
+    EXPECT_EQ(ReadScratchpad(t.Rom())[2], done ? 25 : 30);
+    limits(30, 10);
+    run(cases[0], 0x48, SimThermometer::CopySeconds);
+  }
+}
+
 TEST_P(SimNetworkTest, AlarmSearchFindsThermometersOutsideTheirLimits) {
   auto& hot = Thermometer(0x28, 1, 30.0, 30, 10);
   auto& fine = Thermometer(0x28, 2, 20.0, 30, 10);
@@ -400,10 +450,15 @@ TEST_P(SimNetworkTest, NetworkWideShortAndAbsence) {
 }
 
 TEST_P(SimNetworkTest, StrongPullUpFollowsTheByteItWasPrimedFor) {
-  if (GetParam() == Link::DS9097E) GTEST_SKIP() << "a passive adapter has no strong pull-up";
-  if (GetParam() == Link::KernelW1)
-    GTEST_SKIP() << "the w1 connector has no strong pull-up: the kernel gives one only to its own drivers";
   Thermometer(0x28, 1, 20.0);
+  // A passive adapter has none; the w1 connector has none either: the kernel gives one only to its own
+  // drivers.
+  if (GetParam() == Link::DS9097E || GetParam() == Link::KernelW1) {
+    EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 2), -3);
+    EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 0), -3);
+    EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 0, 0), 0);
+    return;
+  }
   ASSERT_EQ(driver.TMTouchReset(handle), 1);
   driver.TMTouchByte(handle, 0xCC);
   EXPECT_EQ(driver.TMOneWireLevel(handle, 0, 1, 2), 1);

@@ -175,6 +175,32 @@ TEST_P(Ds2490PeerTest, TheStationListsItsDevicesAndReadsEachTemperature) {
   }
 }
 
+// Limits that frostwarden-cli writes into a parasite-powered sensor reach its EEPROM: the next run, which
+// starts the network afresh from what its devices kept, reads them back.
+TEST(Ds2490ParasitePower, LimitsWrittenByTheStationSurviveARestart) {
+#ifndef FW_DS2490_LIBUSB
+  GTEST_SKIP() << "the libusb preload library goes into programs built without sanitizers; this build has "
+                  "none";
+#else
+  test::ScratchFolder scratch;
+  const std::vector<std::string> environment = {
+      std::string("LD_PRELOAD=") + FW_DS2490_LIBUSB,
+      "FW_SIMNET=" + scratch.Write("net.ini", kNetworks[1].description),
+      "FW_SIMNET_STATE=" + scratch.File("net.state")};
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), FW_CLI);
+    args.insert(args.end(), {"--port", "USB1", "--home", scratch.path.string()});
+    return RunPeer(args, scratch.File("cli.txt"), environment);
+  };
+  ASSERT_EQ(run({"search"}).status, 0);
+  const test::Ran limits = run({"sensors", "limits", "DS1820_0", "25", "-5"});
+  ASSERT_EQ(limits.status, 0) << limits.out;
+  const test::Ran listing = run({"sensors"});
+  ASSERT_EQ(listing.status, 0) << listing.out;
+  EXPECT_THAT(listing.out, HasSubstr("limits 25°C -5°C"));
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Networks, Ds2490PeerTest, ::testing::ValuesIn(kNetworks),
                          [](const auto& test) { return std::string(test.param.name); });
 

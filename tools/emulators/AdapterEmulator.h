@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "tools/emulators/BusClock.h"
+
 namespace fw::emu {
 
 class AdapterEmulator {
@@ -13,8 +15,13 @@ class AdapterEmulator {
   virtual ~AdapterEmulator() = default;
   // The host closed the port: the adapter loses its power and starts afresh at the next open.
   virtual void PowerOn() = 0;
-  // Bytes the host sent at `baud`; the answers are appended to `out`.
+  // Bytes the host sent at `baud`, as one packet; the answers are appended to `out`.
   virtual void Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) = 0;
+  // The time the traffic so far took, as modelled.
+  const BusClock& Clock() const { return clock_; }
+
+ protected:
+  BusClock clock_;
 };
 
 }  // namespace fw::emu

@@ -1,13 +1,15 @@
 #pragma once
 // A DS2480B serial 1-Wire line driver (the chip of the DS9097U): command and data modes, the timing byte
-// after power-on, configuration parameters, single bits, resets, the search accelerator and the strong
-// pull-up, on the simulated network.
+// after power-on, configuration parameters with the baud rate, single bits, resets, the search accelerator
+// and the strong pull-up, on the simulated network. Bytes the host sends at another rate than the chip's
+// are noise to it, and an answer sent at another rate than the host's reads as garbage there.
 
 #include <array>
 #include <memory>
 
 #include "net/sim/SimNetwork.h"
 #include "tools/emulators/AdapterEmulator.h"
+#include "tools/emulators/CountedWire.h"
 
 namespace fw::emu {
 
@@ -19,6 +21,8 @@ class Ds2480Emulator : public AdapterEmulator {
   void Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) override;
 
  private:
+  // One byte as the chip takes it.
+  void Take(uint8_t byte, int baud, std::vector<uint8_t>& out);
   void Command(uint8_t byte, std::vector<uint8_t>& out);
   void Configure(uint8_t byte, std::vector<uint8_t>& out);
   void Communicate(uint8_t byte, std::vector<uint8_t>& out);
@@ -29,6 +33,9 @@ class Ds2480Emulator : public AdapterEmulator {
   void EndPulse(std::vector<uint8_t>& out);
 
   std::shared_ptr<SimNetwork> network_;
+  CountedWire wire_{*network_};
+  int baud_ = 0;      // the chip's rate
+  int hostBaud_ = 0;  // the host's, as it sent the bytes in hand
   bool synchronised_ = false;
   bool dataMode_ = false;
   bool commandSwitch_ = false;  // 0xE3 seen in data mode: a second one is data

@@ -59,6 +59,7 @@ std::optional<UsbStatus> Ds2490Emulator::Refused(uint8_t endpoint) {
 UsbTransfer Ds2490Emulator::Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
                                     std::span<uint8_t> data, int /*timeoutMs*/) {
   if (auto refused = Refused(0)) return {*refused, 0};
+  clock_.UsbTransfer(false);
   // With its FIFO full the chip drops a request silently; it takes only a reset of itself.
   if (endpoint0Full_ && !(request == kControlCommand && value == kResetDevice)) return {UsbStatus::Ok, 0};
   bool taken = requestType == kVendorOut && data.empty();
@@ -67,7 +68,7 @@ UsbTransfer Ds2490Emulator::Control(uint8_t requestType, uint8_t request, uint16
   } else if (taken && request == kModeCommand) {
     taken = ModeCommand(value, index);
   } else if (taken && request == kCommCommand) {
-    commands_.push_back({value, index});
+    commands_.push_back({value, index, clock_.Now()});
     started_ = started_ || (value & kFlagImmediate);
   } else {
     taken = false;
@@ -132,6 +133,7 @@ bool Ds2490Emulator::ModeCommand(uint16_t value, uint16_t index) {
 UsbTransfer Ds2490Emulator::BulkOut(uint8_t endpoint, std::span<const uint8_t> data, int /*timeoutMs*/) {
   if (endpoint != kDataOutEndpoint) return {UsbStatus::Error, 0};
   if (auto refused = Refused(endpoint)) return {*refused, 0};
+  clock_.UsbTransfer(false);
   // A full FIFO takes nothing until the 1-Wire has taken its bytes: the host's transfer times out.
   if (dataOut_.size() + data.size() > kFifoBytes) return {UsbStatus::Timeout, 0};
   dataOut_.insert(dataOut_.end(), data.begin(), data.end());
@@ -142,6 +144,7 @@ UsbTransfer Ds2490Emulator::BulkIn(uint8_t endpoint, std::span<uint8_t> data, in
   if (endpoint != kDataInEndpoint) return {UsbStatus::Error, 0};
   if (auto refused = Refused(endpoint)) return {*refused, 0};
   if (dataIn_.empty()) RunCommands();  // the chip works on while the host waits for its bytes
+  clock_.UsbTransfer(true);
   if (dataIn_.empty()) return {UsbStatus::Timeout, 0};
   const size_t count = std::min(data.size(), dataIn_.size());
   std::copy_n(dataIn_.begin(), count, data.begin());
@@ -160,6 +163,8 @@ UsbTransfer Ds2490Emulator::InterruptIn(uint8_t endpoint, std::span<uint8_t> dat
     packet = StatusPacket();
     RunCommands();  // the time until the next packet
   }
+  // A packet that shows the chip idle comes once its 1-Wire work is done.
+  clock_.UsbTransfer(packet.size() > 8 && (packet[8] & kIdle));
   // A packet longer than the host's buffer overflows it, as libusb reports.
   if (packet.size() > data.size()) return {UsbStatus::Error, 0};
   std::copy(packet.begin(), packet.end(), data.begin());
@@ -168,6 +173,7 @@ UsbTransfer Ds2490Emulator::InterruptIn(uint8_t endpoint, std::span<uint8_t> dat
 
 UsbStatus Ds2490Emulator::ClearHalt(uint8_t endpoint) {
   if (unplugged_) return UsbStatus::Gone;
+  clock_.UsbTransfer(false);
   stalled_.erase(endpoint);
   return UsbStatus::Ok;
 }
@@ -207,6 +213,8 @@ void Ds2490Emulator::RunCommands() {
     current_ = commands_.front();
     commands_.pop_front();
     Execute(current_);
+    const auto [resets, slots] = wire_.Made();
+    clock_.WireWork(current_.taken, resets, slots);
   }
   if (commands_.empty()) started_ = false;
   if (commands_.empty() && !pullUp_) current_ = {};  // an idle chip shows no command
@@ -223,7 +231,7 @@ void Ds2490Emulator::Reply(uint8_t byte, const Command& command) {
 uint8_t Ds2490Emulator::Byte(uint8_t byte) {
   uint8_t read = 0;
   for (int i = 0; i < 8; ++i)
-    if (network_->Slot((byte >> i) & 1)) read |= static_cast<uint8_t>(1u << i);
+    if (wire_.Slot((byte >> i) & 1)) read |= static_cast<uint8_t>(1u << i);
   return read;
 }
 
@@ -232,7 +240,7 @@ void Ds2490Emulator::Execute(const Command& command) {
   const bool pullUpAfter = command.value & kFlagStrongPullUp;
   switch (command.value & kCommandMask) {
     case kCommReset: {
-      const ResetAnswer answer = network_->Reset();
+      const ResetAnswer answer = wire_.Reset();
       const uint8_t flags = answer == ResetAnswer::Short           ? kShort
                             : answer == ResetAnswer::None          ? kNoPresence
                             : answer == ResetAnswer::AlarmPresence ? kAlarmPresence
@@ -241,7 +249,7 @@ void Ds2490Emulator::Execute(const Command& command) {
       break;
     }
     case kCommBitIo:
-      Reply(network_->Slot(command.value & kFlagBitOne) ? 1 : 0, command);
+      Reply(wire_.Slot(command.value & kFlagBitOne) ? 1 : 0, command);
       if (pullUpAfter) StartPullUp();
       break;
     case kCommByteIo:
@@ -286,12 +294,12 @@ void Ds2490Emulator::EndPullUp() {
 bool Ds2490Emulator::SearchOne(const std::array<uint8_t, 8>& path, std::array<uint8_t, 8>& rom,
                                std::array<uint8_t, 8>& discrepancies) {
   for (int bit = 0; bit < 64; ++bit) {
-    const bool id = network_->Slot(true), complement = network_->Slot(true);
+    const bool id = wire_.Slot(true), complement = wire_.Slot(true);
     if (id && complement) return false;
     const bool direction = id != complement ? id : BitAt(path, bit);
     SetBit(discrepancies, bit, id == complement);
     SetBit(rom, bit, direction);
-    network_->Slot(direction);
+    wire_.Slot(direction);
   }
   return true;
 }
@@ -310,7 +318,7 @@ void Ds2490Emulator::Search(const Command& command) {
   const int wanted = std::max(1, command.index >> 8);
   for (int found = 0; found < wanted; ++found) {
     if ((command.value & kFlagReset) || found > 0) {
-      const ResetAnswer answer = network_->Reset();
+      const ResetAnswer answer = wire_.Reset();
       if (answer == ResetAnswer::None || answer == ResetAnswer::Short) {
         Result(answer == ResetAnswer::None ? kNoPresence : kShort, true);
         return;

@@ -4,7 +4,8 @@
 // the bulk endpoints and the status packets of the interrupt endpoint. Commands queue as in the chip and
 // run while the host waits, for a status packet or for bytes on the bulk endpoint, so the first packet
 // after a command shows it pending. A search access returns each ROM found and, only when more devices
-// remain than it was asked for, the discrepancy flags of the last one.
+// remain than it was asked for, the discrepancy flags of the last one. A clock models the time the
+// transfers and the 1-Wire take.
 
 #include <array>
 #include <deque>
@@ -15,6 +16,8 @@
 
 #include "net/sim/SimNetwork.h"
 #include "net/usb/UsbTransport.h"
+#include "tools/emulators/BusClock.h"
+#include "tools/emulators/CountedWire.h"
 
 namespace fw::emu {
 
@@ -43,10 +46,13 @@ class Ds2490Emulator : public UsbTransport {
   void CountDataLate() { dataCountLate_ = true; }
   // The next halt that ends an endless strong pull-up leaves it active for that many more status packets.
   void HoldPullUpAfterHalt(int packets) { pullUpHold_ = packets; }
+  // The time the traffic so far took, as modelled.
+  const BusClock& Clock() const { return clock_; }
 
  private:
   struct Command {
     uint16_t value, index;
+    double taken = 0;  // on the clock
   };
 
   void ResetDevice();
@@ -70,6 +76,8 @@ class Ds2490Emulator : public UsbTransport {
   std::optional<UsbStatus> Refused(uint8_t endpoint);
 
   std::shared_ptr<SimNetwork> network_;
+  CountedWire wire_{*network_};
+  BusClock clock_;
   bool unplugged_ = false;
   std::set<uint8_t> stalled_;
   std::deque<std::vector<uint8_t>> packets_;

@@ -6,7 +6,9 @@
 //
 // With FW_SIMNET_REPORT naming a file, the program's exit writes there what the network holds: a line
 // "thermometer ROM CELSIUS" per thermometer (ROM family first, as OWFS prints it, and the temperature of
-// its last conversion), and "kernel-driver attached" or "kernel-driver detached".
+// its last conversion), and "kernel-driver attached" or "kernel-driver detached". With FW_SIMNET_STATE
+// naming a file, what the devices keep without power (thermometer EEPROM, switch outputs) is taken from
+// there at the start and kept there at the exit, as from one run of a real network to the next.
 //
 // The calls are those OWFS and LibusbTransport make: init and exit, the device list, descriptors, bus and
 // port numbers, open and close, configuration, claim and release, alternate setting, the kernel-driver
@@ -135,9 +137,11 @@ class Adapter {
 
  private:
   void Report() {
-    const char* path = std::getenv("FW_SIMNET_REPORT");
-    if (!path || !network_) return;
+    if (!network_) return;
     std::lock_guard<std::mutex> lock(mutex);
+    network_->SaveState();
+    const char* path = std::getenv("FW_SIMNET_REPORT");
+    if (!path) return;
     std::ofstream out(path, std::ios::trunc);
     for (const auto& simulated : network_->Devices()) {
       const auto* thermometer = dynamic_cast<const SimThermometer*>(simulated.get());
@@ -161,6 +165,7 @@ class Adapter {
       return;
     }
     network_ = load.network;
+    if (const char* state = std::getenv("FW_SIMNET_STATE")) network_->KeepStateIn(state);
     const char* bare = std::getenv("FW_DS2490_BARE");
     if (!bare || std::string(bare) != "1") AddDs9490IdChip(*network_, kIdChipSerial);
     chip = std::make_unique<Ds2490Emulator>(network_);

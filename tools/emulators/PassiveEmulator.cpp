@@ -10,8 +10,11 @@ constexpr uint8_t kPresenceEcho = 0xE0, kPulledLowEcho = 0xF8;
 }  // namespace
 
 void PassiveEmulator::Receive(std::span<const uint8_t> bytes, int baud, std::vector<uint8_t>& out) {
+  clock_.Packet();
   for (uint8_t byte : bytes) {
-    if (baud < kSlowestSlotBaud) {
+    const bool reset = baud < kSlowestSlotBaud;
+    clock_.ByteOnWire(baud, reset ? 1 : 0, reset ? 0 : 1);
+    if (reset) {
       // The low start bit and data bits hold the line low for the reset; the presence pulse follows.
       switch (network_->Reset()) {
         case ResetAnswer::Short:
