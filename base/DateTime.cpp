@@ -52,9 +52,14 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-std::string TwoDigits(int v) {
-  if (v < 0 || v > 99) return std::to_string(v);
-  return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+// A number as it stands, or with two digits at least.
+void AppendNumber(std::string& out, int v, bool twoDigits) {
+  if (v < 0 || v > 99) {
+    out += std::to_string(v);
+    return;
+  }
+  if (twoDigits || v > 9) out += static_cast<char>('0' + v / 10);
+  out += static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
@@ -199,31 +204,34 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
     }
     size_t n = run(c);
     switch (c) {
-      case 'd': {
-        int weekday = DayOfTheWeek(value) % 7 + 1;  // Delphi counts Sunday as 1
-        out += n == 1   ? std::to_string(p.day)
-               : n == 2 ? TwoDigits(p.day)
-               : n == 3 ? ShortDayName(weekday)
-                        : LongDayName(weekday);
+      case 'd':
+        if (n <= 2) {
+          AppendNumber(out, p.day, n == 2);
+        } else {
+          const int weekday = DayOfTheWeek(value) % 7 + 1;  // Delphi counts Sunday as 1
+          out += n == 3 ? ShortDayName(weekday) : LongDayName(weekday);
+        }
         break;
-      }
       case 'm':
-        out += n == 1   ? std::to_string(p.month)
-               : n == 2 ? TwoDigits(p.month)
-               : n == 3 ? ShortMonthName(p.month)
-                        : LongMonthName(p.month);
+        if (n <= 2)
+          AppendNumber(out, p.month, n == 2);
+        else
+          out += n == 3 ? ShortMonthName(p.month) : LongMonthName(p.month);
         break;
       case 'y':
-        out += n <= 2 ? TwoDigits(p.year % 100) : std::to_string(p.year);
+        if (n <= 2)
+          AppendNumber(out, p.year % 100, true);
+        else
+          out += std::to_string(p.year);
         break;
       case 'h':
-        out += n == 1 ? std::to_string(p.hour) : TwoDigits(p.hour);
+        AppendNumber(out, p.hour, n > 1);
         break;
       case 'n':
-        out += n == 1 ? std::to_string(p.minute) : TwoDigits(p.minute);
+        AppendNumber(out, p.minute, n > 1);
         break;
       case 's':
-        out += n == 1 ? std::to_string(p.second) : TwoDigits(p.second);
+        AppendNumber(out, p.second, n > 1);
         break;
       case 'z': {
         char buf[8];

@@ -8,8 +8,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "base/Text.h"
@@ -49,29 +51,53 @@ std::string Printf(const char* pattern, A... args) {
 
 // Fixed-point digits rounded half away from zero, as the station has always printed readings (-5.125 gives
 // -5.13 at two decimals, where printf would round to even).
+// With up to four decimals a value of a reasonable size times the power of ten is exact in a long double
+// (64 bits of mantissa), so its rounding needs no digits printed: exports format millions of these.
+std::optional<std::string> FixedDigitsExactly(double value, int decimals) {
+  constexpr long double kPowers[] = {1, 10, 100, 1000, 10000};
+  if (decimals > 4 || !(std::fabs(value) < 1e12)) return std::nullopt;
+  const long double scaled = std::fabs(static_cast<long double>(value)) * kPowers[decimals];
+  auto whole = static_cast<uint64_t>(scaled);
+  if (scaled - static_cast<long double>(whole) >= 0.5L) ++whole;
+  std::array<char, 24> digits;
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), whole).ptr;
+  const auto printed = static_cast<int>(end - digits.data());
+  std::string text;
+  text.reserve(static_cast<size_t>(std::max(printed, decimals + 1) + 2));
+  if (value < 0 && whole != 0) text += '-';
+  if (printed <= decimals) text.append(static_cast<size_t>(decimals + 1 - printed), '0');
+  text.append(digits.data(), end);
+  if (decimals > 0) text.insert(text.end() - decimals, '.');
+  return text;
+}
+
 std::string FixedDigits(double value, int decimals) {
   if (!std::isfinite(value)) return Printf("%f", value);
-  // to_chars prints the same digits as printf, several times faster: exports format millions of these.
-  std::array<char, 400> digits;  // DBL_MAX has 309 integer digits
-  const auto printed = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
+  if (std::optional<std::string> text = FixedDigitsExactly(value, decimals)) return *std::move(text);
+  // to_chars prints the same digits as printf, several times faster.
+  std::array<char, 400> digits;  // DBL_MAX has 309 integer digits; one place in front for a carry
+  char* begin = digits.data() + 1;
+  const auto printed = std::to_chars(begin, digits.data() + digits.size(), std::fabs(value),
                                      std::chars_format::fixed, decimals + 20);
-  std::string text(digits.data(), printed.ptr);
-  size_t point = text.find('.');
-  size_t cut = point + static_cast<size_t>(decimals) + (decimals > 0 ? 1 : 0);
-  bool up = text[point + static_cast<size_t>(decimals) + 1] >= '5';
-  text.resize(cut);
-  for (size_t i = text.size(); up && i-- > 0;) {
-    if (text[i] == '.') continue;
-    if (text[i] == '9') {
-      text[i] = '0';
+  char* point = std::find(begin, printed.ptr, '.');
+  char* cut = point + decimals + (decimals > 0 ? 1 : 0);
+  bool up = point[decimals + 1] >= '5';
+  for (char* c = cut; up && c-- > begin;) {
+    if (*c == '.') continue;
+    if (*c == '9') {
+      *c = '0';
     } else {
-      ++text[i];
+      ++*c;
       up = false;
     }
   }
-  if (up) text.insert(text.begin(), '1');
-  bool zero = text.find_first_not_of("0.") == std::string::npos;
-  return (value < 0 && !zero ? "-" : "") + text;
+  if (up) *--begin = '1';
+  const bool zero = std::all_of(begin, cut, [](char c) { return c == '0' || c == '.'; });
+  std::string text;
+  text.reserve(static_cast<size_t>(cut - begin) + 1);
+  if (value < 0 && !zero) text += '-';
+  text.append(begin, cut);
+  return text;
 }
 
 // Digits of a non-negative integer part grouped by threes with blanks (the "n" conversion).

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace fw {
@@ -109,29 +111,45 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp1251(std::string_view text, bool* lossless) {
-  const auto& table = Table();
   std::string out;
   out.reserve(text.size());
+  AppendCp1251(out, text, lossless);
+  return out;
+}
+
+void AppendCp1251(std::string& out, std::string_view text, bool* lossless) {
+  const auto& table = Table();
   bool exact = true;
+  // A character takes at most as many bytes in the code page as in UTF-8.
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
   for (size_t i = 0; i < text.size();) {
-    // Exported lines are mostly ASCII: copy its runs whole.
-    size_t ascii = i;
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
-      ++ascii;
-    out.append(text.substr(i, ascii - i));
-    if ((i = ascii) == text.size()) break;
-    char32_t cp = NextCodePoint(text, i);
+    // Exported lines are mostly ASCII: eight bytes at a time while they are.
+    uint64_t block;
+    if (i + sizeof block <= text.size() &&
+        (std::memcpy(&block, text.data() + i, sizeof block), (block & 0x8080808080808080) == 0)) {
+      std::memcpy(to, &block, sizeof block);
+      to += sizeof block;
+      i += sizeof block;
+      continue;
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      *to++ = text[i++];
+      continue;
+    }
+    const char32_t cp = NextCodePoint(text, i);
     if (cp < 0x80) {
-      out += static_cast<char>(cp);
+      *to++ = static_cast<char>(cp);
     } else if (const unsigned char byte = table.From(cp)) {
-      out += static_cast<char>(byte);
+      *to++ = static_cast<char>(byte);
     } else {
-      out += '?';
+      *to++ = '?';
       exact = false;
     }
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   if (lossless) *lossless = exact;
-  return out;
 }
 
 std::string Trim(std::string_view text) {

@@ -9,6 +9,8 @@ namespace fw {
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters without a Windows-1251 form become '?'; *lossless (when given) tells whether any did.
 std::string Utf8ToCp1251(std::string_view text, bool* lossless = nullptr);
+// The same appended to `out`, for writers that build their output piece by piece.
+void AppendCp1251(std::string& out, std::string_view text, bool* lossless = nullptr);
 
 // Surrounding blanks and control characters, as the station's trim removes them.
 std::string Trim(std::string_view text);

@@ -1,6 +1,6 @@
 // The log viewer on a generated log of ten million records (about 1.1 GB), beside the log's own open:
-// the first screen, a page of scrolling anywhere (also right after each sort), sorting by every column,
-// and the memory the window holds per item.
+// the first screen, a page of scrolling anywhere (also right after each sort), the operator's first click
+// on every column, and the memory the window holds per item when shown and with one sort order.
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_gui_log_viewer
 // FW_BENCH_RECORDS sets the number of records (default 10000000), FW_BENCH_DIR the scratch folder
 // (default /tmp). At the end it prints the ratios the viewer promises; the station folder is deleted.
@@ -112,6 +112,9 @@ struct ViewerStation {
 
 std::unique_ptr<ViewerStation> shown;
 double residentBefore = 0;
+// Bytes per item after the last sort: the window's resident memory above what it held before it was shown,
+// and the log's own count.
+double sortedWindowBytes = 0, sortedLogBytes = 0;
 
 ViewerStation& Shown() {
   if (!shown) shown = std::make_unique<ViewerStation>();
@@ -206,6 +209,11 @@ void SortColumn(benchmark::State& state) {
     return !s.station->Log.Log.Cancelled();
   });
   state.counters["median_frame_ms"] = PageFrames(s, kColumnNames[column]);
+  const double items = s.viewer->Model().rowCount();
+  sortedWindowBytes = (ResidentBytes() - residentBefore) / items;
+  sortedLogBytes = double(s.station->Log.Log.ItemList().MemoryBytes()) / items;
+  state.counters["window_bytes_per_item"] = sortedWindowBytes;
+  state.counters["log_bytes_per_item"] = sortedLogBytes;
 }
 
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
@@ -218,8 +226,12 @@ BENCHMARK(SortColumn)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseManua
 int main(int argc, char** argv) {
   const int result = fw::bench::RunWithQt(argc, argv, [] {
     fw::bench::Compare("first screen", "open", "<= 1.2");
+    // The time of day has the widest keys; every other column sorts in half an open.
     for (const char* name : kColumnNames)
-      fw::bench::Compare(name, "open", "<= 1");
+      fw::bench::Compare(name, "open", std::string(name) == "sort time" ? "<= 1" : "<= 0.5");
+    std::printf(
+        "memory per item with one sort order: window %.1f bytes, log %.1f bytes (goal: <= 36 bytes)\n",
+        sortedWindowBytes, sortedLogBytes);
     shown.reset();
   });
   std::error_code ec;

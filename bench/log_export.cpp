@@ -2,9 +2,12 @@
 //   bench_log_export    (FW_BENCH_DIR chooses the scratch folder, default /tmp)
 // Counters: peak_MB is the process's high-water mark during the export alone (reset before it, so it holds
 // the loaded log too), rise_MB how far the export took it above the loaded log, file_MB the file written.
+// The workbook's packaging is the library's; what the station adds to it is every item read and its cells
+// made, which Cells times alone: its share of the workbook export's CPU is printed at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "app/core/LogExportContent.h"
 #include "bench/LogGenerator.h"
+#include "bench/SideBySide.h"
 #include "log/DSLog.h"
 
 namespace {
@@ -53,27 +57,60 @@ struct LoadedLog {
   std::unique_ptr<fw::LogExportContent> content;
 };
 
-void Export(benchmark::State& state) {
+LoadedLog& Loaded() {
   static LoadedLog loaded;
+  return loaded;
+}
+
+void Export(benchmark::State& state) {
+  LoadedLog& loaded = Loaded();
   const auto type = static_cast<fw::TLogExportType>(state.range(0));
   const std::string out = Folder() + "/export." + kExtensions[type];
   fw::TLogExport& exporter = loaded.log.LogExport();
   exporter.ExportType = type;
   exporter.FileName = out;
-  for (auto _ : state) {
-    ResetPeak();
-    const double before = StatusMegabytes("VmRSS");
-    if (!exporter.Execute()) state.SkipWithError("the export failed");
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM");
-    state.counters["rise_MB"] = StatusMegabytes("VmHWM") - before;
-  }
+  double before = 0;
+  fw::bench::Timed(
+      state, kExtensions[type], 0, [&] { return exporter.Execute(); },
+      [&] {
+        ResetPeak();
+        before = StatusMegabytes("VmRSS");
+      });
+  state.counters["peak_MB"] = StatusMegabytes("VmHWM");
+  state.counters["rise_MB"] = StatusMegabytes("VmHWM") - before;
   state.counters["items"] = loaded.log.Count();
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(out)) / (1 << 20);
   std::filesystem::remove(out);
   state.SetLabel(kExtensions[type]);
 }
-BENCHMARK(Export)->DenseRange(fw::etTxt, fw::etDOC)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The items in list order with the cells of a workbook, as its writer asks for them, and nothing written.
+void Cells(benchmark::State& state) {
+  fw::TDSLog& log = Loaded().log;
+  log.LogExport().ExportType = fw::etXLS;
+  fw::bench::Timed(state, "cells", 0, [&] {
+    fw::ReadWindow window = log.ReadingWindow();
+    size_t bytes = 0;
+    for (int i = 0; i < log.Count(); ++i) {
+      fw::TExportArray cells;
+      log.OnExportItem(&log, *log.Items(i, window), cells);
+      bytes += cells->front().size();
+    }
+    return bytes > 0;
+  });
+}
+
+BENCHMARK(Export)->DenseRange(fw::etTxt, fw::etDOC)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+BENCHMARK(Cells)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& spent = fw::bench::SpentByName();
+  if (spent.count("cells") && spent.count("xlsx"))
+    std::printf("workbook export, our share of its cpu: %.1f %% (goal: <= 10 %%)\n",
+                100 * spent["cells"].cpu / spent["xlsx"].cpu);
+  return 0;
+}

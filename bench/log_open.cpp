@@ -1,10 +1,11 @@
 // Opening a measurement log of about 1 GB in logRead (scan, statistics of the items, default sort) and
 // sorting it by every kind, side by side with `cat FILE > /dev/null` on the same warm file.
 //   FW_BENCH_LOG_MB=1024 bench_log_open    (FW_BENCH_DIR chooses the scratch folder, default /tmp)
-// At the end it prints the ratios the station promises (open <= 1.5 x cat, every sort <= 1 x open) and the
-// memory the items take; the log is deleted afterwards. Opens and sorts are timed as they repeat; the first
-// open and the first sort by the time of day of the process are timed apart, as they also pay for the
-// first touch of their memory (on a virtual machine whose host backs memory lazily, most of their time).
+// At the end it prints the ratios the station promises (open <= 1.2 x cat, the first open of a process
+// <= 2 x cat, every sort <= 0.5 x open) and the memory the items take; the log is deleted afterwards. Opens
+// and sorts are timed as they repeat; the first open and the first sort by the time of day of the process are
+// timed apart, as they also pay for the first touch of their memory (on a virtual machine whose host backs
+// memory lazily, most of their time).
 
 #include <benchmark/benchmark.h>
 
@@ -118,11 +119,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fw::bench::Compare("open", "cat", "<= 1.5");
-  fw::bench::Compare("first open", "cat", "-");
+  fw::bench::Compare("open", "cat", "<= 1.2");
+  fw::bench::Compare("first open", "cat", "<= 2");
   fw::bench::Compare("first sort time", "first open", "-");
   for (int kind = fw::kSortDateTime; kind <= fw::kSortCustom; ++kind)
-    fw::bench::Compare(kSortNames[kind], "open", "<= 1");
+    fw::bench::Compare(kSortNames[kind], "open", "<= 0.5");
   opened.reset();
   std::filesystem::remove_all(Folder());
   return 0;

@@ -37,19 +37,28 @@ void CheckReadOnlyPass(const std::string& path, int64_t size) {
     if (e.Position < fw::kLogHeaderSize + fw::kLogRecordHead || e.Position > size || e.DataCount < 0 ||
         e.Sensor >= items.Sensors().Count())
       std::abort();
+  // Each kind's keys in list order once sorted by them.
+  auto inOrder = [&](const fw::LargeVector<uint64_t>& keys, bool ascending) {
+    const fw::ListOrder& order = items.Order();
+    for (size_t p = 1; p < order.Count(); ++p)
+      if (ascending ? keys[order[p]] < keys[order[p - 1]] : keys[order[p]] > keys[order[p - 1]]) return false;
+    return true;
+  };
   for (int kind = fw::kSortDateTime; kind <= fw::kSortFamily; ++kind) {
-    fw::SortByKeys(items.Entries(), fw::BuiltInSortKeys(kind, items), kind % 2 == 0);
-    auto keys = fw::BuiltInSortKeys(kind, items);
-    if (kind % 2 == 0 ? !std::is_sorted(keys.begin(), keys.end())
-                      : !std::is_sorted(keys.rbegin(), keys.rend()))
-      std::abort();
+    const fw::BuiltInSortKey key(kind, items);
+    fw::LargeVector<uint64_t> keys(static_cast<size_t>(items.Count()));
+    for (size_t i = 0; i < keys.size(); ++i)
+      keys[i] = key(i);
+    fw::SortByKeys(items.Order(), keys, kind % 2 == 0);
+    if (!inOrder(keys, kind % 2 == 0)) std::abort();
   }
   auto keys = fw::ItemSortKeys(file, items,
                                [](const fw::TLogItem& item) { return fw::TemperatureSortKey(item, true); });
-  fw::SortByKeys(items.Entries(), std::move(keys), true);
+  fw::SortByKeys(items.Order(), keys, true);
+  if (!inOrder(keys, true)) std::abort();
   for (int i = 0; i < items.Count(); ++i)
     if (items.Item(file, i)->Data.size() !=
-        static_cast<size_t>(items.Entries()[static_cast<size_t>(i)].DataCount))
+        static_cast<size_t>(items.Entries()[items.Order()[static_cast<size_t>(i)]].DataCount))
       std::abort();
 }
 

@@ -334,7 +334,7 @@ void TDSLog::Sort(int kind, bool ascending) {
 
 bool TDSLog::SortItems() {
   if (sortKind_ == kSortCustom && !OnCustomSortKey && OnCustomSort) {
-    MergeSort(items_.Entries(), [this](const LogItemEntry& a, const LogItemEntry& b) {
+    MergeSort(items_, [this](const LogItemEntry& a, const LogItemEntry& b) {
       int result = 0;
       OnCustomSort(this, items_.MakeItem(file_, a), items_.MakeItem(file_, b), sortAscending_, result);
       return (sortAscending_ ? result : -result) < 0;

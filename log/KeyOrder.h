@@ -1,90 +1,278 @@
 #pragma once
-// Puts log entries in the order of one key per entry. The keyed indexes are cut in two halves, each sorted
-// on its own core least significant digit first; the halves are then merged straight into the entries they
-// index, each core writing one half of the result. A small list stays on the caller's thread.
+// Puts a list in the order of one key per item. The items stay where they are: the result is a permutation
+// of 4-byte file indexes, in which items with equal keys keep the order they had in the list.
+// 1. One pass over the items in file order computes the keys, each once. A key's rank orders as the key:
+//    it counts from the least key and leaves out the low bits that all keys share. When the keys know their
+//    span, the pass stores the ranks alone, in as few bytes as they need; otherwise it stores the keys and
+//    finds their span on the way. What follows in list order reads these, never the items again.
+// 2. A list in order already stays; one in strict reverse turns round.
+// 3. The file indexes are scattered into the permutation by the top 16 bits of their ranks, each core
+//    taking one share of the list and writing after the shares before it, so that equal ranks keep their
+//    order; wider ranks are then sorted by their other bits within the bucket of each top digit.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "log/LargeBlocks.h"
-#include "log/LogItems.h"
+#include "log/ListOrder.h"
 #include "log/WorkPieces.h"
+#include "log/WorkProgress.h"
 
 namespace fw {
 
-// Sorts `count` items by `bits` key bits from bit `low` up, moving them between `items` and `scratch` and
-// skipping digits that every key shares; returns the one of the two that holds the result.
-template <class Item, class KeyOf>
-Item* RadixSortRun(Item* items, Item* scratch, size_t count, int low, int bits, KeyOf keyOf) {
-  constexpr int kMaxDigit = 11;
-  const int passes = (bits + kMaxDigit - 1) / kMaxDigit;
-  if (passes == 0) return items;
-  const int digit = (bits + passes - 1) / passes;
-  const uint64_t mask = (uint64_t{1} << digit) - 1;
-  std::vector<std::vector<size_t>> counts(static_cast<size_t>(passes), std::vector<size_t>(mask + 1));
-  for (size_t i = 0; i < count; ++i)
-    for (int p = 0; p < passes; ++p)
-      ++counts[static_cast<size_t>(p)][(keyOf(items[i]) >> (low + p * digit)) & mask];
-  for (int p = 0; p < passes; ++p) {
-    auto& start = counts[static_cast<size_t>(p)];
-    if (std::find(start.begin(), start.end(), count) != start.end()) continue;
-    size_t sum = 0;
-    for (size_t& c : start)
-      sum += std::exchange(c, sum);
-    for (size_t i = 0; i < count; ++i)
-      scratch[start[(keyOf(items[i]) >> (low + p * digit)) & mask]++] = items[i];
-    std::swap(items, scratch);
+// The range of a set of keys, and the low bits in which all of them agree.
+struct KeySpan {
+  uint64_t least = ~uint64_t{0}, most = 0;
+  uint64_t differing = 0;  // every bit in which two keys may differ
+
+  void Add(uint64_t key, uint64_t reference) {
+    least = std::min(least, key);
+    most = std::max(most, key);
+    differing |= key ^ reference;
   }
-  return items;
+  void Merge(const KeySpan& other) {
+    least = std::min(least, other.least);
+    most = std::max(most, other.most);
+    differing |= other.differing;
+  }
+  int Shift() const { return differing ? std::countr_zero(differing) : 0; }
+  // A key as a count from the least, without the low bits that all keys share: it orders as the key does.
+  uint64_t Rank(uint64_t key) const { return (key - least) >> Shift(); }
+  int Bits() const { return static_cast<int>(std::bit_width(Rank(most))); }
+};
+
+// Keys as the order asks for them: `keys(index)` gives the unsigned key of the item of a file index, called
+// from several threads at once, and `keys.Span()` the span when it is known without looking at every key.
+// Stopped by `work` while the keys are computed, the order stays as it was; false then.
+template <class Keys>
+bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work = nullptr);
+
+// The same with the keys at hand (keys[i] for file index i), ascending or descending.
+void SortByKeys(ListOrder& order, const LargeVector<uint64_t>& keys, bool ascending);
+
+namespace keyorder {
+
+// Fewer items than this are not worth a second thread.
+inline constexpr size_t kShareSize = size_t{1} << 16;
+inline constexpr int kTopBits = 16;
+// How far ahead a rank met in random order is asked for.
+inline constexpr size_t kAhead = 16;
+
+inline int SharesFor(size_t count) {
+  return static_cast<int>(std::clamp<size_t>(count / kShareSize, 1, static_cast<size_t>(AvailableCores())));
 }
 
-// How many of the first `k` items of the merge of a and b come from a (a first where they are equal).
-template <class Item, class Less>
-size_t MergeSplit(const Item* a, size_t na, const Item* b, size_t nb, size_t k, Less less) {
-  size_t lo = k > nb ? k - nb : 0, hi = std::min(k, na);
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (less(b[k - mid - 1], a[mid]))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return lo;
-}
-
-// `items` holds one keyed index per entry; `less` orders two items, `indexOf` names an item's entry.
-template <class Item, class KeyOf, class Less, class IndexOf>
-void OrderEntries(LogEntries& entries, LargeVector<Item>& items, int low, int bits, KeyOf keyOf, Less less,
-                  IndexOf indexOf) {
-  constexpr size_t kSmallest = size_t{1} << 17;
-  const size_t n = items.size();
-  const int halves = n >= kSmallest && AvailableCores() > 1 ? 2 : 1;
-  const size_t half = halves == 2 ? n / 2 : n;
-  LargeVector<Item> scratch(n);
-  const Item* runs[2] = {};
-  RunPieces(halves, [&](int h) {
-    const size_t begin = h ? half : 0, end = h ? n : half;
-    runs[h] = RadixSortRun(items.data() + begin, scratch.data() + begin, end - begin, low, bits, keyOf);
+// Runs work(share, begin, end) for `shares` contiguous shares of `count` items at once.
+template <class Work>
+void RunShares(size_t count, int shares, Work&& work) {
+  RunPieces(shares, [&](int share) {
+    const auto at = [&](int s) { return count * static_cast<size_t>(s) / static_cast<size_t>(shares); };
+    work(share, at(share), at(share + 1));
   });
-  const Item *a = runs[0], *b = runs[1];
-  const size_t na = half, nb = n - half;
-  LogEntries sorted(n);
-  RunPieces(halves, [&](int h) {
-    const size_t out = h ? half : 0, end = h ? n : half;
-    size_t i = MergeSplit(a, na, b, nb, out, less), j = out - i;
-    // The entries are read in a random order: asking for those of both runs a little ahead keeps many
-    // reads from memory under way at once instead of one.
-    constexpr size_t kAhead = 16;
-    for (size_t k = out; k < end; ++k) {
-      if (i + kAhead < na) __builtin_prefetch(&entries[indexOf(a[i + kAhead])]);
-      if (j + kAhead < nb) __builtin_prefetch(&entries[indexOf(b[j + kAhead])]);
-      sorted[k] = entries[indexOf(j == nb || (i < na && !less(b[j], a[i])) ? a[i++] : b[j++])];
+}
+
+// The pass over the keys in file order: calls visit(share, index) for each item, the first share reporting
+// to `work` and the others looking whether it stopped. False once stopped.
+template <class Visit>
+bool PassOverKeys(size_t count, int shares, WorkProgress* work, Visit&& visit) {
+  RunShares(count, shares, [&](int share, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      if (work &&
+          (share == 0 ? !work->Step(static_cast<int64_t>(i - begin), static_cast<int64_t>(end - begin))
+                      : (i & 4095) == 0 && work->Stopped()))
+        return;
+      visit(share, i);
     }
   });
-  entries.swap(sorted);
+  return !(work && work->Stopped());
+}
+
+// The low bits of a rank beside its file index, for the sort within a bucket.
+struct LowRank {
+  uint64_t rank;
+  uint32_t index;
+};
+
+// Sorts by the `bits` low bits of the ranks, equal ranks keeping their order; `scratch` is reused.
+void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, int bits);
+
+// Ranks stored as narrow as their span allows.
+template <class Rank>
+struct NarrowRanks {
+  const LargeVector<Rank>& ranks;
+
+  uint64_t operator()(size_t index) const { return ranks[index]; }
+  void Prefetch(size_t index) const { __builtin_prefetch(&ranks[index]); }
+};
+
+// Ranks made from stored keys as they are asked for: complemented first for a descending order.
+struct StoredKeyRanks {
+  const LargeVector<uint64_t>& keys;
+  bool complement;
+  KeySpan span;
+
+  uint64_t operator()(size_t index) const { return span.Rank(complement ? ~keys[index] : keys[index]); }
+  void Prefetch(size_t index) const { __builtin_prefetch(&keys[index]); }
+};
+
+template <class Ranks>
+uint64_t RankAt(const ListOrder& order, const Ranks& ranks, size_t place, size_t end) {
+  if (order.IsPermuted() && place + kAhead < end) ranks.Prefetch(order[place + kAhead]);
+  return ranks(order[place]);
+}
+
+// Step 3's sort within the buckets that begin at `starts` (one more for the end), by `bits` low bits of
+// the ranks: lowAt(place) for each place of the permutation.
+template <class LowAt>
+void SortWithinBuckets(ItemPlaces& places, LowAt lowAt, int bits, const std::vector<size_t>& starts,
+                       int shares) {
+  const size_t buckets = starts.size() - 1;
+  // Each share takes whole buckets, about as many items as the others.
+  std::vector<size_t> firstBucket(static_cast<size_t>(shares) + 1, buckets);
+  for (int s = 0; s < shares; ++s)
+    firstBucket[static_cast<size_t>(s)] = static_cast<size_t>(
+        std::lower_bound(starts.begin(), starts.end() - 1,
+                         places.size() * static_cast<size_t>(s) / static_cast<size_t>(shares)) -
+        starts.begin());
+  RunPieces(shares, [&](int s) {
+    std::vector<LowRank> lows, scratch;
+    for (size_t d = firstBucket[static_cast<size_t>(s)]; d < firstBucket[static_cast<size_t>(s) + 1]; ++d) {
+      const size_t begin = starts[d], next = starts[d + 1];
+      // Many equal keys make large buckets that are in order already.
+      size_t p = begin + 1;
+      while (p < next && lowAt(p - 1) <= lowAt(p))
+        ++p;
+      if (p >= next) continue;
+      lows.resize(next - begin);
+      for (p = begin; p < next; ++p)
+        lows[p - begin] = {lowAt(p), places[p]};
+      SortLowRanks(lows, scratch, bits);
+      for (p = begin; p < next; ++p)
+        places[p] = lows[p - begin].index;
+    }
+  });
+}
+
+// Steps 2 and 3 for ranks of `bits` bits.
+template <class Ranks>
+void OrderByRanks(ListOrder& order, const Ranks& ranks, int bits, int shares) {
+  const size_t n = order.Count();
+  // A list in order, or in strict reverse (turning equal ranks round would lose their order): the pass
+  // looks no further once the ranks have both risen and fallen.
+  bool rising = true, falling = true;
+  for (size_t p = 1; p < n && (rising || falling); ++p) {
+    const uint64_t before = ranks(order[p - 1]), rank = ranks(order[p]);
+    rising = rising && before <= rank;
+    falling = falling && before > rank;
+  }
+  if (rising) return;
+  if (falling) {
+    order.Reverse();
+    return;
+  }
+
+  const int low = std::max(bits - kTopBits, 0);
+  const uint64_t lowMask = (uint64_t{1} << low) - 1;
+  const size_t buckets = size_t{1} << (bits - low);
+  // Each share counts its items of every digit; then each count becomes where the share's next item of
+  // that digit goes, after those of the shares before it.
+  std::vector<std::vector<size_t>> next(static_cast<size_t>(shares), std::vector<size_t>(buckets));
+  RunShares(n, shares, [&](int s, size_t begin, size_t end) {
+    std::vector<size_t>& counts = next[static_cast<size_t>(s)];
+    for (size_t p = begin; p < end; ++p)
+      ++counts[RankAt(order, ranks, p, end) >> low];
+  });
+  std::vector<size_t> starts(buckets + 1, n);
+  size_t sum = 0;
+  for (size_t d = 0; d < buckets; ++d) {
+    starts[d] = sum;
+    for (std::vector<size_t>& counts : next)
+      sum += std::exchange(counts[d], sum);
+  }
+  ItemPlaces places = order.TakeSpare();
+  places.resize(n);
+  // Up to 16 low bits go along with their file indexes, so that the sort within the buckets reads them in
+  // order instead of looking each one up again.
+  LargeVector<uint16_t> lows(low > 0 && low <= 16 ? n : 0);
+  RunShares(n, shares, [&](int s, size_t begin, size_t end) {
+    std::vector<size_t>& at = next[static_cast<size_t>(s)];
+    for (size_t p = begin; p < end; ++p) {
+      const uint64_t rank = RankAt(order, ranks, p, end);
+      const size_t to = at[rank >> low]++;
+      places[to] = static_cast<uint32_t>(order[p]);
+      if (!lows.empty()) lows[to] = static_cast<uint16_t>(rank & lowMask);
+    }
+  });
+  if (!lows.empty())
+    SortWithinBuckets(
+        places, [&](size_t p) { return uint64_t{lows[p]}; }, low, starts, shares);
+  else if (low > 0)
+    SortWithinBuckets(
+        places,
+        [&](size_t p) {
+          if (p + kAhead < n) ranks.Prefetch(places[p + kAhead]);
+          return ranks(places[p]) & lowMask;
+        },
+        low, starts, shares);
+  order.Permute(std::move(places));
+}
+
+// The span of all keys, from a pass that shows each key to `see(index, key)`; nullopt once stopped.
+template <class Keys, class See>
+std::optional<KeySpan> SpanOfKeys(size_t count, int shares, WorkProgress* work, const Keys& keys, See&& see) {
+  std::vector<KeySpan> spans(static_cast<size_t>(shares));
+  const uint64_t reference = keys(0);
+  if (!PassOverKeys(count, shares, work, [&](int share, size_t i) {
+        const uint64_t key = keys(i);
+        see(i, key);
+        spans[static_cast<size_t>(share)].Add(key, reference);
+      }))
+    return std::nullopt;
+  KeySpan span;
+  for (const KeySpan& part : spans)
+    span.Merge(part);
+  return span;
+}
+
+// Step 1 for a known span: ranks of type Rank.
+template <class Rank, class Keys>
+bool OrderByNarrowRanks(ListOrder& order, const Keys& keys, const KeySpan& span, int shares,
+                        WorkProgress* work) {
+  LargeVector<Rank> ranks(order.Count());
+  if (!PassOverKeys(order.Count(), shares, work,
+                    [&](int, size_t i) { ranks[i] = static_cast<Rank>(span.Rank(keys(i))); }))
+    return false;
+  OrderByRanks(order, NarrowRanks<Rank>{ranks}, span.Bits(), shares);
+  return true;
+}
+
+}  // namespace keyorder
+
+template <class Keys>
+bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work) {
+  using namespace keyorder;
+  const size_t n = order.Count();
+  if (n < 2) return true;
+  const int shares = SharesFor(n);
+  if (const std::optional<KeySpan> span = keys.Span()) {
+    if (span->differing == 0) return true;  // all keys equal: the list is in order
+    const int bits = span->Bits();
+    if (bits <= 8) return OrderByNarrowRanks<uint8_t>(order, keys, *span, shares, work);
+    if (bits <= 16) return OrderByNarrowRanks<uint16_t>(order, keys, *span, shares, work);
+    if (bits <= 32) return OrderByNarrowRanks<uint32_t>(order, keys, *span, shares, work);
+    return OrderByNarrowRanks<uint64_t>(order, keys, *span, shares, work);
+  }
+  // Unknown, the span comes with the keys, which are kept: computing them again would cost more.
+  LargeVector<uint64_t> stored(n);
+  const std::optional<KeySpan> span =
+      SpanOfKeys(n, shares, work, keys, [&](size_t i, uint64_t key) { stored[i] = key; });
+  if (!span) return false;
+  if (span->differing != 0) OrderByRanks(order, StoredKeyRanks{stored, false, *span}, span->Bits(), shares);
+  return true;
 }
 
 }  // namespace fw

@@ -158,6 +158,7 @@ void LogItemList::Load(const FileHandle& file, const LogRecordTest& test, int pi
   }
   // A filtered or foreign file leaves much of the reserve unused.
   if (entries_.capacity() > entries_.size() + entries_.size() / 8) entries_.shrink_to_fit();
+  order_.Reset(entries_.size());
 }
 
 // The station writes records of one size, so the file can be cut where records begin if all are as long
@@ -249,6 +250,7 @@ std::optional<int64_t> LogItemList::LoadInPieces(const FileHandle& file, int pie
 
 void LogItemList::Clear() {
   entries_ = {};
+  order_.Clear();
   sensors_.Clear();
   timeOrder_ = {};
   readings_ = {};
@@ -256,7 +258,7 @@ void LogItemList::Clear() {
 
 std::optional<TLogItem> LogItemList::Item(const FileHandle& file, int index, ReadWindow* window) const {
   if (index < 0 || index >= Count()) return std::nullopt;
-  return MakeItem(file, entries_[static_cast<size_t>(index)], window);
+  return MakeItem(file, entries_[order_[static_cast<size_t>(index)]], window);
 }
 
 TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry, ReadWindow* window) const {
@@ -282,7 +284,7 @@ TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry
 }
 
 size_t LogItemList::MemoryBytes() const {
-  return entries_.capacity() * sizeof(LogItemEntry) + sensors_.MemoryBytes();
+  return entries_.capacity() * sizeof(LogItemEntry) + order_.MemoryBytes() + sensors_.MemoryBytes();
 }
 
 void ReadItemData(const FileHandle& file, int64_t position, std::vector<int16_t>& data) {

@@ -1,6 +1,7 @@
 #pragma once
-// The records a scan kept. Each takes one 32-byte entry; its sensor (name, ROM, serial text) lives once in a
-// table shared by all the items of that sensor, and its data words stay in the file until asked for.
+// The records a scan kept, in file order. Each takes one 32-byte entry; its sensor (name, ROM, serial text)
+// lives once in a table shared by all the items of that sensor, and its data words stay in the file until
+// asked for. The list shows them in the order of its ListOrder.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "log/FileHandle.h"
 #include "log/LargeBlocks.h"
+#include "log/ListOrder.h"
 #include "log/LogFilter.h"
 #include "log/ReadingSummary.h"
 #include "log/WorkProgress.h"
@@ -111,18 +113,23 @@ class LogItemList {
   void Clear();
 
   int Count() const { return static_cast<int>(entries_.size()); }
-  LogEntries& Entries() { return entries_; }
+  // In file order.
   const LogEntries& Entries() const { return entries_; }
+  // The file index of the item at each place of the list.
+  ListOrder& Order() { return order_; }
+  const ListOrder& Order() const { return order_; }
   const LogSensorTable& Sensors() const { return sensors_; }
   // Whether the items were read in time order, as the station writes them (a clock set back breaks it).
   bool Chronological() const { return timeOrder_.rising; }
+  // How the times run in file order.
+  const TimeOrder& Times() const { return timeOrder_; }
   // The temperatures of the items, taken in the same pass that found them.
   const ReadingSummary& Readings() const { return readings_; }
-  // The item with its data words read from the file; nullopt outside 0..Count-1.
+  // The item at a place of the list with its data words read from the file; nullopt outside 0..Count-1.
   // Through `window` when given, for items visited one after another.
   std::optional<TLogItem> Item(const FileHandle& file, int index, ReadWindow* window = nullptr) const;
   TLogItem MakeItem(const FileHandle& file, const LogItemEntry& entry, ReadWindow* window = nullptr) const;
-  // Memory held by the entries and the sensor table.
+  // Memory held by the entries, the order and the sensor table.
   size_t MemoryBytes() const;
 
  private:
@@ -130,6 +137,7 @@ class LogItemList {
   std::optional<int64_t> LoadInPieces(const FileHandle& file, int pieces, WorkProgress* work);
 
   LogEntries entries_;
+  ListOrder order_;
   LogSensorTable sensors_;
   TimeOrder timeOrder_;
   ReadingSummary readings_;

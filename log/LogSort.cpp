@@ -1,13 +1,11 @@
 #include "log/LogSort.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <numeric>
+#include <optional>
 #include <string_view>
-#include <tuple>
 
 #include "log/KeyOrder.h"
 #include "log/LogPeriod.h"
@@ -18,16 +16,8 @@ namespace fw {
 namespace {
 
 constexpr double kMsecPerDay = 86400000.0;
-// Fewer entries than this are not worth a second thread.
+// Fewer items than this are not worth a second thread.
 constexpr size_t kParallelRange = size_t{1} << 16;
-
-void ReverseEntries(LogEntries& entries) {
-  const size_t n = entries.size();
-  ForEachRange(n / 2, kParallelRange, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i)
-      std::swap(entries[i], entries[n - 1 - i]);
-  });
-}
 
 // Ordinal comparison after folding a..z to upper case; other bytes, Cyrillic included, by their code.
 bool FoldedLess(std::string_view a, std::string_view b) {
@@ -51,41 +41,16 @@ std::vector<uint64_t> SensorRanks(const LogSensorTable& sensors, Text text) {
   return rank;
 }
 
-struct KeyedIndex {
-  uint64_t key;
-  uint32_t index;
-};
-
-// The range of a set of keys, and the low bits in which all of them agree.
-struct KeySpan {
-  uint64_t least = ~uint64_t{0}, most = 0, differing = 0;
-  int Shift() const { return differing ? std::countr_zero(differing) : 0; }
-  int Bits() const { return static_cast<int>(std::bit_width((most - least) >> Shift())); }
-};
-
-KeySpan SpanOf(const LargeVector<uint64_t>& keys) {
-  KeySpan span;
-  for (uint64_t k : keys) {
-    span.least = std::min(span.least, k);
-    span.most = std::max(span.most, k);
-    span.differing |= k ^ keys.front();
-  }
-  return span;
-}
-
-}  // namespace
-
-namespace {
-
 // Kinds 0 to 2: the time to the millisecond, or the whole day.
 uint64_t TimeKey(int kind, double when) {
   return OrderedKey(kind == kSortDate ? std::trunc(when) : std::round(when * kMsecPerDay));
 }
 
 // The time of day to the millisecond as a 28-bit count, ordered as OrderedKey would order the rounded
-// double: the radix sort then needs three passes instead of four.
+// double.
+constexpr uint64_t kAboveAllTimes = uint64_t{1} << 28;
 uint64_t TimeOfDayKey(double when) {
-  constexpr uint64_t kDay = 86400000, kAboveAll = uint64_t{1} << 28;
+  constexpr uint64_t kDay = 86400000, kAboveAll = kAboveAllTimes;
   const double msec = std::round(DayFraction(when) * kMsecPerDay);  // within -kDay..kDay, or NaN
   if (std::isnan(msec)) return std::signbit(msec) ? 0 : kAboveAll;
   return static_cast<uint64_t>(static_cast<int64_t>(msec) + static_cast<int64_t>(kDay) + 1);
@@ -101,35 +66,70 @@ void FillWithoutWords(TLogItem& item, const LogItemList& items, const LogItemEnt
   item.Celsius = e.Celsius;
 }
 
+// Keys for a direction: a descending order is the ascending order of the complements.
+template <class Keys>
+struct Directed {
+  const Keys& keys;
+  bool ascending;
+
+  uint64_t operator()(size_t index) const {
+    const uint64_t key = keys(index);
+    return ascending ? key : ~key;
+  }
+  std::optional<KeySpan> Span() const {
+    const std::optional<KeySpan> span = keys.Span();
+    if (!span || ascending) return span;
+    return KeySpan{~span->most, ~span->least, span->differing};
+  }
+};
+
+template <class Keys>
+bool OrderDirected(ListOrder& order, const Keys& keys, bool ascending, WorkProgress* work = nullptr) {
+  return OrderByKeys(order, Directed<Keys>{keys, ascending}, work);
+}
+
+// A custom key made of an item without its data words.
+struct KeyWithoutWords {
+  const LogItemList& items;
+  const std::function<double(const TLogItem&)>& key;
+
+  uint64_t operator()(size_t index) const {
+    TLogItem item;
+    FillWithoutWords(item, items, items.Entries()[index]);
+    return OrderedKey(key(item));
+  }
+  std::optional<KeySpan> Span() const { return std::nullopt; }
+};
+
 struct Monotony {
   bool rising = true, falling = true;
 };
 
-template <class Field>
-Monotony MonotonyOf(const LogEntries& entries, Field field) {
+// How the times run in list order. In file order, or in its reverse, the scan has seen that already when
+// the log was written in time order.
+Monotony TimeMonotony(const LogItemList& items) {
+  const ListOrder& order = items.Order();
+  const TimeOrder& times = items.Times();
+  if (!order.IsPermuted() && times.rising) {
+    const bool constant = times.first == times.last;
+    return order.IsFileOrder() ? Monotony{true, constant} : Monotony{constant, true};
+  }
   Monotony m;
-  for (size_t i = 1; i < entries.size() && (m.rising || m.falling); ++i) {
-    const auto a = entries[i - 1].*field, b = entries[i].*field;
+  const LogEntries& entries = items.Entries();
+  for (size_t p = 1; p < order.Count() && (m.rising || m.falling); ++p) {
+    const double a = entries[order[p - 1]].DateTime, b = entries[order[p]].DateTime;
     m.rising = m.rising && a <= b;
     m.falling = m.falling && a >= b;
   }
   return m;
 }
 
-LargeVector<uint64_t> PositionKeys(const LogEntries& entries) {
-  LargeVector<uint64_t> keys(entries.size());
-  std::transform(entries.begin(), entries.end(), keys.begin(),
-                 [](const LogItemEntry& e) { return static_cast<uint64_t>(e.Position); });
-  return keys;
-}
-
-// Logs are written in time order: one pass recognises that (or its reverse) before any key is stored.
+// Logs are written in time order: the list is then in order, or in reverse, before any key is computed.
 // Rounding to the millisecond or the day keeps an order, so the stored values themselves are compared.
-template <class Field>
-bool PutInOrder(LogEntries& entries, bool ascending, Field field) {
-  const Monotony m = MonotonyOf(entries, field);
+bool PutInOrder(LogItemList& items, bool ascending) {
+  const Monotony m = TimeMonotony(items);
   if (ascending ? m.rising : m.falling) return true;
-  if (ascending ? m.falling : m.rising) ReverseEntries(entries);
+  if (ascending ? m.falling : m.rising) items.Order().Reverse();
   return m.rising || m.falling;
 }
 
@@ -141,99 +141,52 @@ uint64_t OrderedKey(double value) {
   return bits & kSign ? kSign - magnitude : kSign + magnitude;
 }
 
-LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items) {
-  const auto& entries = items.Entries();
+BuiltInSortKey::BuiltInSortKey(int kind, const LogItemList& items) : kind_(kind), entries_(items.Entries()) {
   const LogSensorTable& sensors = items.Sensors();
-  std::vector<uint64_t> perSensor;
   if (kind == kSortSerial)
-    perSensor =
+    perSensor_ =
         SensorRanks(sensors, [&](uint32_t s) { return std::string_view(sensors.Record(s).SerialText); });
-  if (kind == kSortName) perSensor = SensorRanks(sensors, [&](uint32_t s) { return sensors.RawName(s); });
+  if (kind == kSortName) perSensor_ = SensorRanks(sensors, [&](uint32_t s) { return sensors.RawName(s); });
   if (kind == kSortFamily)
     for (uint32_t s = 0; s < sensors.Count(); ++s)
-      perSensor.push_back(static_cast<uint64_t>(Family(sensors.Record(s))));
-  LargeVector<uint64_t> keys(entries.size());
-  ForEachRange(entries.size(), kParallelRange, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      const double when = entries[i].DateTime;
-      switch (kind) {
-        case kSortTime:
-          keys[i] = TimeOfDayKey(when);
-          break;
-        case kSortSerial:
-        case kSortName:
-        case kSortFamily:
-          keys[i] = perSensor[entries[i].Sensor];
-          break;
-        default:
-          keys[i] = TimeKey(kind, when);
-      }
-    }
-  });
-  return keys;
+      perSensor_.push_back(static_cast<uint64_t>(Family(sensors.Record(s))));
 }
 
-LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
-                                   const std::function<double(const TLogItem&)>& key, WorkProgress* work,
-                                   bool readsWords) {
-  auto& entries = items.Entries();
-  const size_t n = entries.size();
-  if (!readsWords) {
-    LargeVector<uint64_t> keys(n);
-    ForEachRange(n, kParallelRange, [&](size_t begin, size_t end) {
-      TLogItem item;
-      for (size_t i = begin; i < end; ++i) {
-        if (work && (begin == 0 ? !work->Step(static_cast<int64_t>(i), static_cast<int64_t>(end))
-                                : (i & 4095) == 0 && work->Stopped()))
-          break;
-        FillWithoutWords(item, items, entries[i]);
-        keys[i] = OrderedKey(key(item));
-      }
-    });
-    return keys;
+std::optional<KeySpan> BuiltInSortKey::Span() const {
+  if (kind_ == kSortTime) return KeySpan{0, kAboveAllTimes, 1};
+  if (perSensor_.empty()) return std::nullopt;  // the date and time: only a pass over them tells
+  KeySpan span;
+  for (uint64_t key : perSensor_)
+    span.Add(key, perSensor_.front());
+  return span;
+}
+
+uint64_t BuiltInSortKey::operator()(size_t index) const {
+  const LogItemEntry& e = entries_[index];
+  switch (kind_) {
+    case kSortTime:
+      return TimeOfDayKey(e.DateTime);
+    case kSortSerial:
+    case kSortName:
+    case kSortFamily:
+      return perSensor_[e.Sensor];
+    default:
+      return TimeKey(kind_, e.DateTime);
   }
-  // The entry to visit at each step of a pass in file order: newest-first lists (as a log opens) are read
-  // from the back, others through their indexes sorted by position.
-  const Monotony m = MonotonyOf(entries, &LogItemEntry::Position);
-  LargeVector<uint64_t> byPosition;
-  const int indexBits = static_cast<int>(std::bit_width(n));
-  if (!m.rising && !m.falling) {
-    const auto last = std::max_element(entries.begin(), entries.end(),
-                                       [](const auto& a, const auto& b) { return a.Position < b.Position; });
-    const int positionBits = static_cast<int>(std::bit_width(static_cast<uint64_t>(last->Position)));
-    if (positionBits + indexBits > 64) {
-      SortByKeys(entries, PositionKeys(entries), true);
-    } else {
-      byPosition.resize(n);
-      for (size_t i = 0; i < n; ++i)
-        byPosition[i] = static_cast<uint64_t>(entries[i].Position) << indexBits | i;
-      LargeVector<uint64_t> scratch(n);
-      if (RadixSortRun(byPosition.data(), scratch.data(), n, indexBits, positionBits, std::identity()) !=
-          byPosition.data())
-        byPosition.swap(scratch);
-    }
-  }
-  const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-  auto entryAt = [&](size_t step) {
-    if (!byPosition.empty()) return static_cast<size_t>(byPosition[step] & indexMask);
-    return m.falling && !m.rising ? n - 1 - step : step;
-  };
-  LargeVector<uint64_t> keys(n);
-  ForEachRange(n, kParallelRange, [&](size_t begin, size_t end) {
+}
+
+LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, const LogItemList& items,
+                                   const std::function<double(const TLogItem&)>& key, WorkProgress* work) {
+  // The items are in file order: each core reads its stretch of the file front to back.
+  const LogEntries& entries = items.Entries();
+  LargeVector<uint64_t> keys(entries.size());
+  ForEachRange(entries.size(), kParallelRange, [&](size_t begin, size_t end) {
     SequentialReader reader(file);
     TLogItem item;
-    for (size_t step = begin; step < end; ++step) {
-      if (work && (begin == 0 ? !work->Step(static_cast<int64_t>(step), static_cast<int64_t>(end))
-                              : (step & 4095) == 0 && work->Stopped()))
+    for (size_t i = begin; i < end; ++i) {
+      if (work && (begin == 0 ? !work->Step(static_cast<int64_t>(i), static_cast<int64_t>(end))
+                              : (i & 4095) == 0 && work->Stopped()))
         break;
-      const size_t i = entryAt(step);
-      // In file order the entries and their keys are met in a random order: ask for them a little ahead.
-      constexpr size_t kAhead = 16;
-      if (!byPosition.empty() && step + kAhead < end) {
-        const size_t ahead = entryAt(step + kAhead);
-        __builtin_prefetch(&entries[ahead]);
-        __builtin_prefetch(&keys[ahead], 1);
-      }
       const LogItemEntry& e = entries[i];
       FillWithoutWords(item, items, e);
       item.Data.resize(static_cast<size_t>(e.DataCount));
@@ -254,79 +207,51 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
   return keys;
 }
 
-void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending) {
-  if (!ascending)
-    for (uint64_t& k : keys)
-      k = ~k;
-  if (std::is_sorted(keys.begin(), keys.end())) return;
-  if (std::is_sorted(keys.rbegin(), keys.rend())) {
-    ReverseEntries(entries);
-    return;
-  }
-  // Keys that differ in few bits (times of day, sensor ranks, readings in sixteenths of a degree) are
-  // sorted as one word with the index below them: half the bytes to move in every pass.
-  const KeySpan span = SpanOf(keys);
-  const int indexBits = static_cast<int>(std::bit_width(keys.size() - 1));
-  if (span.Bits() + indexBits <= 64) {
-    for (size_t i = 0; i < keys.size(); ++i)
-      keys[i] = (keys[i] - span.least) >> span.Shift() << indexBits | i;
-    const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-    OrderEntries(
-        entries, keys, indexBits, span.Bits(), [](uint64_t k) { return k; }, std::less<>(),
-        [&](uint64_t k) { return static_cast<size_t>(k & indexMask); });
-    return;
-  }
-  LargeVector<KeyedIndex> order(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i)
-    order[i] = {keys[i], static_cast<uint32_t>(i)};
-  keys = {};
-  OrderEntries(
-      entries, order, 0, 64, [](const KeyedIndex& k) { return k.key; },
-      [](const KeyedIndex& x, const KeyedIndex& y) {
-        return std::tie(x.key, x.index) < std::tie(y.key, y.index);
-      },
-      [](const KeyedIndex& k) { return size_t{k.index}; });
-}
-
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey, WorkProgress* work,
                   bool keyReadsWords) {
   if (kind == kSortNewestFirst) ascending = false;
   if (kind <= kSortDate) {
-    if (PutInOrder(items.Entries(), ascending, &LogItemEntry::DateTime)) return true;
+    if (PutInOrder(items, ascending)) return true;
     // There file order is time order: equal times keep it, and the list returns to exactly what it was.
     if (items.Chronological()) {
-      SortByKeys(items.Entries(), PositionKeys(items.Entries()), ascending);
+      items.Order().SetFileOrder(!ascending);
       return true;
     }
   }
-  if (kind != kSortCustom) {
-    SortByKeys(items.Entries(), BuiltInSortKeys(kind, items), ascending);
-  } else if (customKey) {
-    LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work, keyReadsWords);
-    if (work && work->Stopped()) return false;
-    SortByKeys(items.Entries(), std::move(keys), ascending);
-  }
+  if (kind != kSortCustom) return OrderDirected(items.Order(), BuiltInSortKey(kind, items), ascending);
+  if (!customKey) return true;
+  if (!keyReadsWords) return OrderDirected(items.Order(), KeyWithoutWords{items, customKey}, ascending, work);
+  const LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work);
+  if (work && work->Stopped()) return false;
+  SortByKeys(items.Order(), keys, ascending);
   return true;
 }
 
-void MergeSort(LogEntries& entries,
+void MergeSort(LogItemList& items,
                const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less) {
-  LogEntries scratch(entries.size());
-  for (size_t width = 1; width < entries.size(); width *= 2) {
-    for (size_t left = 0; left < entries.size(); left += 2 * width) {
-      const size_t mid = std::min(left + width, entries.size()),
-                   right = std::min(left + 2 * width, entries.size());
+  ListOrder& order = items.Order();
+  const LogEntries& entries = items.Entries();
+  const size_t n = order.Count();
+  ItemPlaces places = order.TakeSpare();
+  places.resize(n);
+  for (size_t p = 0; p < n; ++p)
+    places[p] = static_cast<uint32_t>(order[p]);
+  ItemPlaces scratch(n);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t left = 0; left < n; left += 2 * width) {
+      const size_t mid = std::min(left + width, n), right = std::min(left + 2 * width, n);
       size_t a = left, b = mid, out = left;
       while (a < mid && b < right)
-        scratch[out++] = less(entries[b], entries[a]) ? entries[b++] : entries[a++];
+        scratch[out++] = less(entries[places[b]], entries[places[a]]) ? places[b++] : places[a++];
       while (a < mid)
-        scratch[out++] = entries[a++];
+        scratch[out++] = places[a++];
       while (b < right)
-        scratch[out++] = entries[b++];
+        scratch[out++] = places[b++];
     }
-    entries.swap(scratch);
+    places.swap(scratch);
   }
+  order.Permute(std::move(places));
 }
 
 }  // namespace fw

@@ -1,11 +1,15 @@
 #pragma once
-// Orderings of the loaded items. Every kind is turned into one 64-bit key per item, read in one pass, so a
-// sort never goes back to the file per comparison; keys already in order are recognised and left alone.
+// Orderings of the loaded items. The items stay in file order and a sort puts their places in a new order
+// (a permutation of 4-byte indexes); every kind is turned into one 64-bit key per item, computed from the
+// loaded items, so a sort never goes back to the file per comparison; a list already in order is
+// recognised and left alone.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "log/KeyOrder.h"
 #include "log/LogItems.h"
 #include "log/WorkProgress.h"
 
@@ -24,28 +28,35 @@ inline constexpr int kSortCustom = 7;
 // values count down from the middle, so a key keeps the trailing zero bits of its value.
 uint64_t OrderedKey(double value);
 
-// Keys of kinds 1 to 6 in entry order.
-LargeVector<uint64_t> BuiltInSortKeys(int kind, const LogItemList& items);
+// The key of kinds 1 to 6 of each item, by its index in file order.
+class BuiltInSortKey {
+ public:
+  BuiltInSortKey(int kind, const LogItemList& items);
+  uint64_t operator()(size_t index) const;
+  // Known for the time of day and the sensor's kinds; the date and time need a look at every item.
+  std::optional<KeySpan> Span() const;
 
-// Keys computed from each item with its data words, read in one pass front to back (a pass per core, each
-// over its own stretch of the file: `key` is called from several threads at once). A key that needs no
-// words (`readsWords` false) gets the items without them and costs no read. Stopped by `work`, the keys
-// are incomplete.
-LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, LogItemList& items,
+ private:
+  int kind_;
+  const LogEntries& entries_;
+  std::vector<uint64_t> perSensor_;  // serial, name and family: the sensor's place among all sensors
+};
+
+// Keys computed from each item with its data words, by index in file order, read in one pass front to
+// back (a pass per core, each over its own stretch of the file: `key` is called from several threads at
+// once). Stopped by `work`, the keys are incomplete.
+LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, const LogItemList& items,
                                    const std::function<double(const TLogItem&)>& key,
-                                   WorkProgress* work = nullptr, bool readsWords = true);
+                                   WorkProgress* work = nullptr);
 
-// Puts the entries in the order of their keys (keys[i] belongs to entries[i]); not stable.
-void SortByKeys(LogEntries& entries, LargeVector<uint64_t> keys, bool ascending);
-
-// Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one). Stopped by `work` while it reads the
-// file, the order stays as it was; false then.
+// Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one); a key that needs no data words
+// (`keyReadsWords` false) gets the items without them and costs no read. Stopped by `work` while it
+// computes the custom keys, the order stays as it was; false then.
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey, WorkProgress* work = nullptr,
                   bool keyReadsWords = true);
 
-// A merge sort for comparisons from outside: whatever `less` answers, it stays inside the vector.
-void MergeSort(LogEntries& entries,
-               const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less);
+// A merge sort for comparisons from outside: whatever `less` answers, the list stays a permutation.
+void MergeSort(LogItemList& items, const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less);
 
 }  // namespace fw

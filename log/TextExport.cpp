@@ -9,21 +9,45 @@ namespace fw {
 namespace {
 
 // Lines into the target in their encoding, through a buffer, so a million items never sit in memory at once.
+// Each line is put together in the buffer itself, piece by piece.
 class LineWriter {
  public:
   LineWriter(const std::string& fileName, TextEncoding encoding) : target_(fileName), encoding_(encoding) {
     buffer_.reserve(kFlushSize);
   }
 
-  void Line(std::string_view utf8) {
-    if (encoding_ == TextEncoding::Utf8) {
+  // Text from outside, in UTF-8.
+  LineWriter& operator<<(std::string_view utf8) {
+    if (encoding_ == TextEncoding::Utf8)
       buffer_ += utf8;
-      buffer_ += '\n';
-    } else {
-      buffer_ += Utf8ToCp1251(utf8);
-      buffer_ += "\r\n";
-    }
+    else
+      AppendCp1251(buffer_, utf8);
+    return *this;
+  }
+  // The writer's own markup and separators, which are ASCII.
+  LineWriter& Raw(std::string_view ascii) {
+    buffer_ += ascii;
+    return *this;
+  }
+  // Text from outside inside markup.
+  LineWriter& Escaped(std::string_view utf8) {
+    escaped_.clear();
+    AppendMarkupEscaped(escaped_, utf8);
+    return *this << escaped_;
+  }
+  void EndLine() {
+    buffer_ += encoding_ == TextEncoding::Utf8 ? "\n" : "\r\n";
     if (buffer_.size() >= kFlushSize) Flush();
+  }
+  void Line(std::string_view utf8) {
+    *this << utf8;
+    EndLine();
+  }
+  // Every piece followed by the separator, on one line.
+  void Joined(const std::vector<std::string>& pieces, std::string_view separator) {
+    for (const std::string& piece : pieces)
+      (*this << piece).Raw(separator);
+    EndLine();
   }
   bool Finish() {
     Flush();
@@ -41,17 +65,9 @@ class LineWriter {
   ExportTarget target_;
   TextEncoding encoding_;
   std::string buffer_;
+  std::string escaped_;
   bool ok_ = true;
 };
-
-std::string Joined(const std::vector<std::string>& pieces, std::string_view separator) {
-  std::string line;
-  for (const std::string& piece : pieces) {
-    line += piece;
-    line += separator;
-  }
-  return line;
-}
 
 }  // namespace
 
@@ -66,13 +82,13 @@ bool WriteTextExport(ExportSource& source, const std::string& fileName, std::str
         out.Line(line);
   });
   RunExportStep([&] {
-    if (const TExportArray columns = source.Columns()) out.Line(Joined(*columns, separator));
+    if (const TExportArray columns = source.Columns()) out.Joined(*columns, separator);
   });
   RunExportStep([&] {
     const ExportRange range = source.Range();
     for (int k = 0; k < range.Count; ++k) {
       source.Progress(k);
-      out.Line(Joined(source.Cells(range.First + k), separator));
+      out.Joined(source.Cells(range.First + k), separator);
     }
   });
   return out.Finish();
@@ -98,7 +114,7 @@ bool WriteHtmlExport(ExportSource& source, const std::string& fileName, TextEnco
   RunExportStep([&] {
     if (const TExportArray columns = source.Columns())
       for (const std::string& caption : *columns)
-        out.Line("<td ><tt>" + MarkupEscape(caption) + "</tt></td>");
+        out.Raw("<td ><tt>").Escaped(caption).Raw("</tt></td>").EndLine();
   });
   RunExportStep([&] {
     const ExportRange range = source.Range();
@@ -107,7 +123,7 @@ bool WriteHtmlExport(ExportSource& source, const std::string& fileName, TextEnco
       const std::vector<std::string> cells = source.Cells(range.First + k);
       source.Progress(k);
       for (const std::string& cell : cells)
-        out.Line("<td> <tt>" + MarkupEscape(cell) + "</tt></td >");
+        out.Raw("<td> <tt>").Escaped(cell).Raw("</tt></td >").EndLine();
       out.Line("</tr>");
     }
   });

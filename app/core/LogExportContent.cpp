@@ -172,7 +172,7 @@ TExportArray LogExportContent::Columns(TLogExportType type) const {
   return LogColumnCaptions(texts_);
 }
 
-std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale) {
+std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale, std::string_view terminator) {
   const double t = DisplayTemperature(item, scale);
   std::string temperature = FormatTemperature(scale, 3, t);
   const double correction = ConvertDifference(tfCelsius, scale, item.Correction);
@@ -180,21 +180,26 @@ std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale) {
     temperature +=
         Format(" (%2.2f %s)", {correction, std::string("\u00B0") + UnitLetter(scale)}).value_or("");
   const auto [high, low] = LimitsInUnit(item.Data, scale);
-  return {FormatDateTime("dd.mm.yyyy", item.DateTime),
-          FormatDateTime("hh:nn:ss", item.DateTime),
-          item.Sensor->Name,
-          item.Sensor->SerialText,
-          temperature,
-          FormatTemperature(scale, 0, high),
-          FormatTemperature(scale, 0, low)};
+  // An export formats millions of these: each text is made once, at its final length.
+  std::vector<std::string> texts;
+  texts.reserve(kLogItemTexts);
+  const auto add = [&](std::string_view text) {
+    std::string& ended = texts.emplace_back();
+    ended.reserve(text.size() + terminator.size());
+    ended.append(text).append(terminator);
+  };
+  add(FormatDateTime("dd.mm.yyyy", item.DateTime));
+  add(FormatDateTime("hh:nn:ss", item.DateTime));
+  add(item.Sensor->Name);
+  add(item.Sensor->SerialText);
+  add(temperature);
+  add(FormatTemperature(scale, 0, high));
+  add(FormatTemperature(scale, 0, low));
+  return texts;
 }
 
 std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
-  std::vector<std::string> cells = LogItemTexts(item, scale_);
-  const char* terminator = type == etTxt ? "\t" : " ";
-  for (std::string& cell : cells)
-    cell += terminator;
-  return cells;
+  return LogItemTexts(item, scale_, type == etTxt ? "\t" : " ");
 }
 
 }  // namespace fw

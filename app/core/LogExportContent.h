@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/StationTexts.h"
@@ -59,8 +60,11 @@ struct ExportedLog {
 // The captions of the viewer's list columns, translated where the language has them.
 std::vector<std::string> LogColumnCaptions(const StationTexts& texts);
 // The seven texts of an item as the viewer's list shows them: date, time, sensor, serial number, the
-// temperature (with its correction when there is one), the high and the low limit.
-std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale);
+// temperature (with its correction when there is one), the high and the low limit; each followed by
+// `terminator` for an export's cells.
+inline constexpr size_t kLogItemTexts = 7;
+std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale,
+                                      std::string_view terminator = {});
 
 class LogExportContent {
  public:

@@ -209,6 +209,14 @@ TEST(MarkupEscape, MarkupCharactersBecomeEntitiesAndControlsGo) {
   EXPECT_EQ(MarkupEscape("a\tb\x01"
                          "c\x1F\r\n"),
             "a\tbc\r\n");
+  // Long runs are looked at eight bytes at a time: what needs escaping anywhere in them is still found.
+  EXPECT_EQ(MarkupEscape("Холодильник в подвале & на кухне, 20 < t > 5 \"ok\"\x7F\x1B."),
+            "Холодильник в подвале &amp; на кухне, 20 &lt; t &gt; 5 &quot;ok&quot;\x7F.");
+  for (size_t at = 0; at < 20; ++at) {
+    std::string text(20, 'x');
+    text[at] = '\x02';
+    EXPECT_EQ(MarkupEscape(text), std::string(19, 'x')) << at;
+  }
 }
 
 }  // namespace

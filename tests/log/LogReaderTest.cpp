@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <tuple>
 
 #include "LogFixture.h"
@@ -375,43 +376,61 @@ struct KeyShape {
 };
 
 TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
+  constexpr uint32_t kItems = 150000;  // enough for the passes to run on two threads
   const KeyShape shapes[] = {
       {"narrow, many ties", [](uint64_t x, uint32_t i) { return x >> (i % 3 == 0 ? 60 : 20); }},
       {"the full width", [](uint64_t x, uint32_t) { return x; }},
       {"low bits shared", [](uint64_t x, uint32_t) { return (x >> 40) << 24 | 0xABCDEF; }},
       {"two values", [](uint64_t x, uint32_t) { return x >> 63 ? ~uint64_t{0} : 5; }},
+      // Turning the list round would reverse the ties too.
+      {"falling with ties", [](uint64_t, uint32_t i) { return uint64_t{kItems - i} / 2; }},
   };
-  LogEntries entries;
+  // The list's places in order: equal keys keep the order they had, here file order and its reverse.
+  auto sorted = [&](const LargeVector<uint64_t>& keys, bool ascending, bool fromReversed) {
+    std::vector<uint32_t> want(kItems);
+    std::iota(want.begin(), want.end(), 0u);
+    if (fromReversed) std::reverse(want.begin(), want.end());
+    std::stable_sort(want.begin(), want.end(), [&](uint32_t a, uint32_t b) {
+      return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
+    });
+    return want;
+  };
+  auto places = [](const ListOrder& order) {
+    std::vector<uint32_t> p;
+    for (size_t i = 0; i < order.Count(); ++i)
+      p.push_back(static_cast<uint32_t>(order[i]));
+    return p;
+  };
+  LargeVector<uint64_t> keys;
   for (const KeyShape& shape : shapes) {
     SCOPED_TRACE(shape.what);
-    entries.clear();
-    LargeVector<uint64_t> keys;
+    keys.clear();
     uint64_t x = 12345;
-    for (uint32_t i = 0; i < 150000; ++i) {  // enough for the passes to run on two threads
+    for (uint32_t i = 0; i < kItems; ++i) {
       x = x * 6364136223846793005ULL + 1442695040888963407ULL;
       keys.push_back(shape.key(x, i));
-      entries.push_back({static_cast<int64_t>(keys.back()), 0, 0, 0, 0, i});
     }
-    for (bool ascending : {true, false}) {
-      auto sorted = entries;
-      SortByKeys(sorted, keys, ascending);
-      auto want = entries;
-      std::stable_sort(want.begin(), want.end(), [&](const LogItemEntry& a, const LogItemEntry& b) {
-        return ascending ? static_cast<uint64_t>(a.Position) < static_cast<uint64_t>(b.Position)
-                         : static_cast<uint64_t>(a.Position) > static_cast<uint64_t>(b.Position);
-      });
-      for (size_t i = 0; i < want.size(); ++i) {
-        ASSERT_EQ(sorted[i].Position, want[i].Position);
-        ASSERT_EQ(static_cast<uint64_t>(sorted[i].Position), keys[sorted[i].Sensor]);  // whole entries move
+    for (bool ascending : {true, false})
+      for (bool fromReversed : {false, true}) {
+        ListOrder order;
+        order.Reset(kItems);
+        if (fromReversed) order.Reverse();
+        SortByKeys(order, keys, ascending);
+        ASSERT_EQ(places(order), sorted(keys, ascending, fromReversed)) << ascending << fromReversed;
+        // Sorted again, a permutation whose keys are in order stays as it is.
+        const std::vector<uint32_t> before = places(order);
+        SortByKeys(order, keys, ascending);
+        ASSERT_EQ(places(order), before);
       }
-    }
   }
-  auto reversed = entries;
-  LargeVector<uint64_t> rising(reversed.size());
-  for (size_t i = 0; i < rising.size(); ++i)
-    rising[i] = i;
-  SortByKeys(reversed, rising, false);
-  EXPECT_EQ(reversed.front().Sensor, 149999u);
+  ListOrder order;
+  order.Reset(kItems);
+  LargeVector<uint64_t> rising(kItems);
+  std::iota(rising.begin(), rising.end(), uint64_t{0});
+  SortByKeys(order, rising, false);
+  EXPECT_EQ(order[0], kItems - 1);
+  EXPECT_TRUE(order.IsReversed()) << "a list in reverse turns round without a permutation";
+  EXPECT_EQ(order.MemoryBytes(), 0u);
   EXPECT_EQ(OrderedKey(-1.5) < OrderedKey(-0.0), true);
   EXPECT_EQ(OrderedKey(-0.0), OrderedKey(0.0));
   EXPECT_EQ(OrderedKey(2.0) < OrderedKey(1e300), true);
@@ -426,13 +445,13 @@ TEST_F(LogReader, ItemKeysFollowTheirEntriesInAnyOrder) {
   LogItemList items;
   items.Load(file, {}, 1);
   auto word = [](const TLogItem& item) { return item.Data[0] + item.DateTime; };
-  auto shuffle = [](LogEntries& e) {
-    for (size_t i = 0; i < e.size(); ++i)
-      std::swap(e[i], e[i * 104729 % e.size()]);
-  };
-  auto reverse = [](LogEntries& e) { std::reverse(e.begin(), e.end()); };
-  for (auto reorder : std::vector<std::function<void(LogEntries&)>>{[](LogEntries&) {}, reverse, shuffle}) {
-    reorder(items.Entries());
+  LargeVector<uint64_t> shuffled(records.size());
+  for (size_t i = 0; i < shuffled.size(); ++i)
+    shuffled[i] = i * 104729 % shuffled.size();
+  auto shuffle = [&](ListOrder& order) { SortByKeys(order, shuffled, true); };
+  auto reverse = [](ListOrder& order) { order.Reverse(); };
+  for (auto reorder : std::vector<std::function<void(ListOrder&)>>{[](ListOrder&) {}, reverse, shuffle}) {
+    reorder(items.Order());
     const LargeVector<uint64_t> keys = ItemSortKeys(file, items, word);
     ASSERT_EQ(keys.size(), records.size());
     for (size_t i = 0; i < keys.size(); i += 997)
@@ -484,8 +503,7 @@ TEST_F(LogReader, ReadingsComeFromTheScanAndSortWithoutTheWords) {
     ASSERT_TRUE(SortLogItems(read, file, kSortCustom, false, alarm));
     ASSERT_TRUE(SortLogItems(items, file, kSortCustom, false, withoutWords, nullptr, false));
     for (int i = 0; i < items.Count(); ++i)
-      ASSERT_EQ(items.Entries()[static_cast<size_t>(i)].Position,
-                read.Entries()[static_cast<size_t>(i)].Position);
+      ASSERT_EQ(items.Item(file, i)->Position, read.Item(file, i)->Position);
     EXPECT_EQ(items.Item(file, 0)->AlarmState, 1);
   }
 }
@@ -494,16 +512,20 @@ TEST_F(LogReader, TimeOfDayKeysOrderAsTheRoundedMilliseconds) {
   const double when[] = {-1.75,           -0.5,    -0.0,     0.0,    1e-9,         40000.1,
                          40000.1 + 1e-10, 40001.1, 40000.99, 5e-324, std::nan(""), -std::nan(""),
                          39999.999999999};
+  std::vector<TestRecord> records(std::size(when));
+  for (size_t i = 0; i < records.size(); ++i)
+    records[i].when = when[i];
+  FileHandle file(WriteLog("times.log", records), FileHandle::Access::Read);
   LogItemList items;
-  for (double w : when)
-    items.Entries().push_back({0, w, 0, 0, 0});
-  const auto keys = BuiltInSortKeys(kSortTime, items);
+  items.Load(file, {}, 1);
+  ASSERT_EQ(items.Count(), static_cast<int>(std::size(when)));
+  const BuiltInSortKey key(kSortTime, items);
   auto rounded = [](double w) { return OrderedKey(std::round(DayFraction(w) * 86400000.0)); };
   for (size_t a = 0; a < std::size(when); ++a)
     for (size_t b = 0; b < std::size(when); ++b) {
       SCOPED_TRACE(testing::Message() << when[a] << " vs " << when[b]);
-      EXPECT_EQ(keys[a] < keys[b], rounded(when[a]) < rounded(when[b]));
-      EXPECT_EQ(keys[a] == keys[b], rounded(when[a]) == rounded(when[b]));
+      EXPECT_EQ(key(a) < key(b), rounded(when[a]) < rounded(when[b]));
+      EXPECT_EQ(key(a) == key(b), rounded(when[a]) == rounded(when[b]));
     }
 }
 
