@@ -13,9 +13,10 @@ namespace {
 
 std::vector<std::span<const TextDefault>>& Tables() {
   static std::vector<std::span<const TextDefault>> tables{
-      kMessages,        kJournalTexts,        kWindowTexts,       kMainFormTexts,    kObjLstHeaderTexts,
-      kEventFormTexts,  kThermoFormTexts,     kAboutBoxTexts,     kLogWindowTexts,   ActionTexts(),
-      kOptionFormTexts, kOptionComposedTexts, kOptionColourNames, kManagerFormTexts, kManagerOwnTexts, kLanguageTraits};
+      kMessages,          kJournalTexts,     kWindowTexts,     kMainFormTexts,
+      kObjLstHeaderTexts, kEventFormTexts,   kThermoFormTexts, kAboutBoxTexts,
+      kLogWindowTexts,    ActionTexts(),     kOptionFormTexts, kOptionComposedTexts,
+      kOptionColourNames, kManagerFormTexts, kManagerOwnTexts, kLanguageTraits};
   return tables;
 }
 
