@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -198,13 +199,20 @@ TEST_F(MqttBrokerTest, EveryTopicRetainedEveryCycleDiscoveryAndAGoodbye) {
   EXPECT_EQ(configs, 6);
 }
 
-// The lines a monitoring station has printed so far, one a cycle.
-size_t PrintedCycles(const std::string& output) {
-  std::ifstream lines(output);
-  size_t count = 0;
+// The time of day in seconds of each cycle in what a monitoring station printed, a line a cycle.
+std::vector<int> CycleTimes(const std::string& printed) {
+  std::istringstream lines(printed);
+  std::vector<int> seconds;
   for (std::string line; std::getline(lines, line);)
-    count += line.size() > 8 && line[2] == ':' && line[5] == ':';
-  return count;
+    if (line.size() > 8 && line[2] == ':' && line[5] == ':')
+      seconds.push_back(std::stoi(line.substr(0, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 +
+                        std::stoi(line.substr(6, 2)));
+  return seconds;
+}
+
+size_t PrintedCycles(const std::string& output) {
+  std::ifstream file(output);
+  return CycleTimes({std::istreambuf_iterator<char>(file), {}}).size();
 }
 
 TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoCycle) {
@@ -231,12 +239,7 @@ TEST_F(MqttBrokerTest, KilledStationLeavesItsLastWillAndARestartedBrokerCostsNoC
 
   // One line a cycle, about ten a second: a gap of two seconds would be a cycle that waited for the broker.
   const std::string printed = test::SlurpAndRemove(output);
-  std::istringstream lines(printed);
-  std::vector<int> seconds;
-  for (std::string line; std::getline(lines, line);)
-    if (line.size() > 8 && line[2] == ':' && line[5] == ':')
-      seconds.push_back(std::stoi(line.substr(0, 2)) * 3600 + std::stoi(line.substr(3, 2)) * 60 +
-                        std::stoi(line.substr(6, 2)));
+  const std::vector<int> seconds = CycleTimes(printed);
   ASSERT_GT(seconds.size(), 10u) << printed;
   for (size_t i = 1; i < seconds.size(); ++i)
     EXPECT_LE((seconds[i] - seconds[i - 1] + 86400) % 86400, 1) << "line " << i;
