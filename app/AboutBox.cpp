@@ -9,8 +9,8 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
-#include "app/core/MainFormTexts.h"
-#include "app/core/Messages.h"
+#include "station/MainFormTexts.h"
+#include "station/Messages.h"
 
 namespace fw {
 

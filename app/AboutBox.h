@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/core/StationTexts.h"
+#include "station/StationTexts.h"
 
 namespace fw {
 

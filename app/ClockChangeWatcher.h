@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "app/core/ClockChangeWatch.h"
+#include "station/ClockChangeWatch.h"
 
 class QSocketNotifier;
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/MainFormTexts.h"
-#include "app/core/Messages.h"
+#include "station/MainFormTexts.h"
+#include "station/Messages.h"
 #include "ui/WindowTranslator.h"
 
 namespace fw {

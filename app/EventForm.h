@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
-#include "app/core/EventUnit.h"
-#include "app/core/StationTexts.h"
+#include "station/EventUnit.h"
+#include "station/StationTexts.h"
 
 class QAction;
 class QTableView;

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QPoint>
 
-#include "app/core/StationView.h"
+#include "station/StationView.h"
 
 class QPainter;
 

@@ -16,7 +16,7 @@
 
 #include "app/SeriesHistory.h"
 #include "app/TextLookup.h"
-#include "app/core/Settings.h"
+#include "station/Settings.h"
 #include "base/DateTime.h"
 #include "net/TmexConst.h"
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "app/core/SensorCommands.h"
-#include "app/core/StationActions.h"
+#include "station/SensorCommands.h"
+#include "station/StationActions.h"
 
 class QAction;
 class QMainWindow;

@@ -4,7 +4,7 @@
 
 #include <QSoundEffect>
 
-#include "app/core/SoundPlayer.h"
+#include "station/SoundPlayer.h"
 
 namespace fw {
 

@@ -1,6 +1,6 @@
 #include "app/SensorTableModel.h"
 
-#include "app/core/MainFormTexts.h"
+#include "station/MainFormTexts.h"
 #include "base/Format.h"
 
 namespace fw {

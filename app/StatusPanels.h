@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <array>
 
-#include "app/core/StationView.h"
+#include "station/StationView.h"
 
 class QLabel;
 class QProgressBar;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/Messages.h"
+#include "station/Messages.h"
 
 namespace fw {
 

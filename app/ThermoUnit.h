@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/TextLookup.h"
-#include "app/core/WindowSettings.h"
+#include "station/WindowSettings.h"
 #include "net/TmexConst.h"
 
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "app/ImageList.h"
-#include "app/core/StationView.h"
+#include "station/StationView.h"
 
 namespace fw {
 

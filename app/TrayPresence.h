@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/LedIcon.h"
-#include "app/core/Messages.h"
-#include "app/core/StationView.h"
+#include "station/Messages.h"
+#include "station/StationView.h"
 
 class QMenu;
 class QWidget;

@@ -12,7 +12,7 @@
 #include "app/MainMenus.h"
 #include "app/SensorCells.h"
 #include "app/ToolkitTranslation.h"
-#include "app/core/Station.h"
+#include "station/Station.h"
 
 class QSplitter;
 

@@ -11,7 +11,7 @@
 #include "app/StationApplication.h"
 #include "app/TrayPresence.h"
 #include "app/WSUnit1.h"
-#include "app/core/StationHardware.h"
+#include "station/StationHardware.h"
 #include "devices/PcSpeakerDevice.h"
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/Station.h"
+#include "station/Station.h"
 #include "bench/LogGenerator.h"
 #include "bench/QtBench.h"
 #include "bench/SideBySide.h"

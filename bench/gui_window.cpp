@@ -11,7 +11,7 @@
 #include "app/LiveChart.h"
 #include "app/SensorTable.h"
 #include "app/WSUnit1.h"
-#include "app/core/SensorSearch.h"
+#include "station/SensorSearch.h"
 #include "bench/QtBench.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"

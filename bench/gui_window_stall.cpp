@@ -12,8 +12,8 @@
 
 #include "app/QtEventPump.h"
 #include "app/WSUnit1.h"
-#include "app/core/SensorSearch.h"
-#include "app/core/SettingsStore.h"
+#include "station/SensorSearch.h"
+#include "station/SettingsStore.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
 #include "net/serial/SerialAdapterOpening.h"

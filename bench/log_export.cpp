@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/LogExportContent.h"
+#include "station/LogExportContent.h"
 #include "bench/LogGenerator.h"
 #include "bench/SideBySide.h"
 #include "log/DSLog.h"

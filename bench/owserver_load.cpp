@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/OwProtocol.h"
-#include "app/core/StationFolder.h"
+#include "station/OwProtocol.h"
+#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "bench/SideBySide.h"
 #include "tests/support/FreeTcpPort.h"

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <limits>
 
-#include "app/core/SensorSearch.h"
-#include "app/core/SettingsStore.h"
+#include "station/SensorSearch.h"
+#include "station/SettingsStore.h"
 #include "cli/Command.h"
 #include "cli/DemoLog.h"
 #include "devices/PortUnit.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/LogHost.h"
-#include "app/core/StationLock.h"
+#include "station/LogHost.h"
+#include "station/StationLock.h"
 #include "devices/DS1820.h"
 #include "devices/DeviceListFile.h"
 #include "log/ExportTarget.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/Settings.h"
+#include "station/Settings.h"
 
 namespace fw::cli {
 

@@ -2,8 +2,8 @@
 // The station without a window: nothing is drawn, and the questions only the operator could answer are
 // reported on standard error and answered "no".
 
-#include "app/core/SoundPlayer.h"
-#include "app/core/StationView.h"
+#include "station/SoundPlayer.h"
+#include "station/StationView.h"
 
 namespace fw::cli {
 

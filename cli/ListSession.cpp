@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/core/LanguageTraits.h"
-#include "app/core/StationHardware.h"
+#include "station/LanguageTraits.h"
+#include "station/StationHardware.h"
 #include "cli/StationOption.h"
 
 namespace fw::cli {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/Station.h"
+#include "station/Station.h"
 #include "base/EventPump.h"
 #include "cli/Command.h"
 #include "cli/HeadlessView.h"

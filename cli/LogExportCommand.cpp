@@ -3,11 +3,11 @@
 
 #include <utility>
 
-#include "app/core/LanguageTraits.h"
-#include "app/core/Languages.h"
-#include "app/core/LogExportContent.h"
-#include "app/core/Messages.h"
-#include "app/core/SettingsStore.h"
+#include "station/LanguageTraits.h"
+#include "station/Languages.h"
+#include "station/LogExportContent.h"
+#include "station/Messages.h"
+#include "station/SettingsStore.h"
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
 #include "cli/StationOption.h"

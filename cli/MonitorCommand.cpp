@@ -7,8 +7,8 @@
 #include <iostream>
 #include <thread>
 
-#include "app/core/ClockChangeWatch.h"
-#include "app/core/StationHardware.h"
+#include "station/ClockChangeWatch.h"
+#include "station/StationHardware.h"
 #include "cli/Command.h"
 #include "cli/HeadlessView.h"
 #include "cli/StationOption.h"

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <map>
 
-#include "app/core/SettingsStore.h"
-#include "app/core/StationFolder.h"
+#include "station/SettingsStore.h"
+#include "station/StationFolder.h"
 #include "base/Text.h"
 #include "net/PortOpener.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/Settings.h"
+#include "station/Settings.h"
 #include "cli/Command.h"
 #include "net/DSSession.h"
 #include "net/TmexBusDriver.h"

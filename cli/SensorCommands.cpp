@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/core/ManualOutputs.h"
-#include "app/core/ThermometerSettings.h"
+#include "station/ManualOutputs.h"
+#include "station/ThermometerSettings.h"
 #include "base/Format.h"
 #include "base/Text.h"
 #include "cli/ListSession.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/StationFolder.h"
+#include "station/StationFolder.h"
 #include "cli/Command.h"
 
 namespace fw::cli {

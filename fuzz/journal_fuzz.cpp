@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/EventUnit.h"
+#include "station/EventUnit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/core/OwProtocol.h"
-#include "app/core/OwResponder.h"
+#include "station/OwProtocol.h"
+#include "station/OwResponder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QColorDialog>
 #include <QPixmap>
 
-#include "app/core/ColourChoices.h"
+#include "station/ColourChoices.h"
 #include "ui/Colors.h"
 
 namespace fw {

@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/core/LogWindowTexts.h"
-#include "app/core/WindowTexts.h"
+#include "station/LogWindowTexts.h"
+#include "station/WindowTexts.h"
 #include "base/DateTime.h"
 #include "base/Format.h"
 #include "ui/Questions.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/StationTexts.h"
+#include "station/StationTexts.h"
 #include "log/backup.h"
 
 class QLabel;

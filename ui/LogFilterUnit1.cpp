@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/LogWindowTexts.h"
+#include "station/LogWindowTexts.h"
 #include "base/Text.h"
 #include "ui/QtDateTime.h"
 

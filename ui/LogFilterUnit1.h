@@ -6,8 +6,8 @@
 #include <array>
 #include <functional>
 
-#include "app/core/SettingsStore.h"
-#include "app/core/StationTexts.h"
+#include "station/SettingsStore.h"
+#include "station/StationTexts.h"
 #include "base/DateTime.h"
 
 class QCheckBox;

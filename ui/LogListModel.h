@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/LogExportContent.h"
+#include "station/LogExportContent.h"
 #include "log/DSLog.h"
 
 namespace fw {

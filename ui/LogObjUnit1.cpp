@@ -18,8 +18,8 @@
 #include <system_error>
 #include <utility>
 
-#include "app/core/LogWindowTexts.h"
-#include "app/core/WindowTexts.h"
+#include "station/LogWindowTexts.h"
+#include "station/WindowTexts.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
 #include "log/LogSort.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "app/core/LogExportContent.h"
-#include "app/core/Station.h"
+#include "station/LogExportContent.h"
+#include "station/Station.h"
 
 class QAction;
 class QLabel;

@@ -23,9 +23,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/core/ManagerTexts.h"
-#include "app/core/ManualOutputs.h"
-#include "app/core/WindowTexts.h"
+#include "station/ManagerTexts.h"
+#include "station/ManualOutputs.h"
+#include "station/WindowTexts.h"
 #include "ui/Questions.h"
 
 namespace fw {

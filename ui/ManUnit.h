@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <functional>
 
-#include "app/core/Station.h"
-#include "app/core/ThermometerSettings.h"
+#include "station/Station.h"
+#include "station/ThermometerSettings.h"
 #include "ui/ManagerPages.h"
 
 class QAction;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/core/ManagerTexts.h"
+#include "station/ManagerTexts.h"
 
 namespace fw {
 namespace {

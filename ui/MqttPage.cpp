@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "app/core/StationTexts.h"
-#include "app/core/TextRegistry.h"
+#include "station/StationTexts.h"
+#include "station/TextRegistry.h"
 #include "ui/WindowTranslator.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/core/MqttSettings.h"
+#include "station/MqttSettings.h"
 
 class QCheckBox;
 class QLineEdit;

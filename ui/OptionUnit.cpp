@@ -20,9 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/core/OptionFormTexts.h"
-#include "app/core/PortDevices.h"
-#include "app/core/WindowTexts.h"
+#include "station/OptionFormTexts.h"
+#include "station/PortDevices.h"
+#include "station/WindowTexts.h"
 #include "ui/BoundedEdit.h"
 #include "ui/ChartLists.h"
 #include "ui/ColourPicker.h"

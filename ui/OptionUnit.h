@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/core/MonitorState.h"
-#include "app/core/Settings.h"
-#include "app/core/SoundPlayer.h"
-#include "app/core/StationTexts.h"
+#include "station/MonitorState.h"
+#include "station/Settings.h"
+#include "station/SoundPlayer.h"
+#include "station/StationTexts.h"
 #include "devices/DS1820.h"
 
 class QCheckBox;

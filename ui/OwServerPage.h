@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/core/OwServerSettings.h"
+#include "station/OwServerSettings.h"
 
 class QCheckBox;
 class QLineEdit;

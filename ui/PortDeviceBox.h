@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/PortDevices.h"
+#include "station/PortDevices.h"
 
 class QComboBox;
 class QGridLayout;

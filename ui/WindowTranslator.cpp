@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "app/core/Messages.h"
+#include "station/Messages.h"
 
 namespace fw {
 namespace {

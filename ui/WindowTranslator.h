@@ -6,8 +6,8 @@
 
 #include <span>
 
-#include "app/core/StationTexts.h"
-#include "app/core/TextRegistry.h"
+#include "station/StationTexts.h"
+#include "station/TextRegistry.h"
 
 class QObject;
 class QWidget;

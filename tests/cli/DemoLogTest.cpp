@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/core/StationFolder.h"
+#include "station/StationFolder.h"
 #include "base/DateTime.h"
 #include "log/DSLog.h"
 #include "log/LogSort.h"

@@ -14,8 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "app/core/EventUnit.h"
-#include "app/core/StationFolder.h"
+#include "station/EventUnit.h"
+#include "station/StationFolder.h"
 #include "base/EventPump.h"
 #include "base/IniFile.h"
 #include "devices/DS1820.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/EventUnit.h"
-#include "app/core/StationFolder.h"
+#include "station/EventUnit.h"
+#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"

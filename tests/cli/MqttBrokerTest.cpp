@@ -18,8 +18,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/core/EventUnit.h"
-#include "app/core/StationFolder.h"
+#include "station/EventUnit.h"
+#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/MqttPeers.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/core/StationFolder.h"
+#include "station/StationFolder.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
 

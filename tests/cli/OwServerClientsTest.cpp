@@ -16,7 +16,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/core/StationFolder.h"
+#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/FreeTcpPort.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/core/EventUnit.h"
-#include "app/core/StationLock.h"
+#include "station/EventUnit.h"
+#include "station/StationLock.h"
 #include "base/FileIo.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"

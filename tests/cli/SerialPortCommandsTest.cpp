@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/core/EventUnit.h"
-#include "app/core/StationFolder.h"
+#include "station/EventUnit.h"
+#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/sim/SimNetworkFile.h"
 #include "net/sim/SimThermometer.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "app/core/EventUnit.h"
+#include "station/EventUnit.h"
 #include "base/FileIo.h"
 #include "base/IniFile.h"
 #include "devices/DS1820.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/AboutBox.h"
-#include "app/core/Languages.h"
-#include "app/core/MainFormTexts.h"
+#include "station/Languages.h"
+#include "station/MainFormTexts.h"
 
 namespace fw {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/Balloon.h"
 #include "app/LiveChart.h"
-#include "app/core/Messages.h"
+#include "station/Messages.h"
 #include "tests/gui/SensorFixtures.h"
 #include "ui/Colors.h"
 

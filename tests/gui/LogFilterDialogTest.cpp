@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/core/SettingsStore.h"
+#include "station/SettingsStore.h"
 #include "base/IniFile.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/LogFilterUnit1.h"

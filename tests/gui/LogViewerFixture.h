@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/app/StationFixture.h"
+#include "tests/station/StationFixture.h"
 #include "ui/LogListModel.h"
 #include "ui/LogObjUnit1.h"
 

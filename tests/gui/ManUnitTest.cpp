@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/core/ManagerTexts.h"
-#include "tests/app/StationFixture.h"
+#include "station/ManagerTexts.h"
+#include "tests/station/StationFixture.h"
 #include "ui/ManUnit.h"
 #include "ui/WindowTranslator.h"
 

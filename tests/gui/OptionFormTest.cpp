@@ -20,10 +20,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/OptionFormTexts.h"
-#include "app/core/SettingsStore.h"
+#include "station/OptionFormTexts.h"
+#include "station/SettingsStore.h"
 #include "base/EventPump.h"
-#include "tests/app/StationFixture.h"
+#include "tests/station/StationFixture.h"
 #include "ui/BoundedEdit.h"
 #include "ui/ChartLists.h"
 #include "ui/ColourPicker.h"

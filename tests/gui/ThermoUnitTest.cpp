@@ -6,7 +6,7 @@
 #include "app/ImageList.h"
 #include "app/ThermoUnit.h"
 #include "app/ThermometerGauge.h"
-#include "app/core/Messages.h"
+#include "station/Messages.h"
 #include "tests/gui/SensorFixtures.h"
 
 namespace fw {

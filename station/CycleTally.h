@@ -1,0 +1,28 @@
+#pragma once
+// What one cycle gathers over its sensors: the reading statistics, and the sound kind and tray state that
+// the cycle announces. An error wins over any alarm; among alarms the last sensor in bank order decides.
+
+#include <string>
+
+#include "station/StationTexts.h"
+#include "net/TmexConst.h"
+
+namespace fw {
+
+struct CycleTally {
+  int soundKind = atNormal;
+  int trayState = atNormal;
+  int traySensor = -1;
+  bool sensorTextShown = false;
+  double maximum = -1000.0;
+  double minimum = 1000.0;
+  double sum = 0.0;
+  int count = 0;
+
+  // One sensor's reading; `soundEnabled` is the station's sound setting.
+  void Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundEnabled);
+  // Mes23 with the maximum, the minimum and the mean; without a qualifying reading the mean is "-".
+  std::string StatisticsText(const StationTexts& texts, TTempFormat format) const;
+};
+
+}  // namespace fw

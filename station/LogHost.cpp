@@ -1,0 +1,134 @@
+#include "station/LogHost.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/Text.h"
+#include "log/LogArchive.h"
+
+namespace fw {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kUserLogName = "temperature.log";
+constexpr const char* kTempPrefix = "TLF";
+constexpr const char* kTempExtension = "~fw";
+}  // namespace
+
+LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings,
+                 const StationTexts& texts, EventPump& pump, Journal journal, TDSLog::Clock clock)
+    : Log(std::move(clock)),
+      Backup(&pump),
+      paths_(paths),
+      settings_(settings),
+      texts_(texts),
+      journal_(std::move(journal)) {
+  Temp.SetTempDir(tdTemp);
+  Temp.SetPrefix(kTempPrefix);
+  Temp.SetExtension(kTempExtension);
+  Backup.BackupTitle = kLogArchiveTitle;
+  Backup.ForceDirectory = true;
+  Backup.ShowErrorDlg = false;
+  Log.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) { FilenameQuery(type, name); };
+  Log.OnMaxSize = [this](TObject*, std::string& transfer, bool& truncate) { MaxSize(transfer, truncate); };
+  Log.OnTransferFile = [this](TObject*, const std::string& file, int count) { TransferFile(file, count); };
+}
+
+LogHost::~LogHost() {
+  DeleteTemporaryFiles();
+}
+
+TLogType LogHost::LogTypeOf(int newNameGroup) {
+  return newNameGroup >= ltEveryDay && newNameGroup <= ltEveryYear ? TLogType(newNameGroup) : ltUser;
+}
+
+void LogHost::Create() {
+  Log.SetLogType(LogTypeOf(settings_.NewNameGroup));
+  Temp.GenerateName();
+  Log.SetMaxSize(settings_.MaxSize1);
+  Log.SetNoWriteError(settings_.NoWErr);
+  UserFile.clear();
+  Log.SetOpenMode(logWrite);
+  Log.SetOpen(true);
+}
+
+void LogHost::ApplySettings() {
+  const TLogType type = LogTypeOf(settings_.NewNameGroup);
+  if (type != Log.GetLogType()) Log.SetLogType(type);
+  Log.SetMaxSize(settings_.MaxSize1);
+  Log.SetNoWriteError(settings_.NoWErr);
+}
+
+void LogHost::ClockChanged() {
+  if (!Log.GetOpen()) return;
+  Log.SetOpen(false);
+  Log.SetOpen(true);
+}
+
+void LogHost::FilenameQuery(TLogType type, std::string& fileName) {
+  if (!Trim(UserFile).empty()) {
+    fileName = UserFile;
+    return;
+  }
+  std::error_code ec;
+  fs::create_directories(paths_.Logs(), ec);
+  fileName = (paths_.Logs() / (type == ltUser ? std::string(kUserLogName) : fileName)).string();
+}
+
+void LogHost::MaxSize(std::string& transferFile, bool& truncate) {
+  if (!settings_.MaxSizeChk1) return;
+  journal_(texts_.Message(Msg::LogSizeExceeded), "> " + std::to_string(settings_.MaxSize1) + "Kb");
+  if (settings_.Archive) {
+    transferFile = Temp.GenerateName();
+    std::error_code ec;
+    fs::create_directories(fs::path(Log.GetFileName()).parent_path() / "Archive", ec);
+  }
+  truncate = true;
+}
+
+std::string LogHost::ArchiveName(const std::string& logFile) {
+  const fs::path log(logFile);
+  const fs::path folder = log.parent_path() / "Archive";
+  auto named = [&](int n) {
+    const std::string digits = std::to_string(n);
+    return (folder / (log.stem().string() + ".a" +
+                      std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits))
+        .string();
+  };
+  std::error_code ec;
+  std::string name = named(1);
+  for (int n = 1; fs::exists(name, ec); ++n)
+    name = named(n);
+  return name;
+}
+
+void LogHost::TransferFile(const std::string& transferFile, int recordCount) {
+  if (!settings_.Archive) return;
+  const std::string archive = ArchiveName(Log.GetFileName());
+  if (Pack(transferFile, archive, recordCount) == 0)
+    journal_(texts_.Message(Msg::LogArchiveCreated), fs::path(archive).filename().string());
+  DeleteTemporaryFiles();
+}
+
+int LogHost::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
+  const int level = settings_.CompMethod;
+  return PackLogArchive(Backup, {source}, archive,
+                        level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax, userParam);
+}
+
+void LogHost::DeleteTemporaryFiles() {
+  const std::string suffix = UpperCase(std::string(kTempPrefix) + "." + kTempExtension);
+  const fs::path folder = fs::path(Temp.FileName()).parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = UpperCase(it->path().filename().string());
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::error_code ignored;
+    if (Log.GetOpen() && fs::equivalent(it->path(), Log.GetFileName(), ignored)) continue;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,59 @@
+#pragma once
+// The station's one measurement log and the answers to its events while no viewer looks at it: where the
+// log files live, what happens at the size limit (a copy packed into LOG/Archive, then truncation), and
+// the temporary files this needs. The log viewer shows the same log and reuses these answers.
+
+#include <functional>
+#include <string>
+
+#include "station/Settings.h"
+#include "station/StationTexts.h"
+#include "base/EventPump.h"
+#include "log/DSLog.h"
+#include "log/TempFile.h"
+#include "log/backup.h"
+
+namespace fw {
+
+class LogHost {
+ public:
+  using Journal = std::function<void(const std::string& event, const std::string& extra)>;
+
+  LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings, const StationTexts& texts,
+          EventPump& pump, Journal journal, TDSLog::Clock clock = Now);
+  ~LogHost();
+
+  TDSLog Log;
+  TBackupFile Backup;
+  TTempFile Temp;
+  // A file shown instead of the current log (the viewer's); empty for the current log.
+  std::string UserFile;
+
+  // Configures the log from the settings and opens it for writing.
+  void Create();
+  // After the options dialog: log type (when it differs), size limit and the no-write-error flag.
+  void ApplySettings();
+  // The system clock jumped: reopen, so the name follows the new date.
+  void ClockChanged();
+
+  // Packs one file into an archive with the settings' compression; 0 or the archive's error code.
+  int Pack(const std::string& source, const std::string& archive, int32_t userParam);
+  // Removes this station's temporary files except the one the log holds open.
+  void DeleteTemporaryFiles();
+
+  // The first free archive name of a log file: LOG/Archive/NAME.a001, .a002 ... .a099, .a100 and on.
+  static std::string ArchiveName(const std::string& logFile);
+  static TLogType LogTypeOf(int newNameGroup);
+
+ private:
+  void FilenameQuery(TLogType type, std::string& fileName);
+  void MaxSize(std::string& transferFile, bool& truncate);
+  void TransferFile(const std::string& transferFile, int recordCount);
+
+  const StationPaths& paths_;
+  const StationSettings::LogFileKeys& settings_;
+  const StationTexts& texts_;
+  Journal journal_;
+};
+
+}  // namespace fw

@@ -1,0 +1,58 @@
+#include "station/SensorCommands.h"
+
+namespace fw {
+
+namespace {
+
+bool Changed(bool value, GroupChange change) {
+  return change == GroupChange::SetAll ? true : change == GroupChange::ClearAll ? false : !value;
+}
+
+int OptionBit(SensorFlag flag) {
+  return flag == SensorFlag::Alarm ? optAlarm : flag == SensorFlag::Log ? optLog : optSound;
+}
+
+constexpr TStationAction kActionOf[] = {SensorOnAction, AlarmOnAction, LogOnAction, SoundOnAction};
+
+}  // namespace
+
+void SensorCommands::TrayOnActionExecute(int sensor) {
+  if (!actions_.Enabled(TrayOnAction)) return;
+  tray_.TraySensor = tray_.TraySensor == sensor ? -1 : sensor;
+}
+
+void SensorCommands::ChangeAll(SensorFlag flag, GroupChange change) {
+  for (int i = 0; i < sensors_.Count(); ++i)
+    Change(i, flag, change);
+}
+
+bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
+  TSensorInfo* record = sensors_.Items(sensor);
+  if (!record || !actions_.Enabled(kActionOf[static_cast<int>(flag)])) return false;
+  if (flag == SensorFlag::Enabled) {
+    record->Enabled = Changed(record->Enabled, change);
+    ReadAfterSwitching(sensor);
+    return true;
+  }
+  int32_t& options = record->Params[prm::Options];
+  const int bit = OptionBit(flag);
+  const bool on = Changed(options & bit, change);
+  options = on ? options | bit : options & ~bit;
+  if (flag == SensorFlag::Log && on && monitor_.State() == msRunning) sensors_.LogReading(record, false);
+  table_.RepaintOptionCells();
+  return true;
+}
+
+void SensorCommands::ReadAfterSwitching(int sensor) {
+  double value = sensors_.ReadTemperature(sensor);
+  const double readError = kErrSensorRead - kReadingOffset;
+  if (monitor_.State() != msRunning && (value == readError || value > -kReadingOffset))
+    value = kErrSensorOn - kReadingOffset;
+  const TSensorInfo* record = sensors_.Items(sensor);
+  if (!record) return;  // deleted while it was read
+  tables_.Reserve(sensor + 1);
+  tables_.LastReading[sensor] = record->Enabled ? value : kErrSensorOff - kReadingOffset;
+  monitor_.UpdateRow(sensor);
+}
+
+}  // namespace fw

@@ -1,0 +1,45 @@
+#pragma once
+// The commands of the table's and the chart legend's pop-up menu on one chosen sensor, and the menu
+// "Параметры" that applies them to every sensor: switching sensors on and off, and their alarm, log and
+// sound options.
+
+#include "station/MonitorController.h"
+
+namespace fw {
+
+enum class SensorFlag { Enabled, Alarm, Log, Sound };
+enum class GroupChange { SetAll, ClearAll, Invert };
+
+class SensorCommands {
+ public:
+  SensorCommands(const StationActions& actions, TDS1820& sensors, TTrayObject& tray,
+                 MonitorController& monitor, MonitorTables& tables, SensorTableView& table)
+      : actions_(actions),
+        sensors_(sensors),
+        tray_(tray),
+        monitor_(monitor),
+        tables_(tables),
+        table_(table) {}
+
+  void SensorOnActionExecute(int sensor) { Change(sensor, SensorFlag::Enabled, GroupChange::Invert); }
+  void AlarmOnActionExecute(int sensor) { Change(sensor, SensorFlag::Alarm, GroupChange::Invert); }
+  void LogOnActionExecute(int sensor) { Change(sensor, SensorFlag::Log, GroupChange::Invert); }
+  void SoundOnActionExecute(int sensor) { Change(sensor, SensorFlag::Sound, GroupChange::Invert); }
+  // "Показывать в трее": the chosen sensor's digits in the tray, or none when it already has them.
+  void TrayOnActionExecute(int sensor);
+  // The four sub-menus of "Параметры".
+  void ChangeAll(SensorFlag flag, GroupChange change);
+
+ private:
+  bool Change(int sensor, SensorFlag flag, GroupChange change);
+  void ReadAfterSwitching(int sensor);
+
+  const StationActions& actions_;
+  TDS1820& sensors_;
+  TTrayObject& tray_;
+  MonitorController& monitor_;
+  MonitorTables& tables_;
+  SensorTableView& table_;
+};
+
+}  // namespace fw

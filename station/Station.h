@@ -1,0 +1,144 @@
+#pragma once
+// The station as the main window owns it: the session, the three device banks, the port register access,
+// the settings, the journal, the sound and tray objects, the measurement log and the monitoring controller.
+// This file holds what surrounds the measuring cycle: start-up, the session's events with their retry,
+// applying the options and the close sequence. The window and the command-line tool drive the same object
+// and show it through the view roles they have (StationView.h).
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "station/AlarmOutputs.h"
+#include "station/Autorun.h"
+#include "station/EventUnit.h"
+#include "station/Languages.h"
+#include "station/LogHost.h"
+#include "station/MonitorController.h"
+#include "station/MonitorTables.h"
+#include "station/MqttPublisher.h"
+#include "station/OwServer.h"
+#include "station/SensorCommands.h"
+#include "station/SensorManager.h"
+#include "station/Settings.h"
+#include "station/SettingsStore.h"
+#include "station/SoundObject.h"
+#include "station/StationActions.h"
+#include "station/StationLock.h"
+#include "station/StationTexts.h"
+#include "station/StationView.h"
+#include "station/TrayObject.h"
+#include "base/EventPump.h"
+#include "devices/DS1820.h"
+#include "devices/DS2405.h"
+#include "devices/PortUnit.h"
+#include "net/DSSession.h"
+
+namespace fw {
+
+enum TCloseMode : int { cmHideToTray = 0, cmExit = 1, cmSessionEnd = 2 };
+
+// What the surroundings hand to a station.
+struct StationHost {
+  StationPaths paths;
+  AutostartEntry autostart;
+  std::unique_ptr<TmexDriver> driver;
+  std::unique_ptr<PortRegisters> registers;  // null: the machine's own
+  TDSLog::Clock clock = Now;
+  // The driver's port map follows a [Ports] section changed in the options; empty: it keeps its own.
+  std::function<void(const PortMap&)> remapPorts;
+  // What the driver noted of the adapter at the last session start, for the journal; empty: nothing.
+  std::function<std::string()> openNotice;
+};
+
+class Station {
+ public:
+  Station(StationHost host, EventPump& pump, const StationViews& views, SoundPlayer& player);
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+  ~Station();
+
+ private:
+  StationHost host_;
+
+ public:
+  EventPump& Pump;
+  ViewRoles Views;
+  const StationPaths& Paths;
+  const SettingsStore Store;  // the settings file; Settings is saved there on close
+  StationSettings Settings;
+  Languages Langs;     // the language files of the station folder and of the installation
+  StationTexts Texts;  // the message catalogue in the language in use
+  EventLog Journal;
+  TDSSession Session;
+  TDS1820 TempLst;
+  TDS2405 SwLst;
+  TPort PortList;
+  TSmallPort Port;
+  StationActions Actions;
+  MonitorTables Tables;
+  TSoundObject Sound;
+  TTrayObject Tray;
+  AlarmOutputs Outputs;
+  LogHost Log;
+  MqttPublisher Mqtt;
+  OwServer Ow;  // OWFS clients' owserver
+  MonitorController Monitor;
+  SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
+  SensorManager Manager;    // the sensor manager's operations on the banks
+  TCloseMode CloseMode = cmExit;
+
+  // Program start up to the message loop: the main window's start-up with the session start, the log
+  // opened for writing, the alarm switches re-linked, and Start when the settings ask for it.
+  void Open();
+  // A session start; a failure asks the view whether to retry, and each retry is made here, in turn.
+  void StartSession();
+  // The options dialog, then the new settings applied in order.
+  void OptionActionExecute();
+  void ApplyOptions(bool reconnect);
+  void ManagerActionExecute();
+  // The operator's choice of interface language, remembered for the settings; false for a bad index.
+  bool UseLanguage(int index);
+  void UpdateStatusTexts();
+  // The journal and the three device lists from the station folder, the switch links not yet restored.
+  void LoadLists();
+  // The three device lists into the station folder, each replaced as a whole; the files that failed.
+  std::vector<std::string> SaveLists();
+  // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and
+  // the files that could not be saved are named in `problems`.
+  bool Close(std::vector<std::string>* problems = nullptr);
+
+  // A journal entry dated now.
+  void AddJournal(const std::string& event, const std::string& extra = {});
+  std::string Now() const;  // dd-mmmm-yyyy hh:nn:ss, the journal's date text
+  TDateTime Clock() const { return host_.clock(); }
+
+  // Handlers of the session's events.
+  void SessionBeforeInit();
+  void SessionInit();
+  void SessionError(const std::string& text);
+  void SessionDeInit();
+
+ private:
+  MonitorParts PartsOfMonitor();
+  ManagerParts PartsOfManager();
+  void StartupMainWindow();
+  void ApplyMeasurementSettings();
+  std::string ListPath(const char* name) const;
+  // The three banks beside their list files' names.
+  std::array<std::pair<TDeviceBank*, const char*>, 3> Lists();
+  // A journal line for each list that lost records at the last load.
+  void JournalDamagedLists();
+
+  std::unique_ptr<StationLock> lock_;  // taken by Open
+  int sessionErrorDepth_ = 0;
+  bool retryWanted_ = false;
+  // A session error came between the outputs and their release, or the last run was killed with them on.
+  bool outputsUncertain_ = true;
+  bool closed_ = false;
+};
+
+}  // namespace fw
