@@ -31,7 +31,7 @@ void Save(QWidget& window, const QDir& folder, const char* name) {
 // The first sensor in alarm, else the first one.
 int ThermoChoice(Station& station) {
   for (int i = 0; i < station.TempLst.Count(); ++i)
-    if (const TAlarmType state = station.Monitor.Reading(i).state; state == atHigh || state == atLow)
+    if (const TAlarmType state = station.Monitor.Reading(i).value.alarm; state == atHigh || state == atLow)
       return i;
   return 0;
 }

@@ -285,7 +285,7 @@ void TMainForm::ShowThermoClick() {
     if (station_->Monitor.State() == msRunning) thermo_->show();
   }
   const SensorReading reading = station_->Monitor.Reading(popupSensor_);
-  thermo_->ShowReading(reading.state, reading.value);
+  thermo_->ShowReading(reading.value.alarm, Shown(reading.value));
   flags |= vfThermo;
 }
 
@@ -297,7 +297,8 @@ void TMainForm::TrIconClick(QPoint at) {
   for (int i = 0; i < bank.Count(); ++i) {
     const auto [high, low] = bank.GetLimits(i);
     const SensorReading reading = station_->Monitor.Reading(i);
-    sensors.push_back({Q(bank.Items(i)->Name), reading.state, Q(FormatTemperature(unit, 3, reading.value)),
+    sensors.push_back({Q(bank.Items(i)->Name), reading.value.alarm,
+                       Q(FormatTemperature(unit, 3, reading.value.InUnit(unit))),
                        Q(FormatTemperature(unit, 3, high)), Q(FormatTemperature(unit, 3, low))});
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
@@ -365,6 +366,10 @@ void TMainForm::RestorePlacement() {
   if (placement.WindowState == 2) setWindowState(Qt::WindowMaximized);
 }
 
+double TMainForm::Shown(const Reading& reading) const {
+  return reading.InUnit(tableModel_->Station().unit);
+}
+
 TableStation TMainForm::TableState(const StationState& station) const {
   TableStation state = tableModel_->Station();
   state.drawing = station.drawing;
@@ -385,7 +390,7 @@ void TMainForm::CreateObjLst(const std::vector<TSensorInfo*>& sensors, const Sta
 
 void TMainForm::UpdateRow(const SensorReading& reading, const StationState& station) {
   tableModel_->SetStation(TableState(station));
-  tableModel_->UpdateRow(reading.sensor, reading.value, reading.state);
+  tableModel_->UpdateRow(reading.sensor, Shown(reading.value), reading.value.alarm);
 }
 
 void TMainForm::ResetShownReadings() {
@@ -424,7 +429,7 @@ void TMainForm::SetChartTitle() {
 }
 
 void TMainForm::AddChartPoint(const SensorReading& reading) {
-  chart_->AddChartPoint(*reading.record, reading.state, reading.value);
+  chart_->AddChartPoint(*reading.record, reading.value.alarm, Shown(reading.value));
 }
 
 void TMainForm::ResetChartForUnit() {
@@ -460,7 +465,7 @@ void TMainForm::ShowThermo(const SensorReading& reading) {
     thermo_->SetSensor(reading.record);
     thermo_->show();
   }
-  thermo_->ShowReading(reading.state, reading.value);
+  thermo_->ShowReading(reading.value.alarm, Shown(reading.value));
 }
 
 void TMainForm::HideThermo() {

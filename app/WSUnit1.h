@@ -124,6 +124,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void SavePlacement();
   void RestorePlacement();
   TableStation TableState(const StationState& station) const;
+  // A reading in the unit the window shows, or its status code - 1000.
+  double Shown(const Reading& reading) const;
 
   std::unique_ptr<Station> station_;
   MainMenus menus_;

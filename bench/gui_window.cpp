@@ -11,12 +11,12 @@
 #include "app/LiveChart.h"
 #include "app/SensorTable.h"
 #include "app/WSUnit1.h"
-#include "station/SensorSearch.h"
 #include "bench/QtBench.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimThermometer.h"
+#include "station/SensorSearch.h"
 
 namespace {
 
@@ -69,10 +69,9 @@ struct FullStation {
     ++cycle;
     fw::MonitorTables& tables = form->Core().Tables;
     for (int i = 0; i < kSensors; ++i) {
-      const double value = 20 + 5 * std::sin(cycle / 7.0 + i);
-      const fw::TAlarmType state = value > 24 ? fw::atHigh : fw::atNormal;
-      tables.LastReading[i] = value;
-      tables.AlarmStates[i] = state;
+      fw::Reading& reading = tables.LastReading[i];
+      reading.celsius = 20 + 5 * std::sin(cycle / 7.0 + i);
+      reading.alarm = reading.celsius > 24 ? fw::atHigh : fw::atNormal;
       form->AddChartPoint(form->Core().Monitor.Reading(i));
       form->Core().Monitor.UpdateRow(i);
     }

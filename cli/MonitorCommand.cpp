@@ -7,11 +7,11 @@
 #include <iostream>
 #include <thread>
 
-#include "station/ClockChangeWatch.h"
-#include "station/StationHardware.h"
 #include "cli/Command.h"
 #include "cli/HeadlessView.h"
 #include "cli/StationOption.h"
+#include "station/ClockChangeWatch.h"
+#include "station/StationHardware.h"
 
 namespace fw::cli {
 
@@ -77,8 +77,8 @@ std::string StateNote(const StationTexts& texts, TAlarmType state) {
 void PrintCycle(const std::vector<SensorReading>& readings, TTempFormat format, const StationTexts& texts) {
   std::string line = FormatDateTime("hh:nn:ss", Now());
   for (const SensorReading& reading : readings)
-    line += "\t" + reading.record->Name + ": " + FormatTemperature(format, 3, reading.value) +
-            StateNote(texts, reading.state);
+    line += "\t" + reading.record->Name + ": " + FormatTemperature(format, 3, reading.value.InUnit(format)) +
+            StateNote(texts, reading.value.alarm);
   std::cout << line << std::endl;
 }
 

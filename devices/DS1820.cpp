@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/Format.h"
+#include "devices/Reading.h"
 #include "net/SensorLogLink.h"
 
 namespace fw {
@@ -290,14 +291,7 @@ double TDS1820::ReadTemperature(int i) {
   if (!*alive || !Yield()) return kNoRecord;
   auto& data = record->Data;
   if (!record->Enabled) data[kDataStatus] = kErrSensorOff;
-  double value;
-  if (data[kDataStatus] < 0) {
-    value = data[kDataStatus] - kReadingOffset;
-  } else {
-    double celsius = Family(*record) == kFamilyDS1820 ? DS1820Temperature(data, record->Correction)
-                                                      : DS18B20Temperature(data, record->Correction);
-    value = FromCelsius(tempFormat_, celsius);
-  }
+  const double value = ReadingOf(*record, atNormal, 0).InUnit(tempFormat_);
   if (!Yield()) return value;
   Fire(OnTemperature, this, record.get(), value);
   if (value <= kNoRecord && OnError) ReportError(record.get(), static_cast<int>(std::lround(value)));

@@ -10,11 +10,7 @@
 
 namespace fw {
 
-// Degrees Celsius with the correction, or an error value (-1000 or less).
-// Inline, as opening a log reads both for every record.
-inline double ReadingTemperature(int family, std::span<const int16_t> data, double correction) {
-  return family == kFamilyDS1820 ? DS1820Temperature(data, correction) : DS18B20Temperature(data, correction);
-}
+// Inline, as opening a log reads it for every record.
 // +1 at or above the high limit, -1 at or below the low one, 0 otherwise and whenever the status word is
 // not positive.
 inline int ReadingAlarmState(int family, std::span<const int16_t> data) {

@@ -162,6 +162,10 @@ inline double DS1820Temperature(std::span<const int16_t> data, double correction
 inline double DS18B20Temperature(std::span<const int16_t> data, double correction) {
   return thermo_words::WithStatus(data, thermo_words::DS18B20Register(data) / 16.0 + correction);
 }
+// Degrees Celsius with the correction, or an error value (-1000 or less), by the thermometer's family.
+inline double ReadingTemperature(int family, std::span<const int16_t> data, double correction) {
+  return family == kFamilyDS1820 ? DS1820Temperature(data, correction) : DS18B20Temperature(data, correction);
+}
 inline int DS1820LimitCheck(std::span<const int16_t> data) {
   return thermo_words::Compare(thermo_words::DS1820Raw(data), data);
 }

@@ -12,8 +12,10 @@ void Combine(int& combined, int contribution) {
 
 }  // namespace
 
-void CycleTally::Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundEnabled) {
+void CycleTally::Add(const TSensorInfo& sensor, const Reading& reading, TTempFormat unit, bool soundEnabled) {
+  const TAlarmType state = reading.alarm;
   if (state != atError && state != atOff) {
+    const double value = reading.InUnit(unit);
     sum += value;
     ++count;
     if (value > maximum) maximum = value;

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "devices/Reading.h"
 #include "station/StationTexts.h"
-#include "net/TmexConst.h"
 
 namespace fw {
 
@@ -19,8 +19,8 @@ struct CycleTally {
   double sum = 0.0;
   int count = 0;
 
-  // One sensor's reading; `soundEnabled` is the station's sound setting.
-  void Add(const TSensorInfo& sensor, TAlarmType state, double value, bool soundEnabled);
+  // One sensor's reading, counted in the display unit; `soundEnabled` is the station's sound setting.
+  void Add(const TSensorInfo& sensor, const Reading& reading, TTempFormat unit, bool soundEnabled);
   // Mes23 with the maximum, the minimum and the mean; without a qualifying reading the mean is "-".
   std::string StatisticsText(const StationTexts& texts, TTempFormat format) const;
 };

@@ -129,8 +129,7 @@ void MonitorController::ReleaseAllOutputs() {
 
 SensorReading MonitorController::Reading(int sensor) const {
   p_.tables.Reserve(sensor + 1);
-  return {sensor, p_.sensors.Items(sensor), p_.tables.LastReading[static_cast<size_t>(sensor)],
-          p_.tables.AlarmStates[static_cast<size_t>(sensor)]};
+  return {sensor, p_.sensors.Items(sensor), p_.tables.LastReading[static_cast<size_t>(sensor)]};
 }
 
 StationState MonitorController::TableState() const {
@@ -140,8 +139,8 @@ StationState MonitorController::TableState() const {
 
 CycleEntry MonitorController::TakeEntry(int i) {
   CycleEntry entry{Reading(i), false};
-  double& shown = p_.tables.ShownReading[static_cast<size_t>(i)];
-  entry.changed = entry.reading.value != shown;
+  std::optional<fw::Reading>& shown = p_.tables.ShownReading[static_cast<size_t>(i)];
+  entry.changed = !shown || !shown->SameAs(entry.reading.value);
   shown = entry.reading.value;
   return entry;
 }
@@ -207,12 +206,12 @@ void MonitorController::TempLstBeginRead() {
   if (state_ == msRunning) p_.views.Status.SetReadGauge(ReadGaugePercent(0));
 }
 
-void MonitorController::TempLstTemperature(TSensorInfo* item, double value) {
+void MonitorController::TempLstTemperature(TSensorInfo* item) {
   const int i = p_.sensors.IndexOf(item);
   if (i >= 0) {
     p_.tables.Reserve(i + 1);
-    p_.tables.LastReading[static_cast<size_t>(i)] = value;
-    p_.tables.AlarmStates[static_cast<size_t>(i)] = item->Enabled ? p_.sensors.AlarmState(i) : atOff;
+    const TAlarmType alarm = item->Enabled ? p_.sensors.AlarmState(i) : atOff;
+    p_.tables.LastReading[static_cast<size_t>(i)] = ReadingOf(*item, alarm, p_.clock());
   }
   p_.pump.Yield();
 }
@@ -231,13 +230,14 @@ void MonitorController::TempLstChange(TSensorInfo* item) {
 
 void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleTally& tally) {
   const SensorReading& reading = entry.reading;
+  const TTempFormat unit = p_.sensors.GetTempFormat();
   const int32_t view = reading.record->Params[prm::ViewFlags];
   if (p_.views.Chart.ChartVisible()) p_.views.Chart.AddChartPoint(reading);
   if (entry.changed) p_.views.Table.UpdateRow(reading, TableState());
   if (view & vfStatusBar) {
     SetEventPanelText(FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) + " \"" +
                       reading.record->Name +
-                      "\" : " + FormatTemperature(p_.sensors.GetTempFormat(), 3, reading.value));
+                      "\" : " + FormatTemperature(unit, 3, reading.value.InUnit(unit)));
     tally.sensorTextShown = true;
   }
   if (p_.views.Window.MainWindowVisible() && (view & vfThermo)) p_.views.Thermo.ShowThermo(reading);
@@ -261,6 +261,7 @@ void MonitorController::TempLstEndRead() {
     ChartDate = now;
   }
   CycleTally tally;
+  const TTempFormat unit = p_.sensors.GetTempFormat();
   std::vector<SensorReading> readings;
   readings.reserve(static_cast<size_t>(p_.sensors.Count()));
   for (int i = 0; i < p_.sensors.Count(); ++i) {
@@ -268,8 +269,8 @@ void MonitorController::TempLstEndRead() {
     const CycleEntry entry = TakeEntry(i);
     ShowEntry(entry, now, tally);
     LogEntry(entry);
-    p_.outputs.SetAlarmOutputs(*entry.reading.record, entry.reading.state);
-    tally.Add(*entry.reading.record, entry.reading.state, entry.reading.value, p_.settings.Sound.Enabled);
+    p_.outputs.SetAlarmOutputs(*entry.reading.record, entry.reading.value.alarm);
+    tally.Add(*entry.reading.record, entry.reading.value, unit, p_.settings.Sound.Enabled);
     readings.push_back(entry.reading);
     // Commands ran in this yield: a Stop has released the outputs and must stay the last word.
     p_.pump.Yield();

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
+#include "devices/DS1820.h"
+#include "devices/PortUnit.h"
+#include "log/DSLog.h"
+#include "net/DSSession.h"
 #include "station/AlarmOutputs.h"
 #include "station/CycleTally.h"
 #include "station/MonitorState.h"
@@ -20,11 +25,6 @@
 #include "station/StationTexts.h"
 #include "station/StationView.h"
 #include "station/TrayObject.h"
-#include "base/DateTime.h"
-#include "devices/DS1820.h"
-#include "devices/PortUnit.h"
-#include "log/DSLog.h"
-#include "net/DSSession.h"
 
 namespace fw {
 
@@ -101,7 +101,7 @@ class MonitorController {
   void TempLstBeginConvert();
   void TempLstEndConvert();
   void TempLstBeginRead();
-  void TempLstTemperature(TSensorInfo* item, double value);
+  void TempLstTemperature(TSensorInfo* item);
   void TempLstProgress(int percent);
   void TempLstEndRead();
   // The bank rewrote a sensor's record (new limits): its row follows, and a running station logs it.

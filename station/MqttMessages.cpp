@@ -104,19 +104,19 @@ std::string MqttTopics::SwitchConfig(const std::string& serial) const {
   return Config("binary_sensor", "frostwarden_" + serial);
 }
 
-MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, TTempFormat shownIn,
-                                      const StationTexts& texts, TDateTime when, bool retain) const {
+MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, const StationTexts& texts,
+                                      bool retain) const {
   const TSensorInfo& record = *reading.record;
-  const int status = record.Data.size() > kDataStatus ? record.Data[kDataStatus] : 0;
-  const bool measured = reading.state != atError && reading.state != atOff;
+  const Reading& value = reading.value;
+  const bool measured = value.alarm != atError && value.alarm != atOff;
   std::string json = "{\"name\":" + JsonString(record.Name) + ",\"serial\":" + JsonString(record.SerialText);
   char family[8];
   std::snprintf(family, sizeof family, "%02X", Family(record));
   json += ",\"family\":" + JsonString(family);
-  json += ",\"temperature\":" + (measured ? JsonNumber(ToCelsius(shownIn, reading.value)) : "null");
-  json += ",\"unit\":\"°C\",\"state\":\"" + std::string(StateName(reading.state)) + "\"";
-  json += ",\"status\":" + std::to_string(status) + ",\"message\":";
-  switch (reading.state) {
+  json += ",\"temperature\":" + (measured ? JsonNumber(value.celsius) : "null");
+  json += ",\"unit\":\"°C\",\"state\":\"" + std::string(StateName(value.alarm)) + "\"";
+  json += ",\"status\":" + std::to_string(value.status) + ",\"message\":";
+  switch (value.alarm) {
     case atHigh:
       json += JsonString(texts.Message(Msg::AlarmHigh));
       break;
@@ -124,7 +124,7 @@ MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, TTempFor
       json += JsonString(texts.Message(Msg::AlarmLow));
       break;
     case atError:
-      json += JsonString(StatusText(status));
+      json += JsonString(StatusText(value.status));
       break;
     case atOff:
       json += JsonString(texts.Message(Msg::Off));
@@ -133,11 +133,8 @@ MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, TTempFor
       json += "null";
       break;
   }
-  // The sensor's own limits, whole degrees Celsius in its scratchpad.
-  const bool limits = record.Data.size() > 3;
-  json += ",\"high\":" + (limits ? std::to_string(static_cast<int8_t>(record.Data[2])) : "null");
-  json += ",\"low\":" + (limits ? std::to_string(static_cast<int8_t>(record.Data[3])) : "null");
-  json += ",\"time\":" + JsonString(IsoTime(when)) + "}";
+  json += ",\"high\":" + std::to_string(value.high) + ",\"low\":" + std::to_string(value.low);
+  json += ",\"time\":" + JsonString(IsoTime(value.time)) + "}";
   return {Sensor(record.SerialText), json, retain};
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "station/MqttSettings.h"
-#include "station/StationView.h"
 #include "base/DateTime.h"
 #include "net/TmexConst.h"
+#include "station/MqttSettings.h"
+#include "station/StationView.h"
 
 namespace fw {
 
@@ -49,9 +49,8 @@ class MqttTopics {
   std::vector<std::string> SensorConfigs(const std::string& serial) const;
   std::string SwitchConfig(const std::string& serial) const;
 
-  // The reading of a thermometer in Celsius, whatever unit the station shows.
-  MqttMessage SensorReading(const fw::SensorReading& reading, TTempFormat shownIn, const StationTexts& texts,
-                            TDateTime when, bool retain) const;
+  // The reading of a thermometer in Celsius, whatever unit the station shows, dated when it was read.
+  MqttMessage SensorReading(const fw::SensorReading& reading, const StationTexts& texts, bool retain) const;
   // `owner`: the thermometer whose alarm drives the switch, or null.
   MqttMessage SwitchState(const TSensorInfo& record, const TSensorInfo* owner, bool retain) const;
   std::vector<MqttMessage> SensorDiscovery(const TSensorInfo& record, const StationTexts& texts,

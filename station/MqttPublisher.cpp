@@ -3,11 +3,11 @@
 #include <array>
 #include <sstream>
 
-#include "station/StationTexts.h"
 #include "base/FileIo.h"
 #include "base/Text.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
+#include "station/StationTexts.h"
 
 namespace fw {
 namespace {
@@ -112,7 +112,7 @@ void MqttPublisher::Announce(const MqttMessage& config) {
 }
 
 void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const TDS1820& sensors,
-                               const TDS2405& switches, TDateTime now, double interval) {
+                               const TDS2405& switches, double interval) {
   if (!link_) return;
   const MqttDisplay display{sensors.HighResolution ? 2 : 1, ExpireAfter(interval, sensors)};
   const auto announcedBefore = std::make_pair(sensorsAnnounced_, switchesAnnounced_);
@@ -125,7 +125,7 @@ void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const
       for (const MqttMessage& config : topics_->SensorDiscovery(record, texts_, display))
         Announce(config);
     }
-    link_->Publish(topics_->SensorReading(reading, sensors.GetTempFormat(), texts_, now, keys_.Retain));
+    link_->Publish(topics_->SensorReading(reading, texts_, keys_.Retain));
   }
   for (int i = 0; i < switches.Count(); ++i) {
     const TSensorInfo& record = *switches.Items(i);

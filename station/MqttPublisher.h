@@ -44,7 +44,7 @@ class MqttPublisher {
   void MonitorStateChanged(TMonitorState state);
   // `interval`: the seconds the station waits between cycles.
   void CycleEnded(const std::vector<SensorReading>& readings, const TDS1820& sensors, const TDS2405& switches,
-                  TDateTime now, double interval);
+                  double interval);
   // Tells the journal and the status bar what happened to the connection meanwhile.
   void ReportChanges();
 

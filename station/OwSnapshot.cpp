@@ -1,8 +1,8 @@
 #include "station/OwSnapshot.h"
 
-#include "station/ReadingExpiry.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
+#include "station/ReadingExpiry.h"
 
 namespace fw {
 namespace {
@@ -26,10 +26,10 @@ OwSnapshot OwSnapshotOf(const std::vector<SensorReading>& readings, const TDS182
   snapshot.expires = std::chrono::steady_clock::now() + std::chrono::seconds(ExpireAfter(interval, sensors));
   for (const SensorReading& reading : readings) {
     OwDevice device = DeviceOf(*reading.record);
-    device.answered = reading.state != atError && reading.state != atOff;
-    device.celsius = ToCelsius(sensors.GetTempFormat(), reading.value);
-    device.high = static_cast<int8_t>(Word(*reading.record, 2));
-    device.low = static_cast<int8_t>(Word(*reading.record, 3));
+    device.answered = reading.value.alarm != atError && reading.value.alarm != atOff;
+    device.celsius = reading.value.celsius;
+    device.high = static_cast<int8_t>(reading.value.high);
+    device.low = static_cast<int8_t>(reading.value.low);
     snapshot.devices.push_back(device);
   }
   for (int i = 0; i < switches.Count(); ++i) {

@@ -44,14 +44,17 @@ bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
 }
 
 void SensorCommands::ReadAfterSwitching(int sensor) {
-  double value = sensors_.ReadTemperature(sensor);
-  const double readError = kErrSensorRead - kReadingOffset;
-  if (monitor_.State() != msRunning && (value == readError || value > -kReadingOffset))
-    value = kErrSensorOn - kReadingOffset;
+  sensors_.ReadTemperature(sensor);
   const TSensorInfo* record = sensors_.Items(sensor);
   if (!record) return;  // deleted while it was read
   tables_.Reserve(sensor + 1);
-  tables_.LastReading[sensor] = record->Enabled ? value : kErrSensorOff - kReadingOffset;
+  Reading& last = tables_.LastReading[sensor];
+  last = ReadingOf(*record, last.alarm, last.time);
+  if (!record->Enabled)
+    last.status = kErrSensorOff;
+  else if (monitor_.State() != msRunning && (last.status == kErrSensorRead || last.Measured()))
+    last.status = kErrSensorOn;
+  if (!last.Measured()) last.celsius = 0;
   monitor_.UpdateRow(sensor);
 }
 

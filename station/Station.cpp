@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Format.h"
 #include "station/AlarmLinks.h"
 #include "station/LanguageTraits.h"
-#include "base/Format.h"
 
 namespace fw {
 
@@ -51,9 +51,7 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
   TempLst.OnBeginConvert = [this](TObject*) { Monitor.TempLstBeginConvert(); };
   TempLst.OnEndConvert = [this](TObject*) { Monitor.TempLstEndConvert(); };
   TempLst.OnBeginRead = [this](TObject*) { Monitor.TempLstBeginRead(); };
-  TempLst.OnTemperature = [this](TObject*, TSensorInfo* item, double value) {
-    Monitor.TempLstTemperature(item, value);
-  };
+  TempLst.OnTemperature = [this](TObject*, TSensorInfo* item, double) { Monitor.TempLstTemperature(item); };
   TempLst.OnProgress = [this](TObject*, int percent) { Monitor.TempLstProgress(percent); };
   TempLst.OnEndRead = [this](TObject*) { Monitor.TempLstEndRead(); };
   TempLst.OnChange = [this](TObject*, TSensorInfo* item) { Monitor.TempLstChange(item); };
@@ -90,7 +88,7 @@ MonitorParts Station::PartsOfMonitor() {
           [this] { return Clock(); },
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this](const std::vector<SensorReading>& readings) {
-            Mqtt.CycleEnded(readings, TempLst, SwLst, Clock(), Settings.Measurement.IntervalT);
+            Mqtt.CycleEnded(readings, TempLst, SwLst, Settings.Measurement.IntervalT);
             Ow.Serve(OwSnapshotOf(readings, TempLst, SwLst, Settings.Measurement.IntervalT));
           },
           [this](TMonitorState state) { Mqtt.MonitorStateChanged(state); }};

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "devices/Reading.h"
+#include "net/TmexConst.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
 #include "station/StationActions.h"
-#include "net/TmexConst.h"
 
 namespace fw {
 
@@ -37,12 +38,12 @@ inline constexpr int32_t kColourAqua = 0xFFFF00;
 inline constexpr int32_t kColourBlue = 0xFF0000;
 inline constexpr int32_t kColourRed = 0x0000FF;
 
-// One sensor's reading of a cycle, as the table, the chart and the thermometer window show it.
+// One sensor's reading of a cycle, as the table, the chart, the thermometer window, MQTT and the owserver
+// take it.
 struct SensorReading {
   int sensor = -1;  // its position in the thermometer bank
   TSensorInfo* record = nullptr;
-  double value = 0;  // in the display unit, or a status code - 1000
-  TAlarmType state = atNormal;
+  Reading value;
 };
 
 // The station as the sensor table draws its rows.

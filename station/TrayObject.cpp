@@ -17,9 +17,9 @@ void TTrayObject::SetPicture(TrayLook picture) {
 
 void TTrayObject::Update(int sensor, int state) {
   const TTempFormat format = sensors_.GetTempFormat();
-  const double t = sensor >= 0 ? tables_.LastReading[sensor] : 0.0;
+  const double t = sensor >= 0 ? tables_.LastReading[sensor].InUnit(format) : 0.0;
   if (TraySensor >= sensors_.Count()) TraySensor = -1;
-  const bool switchedOff = t == kErrSensorOff - kReadingOffset;
+  const bool switchedOff = sensor >= 0 && tables_.LastReading[sensor].status == kErrSensorOff;
   if (sensor == TraySensor && sensor >= 0 && state == atNormal && !switchedOff) state = atOff;
 
   struct Look {

@@ -10,13 +10,13 @@
 #include <clocale>
 #include <fstream>
 
+#include "base/EventPump.h"
+#include "devices/DS1820.h"
 #include "station/MqttMessages.h"
 #include "station/MqttPublisher.h"
 #include "station/MqttSettings.h"
 #include "station/Settings.h"
 #include "station/StationTexts.h"
-#include "base/EventPump.h"
-#include "devices/DS1820.h"
 #include "tests/support/MqttPeers.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -54,7 +54,7 @@ class CommaLocale {
 
 struct StateCase {
   TAlarmType state;
-  double shown;  // in Fahrenheit, as the station shows it
+  double celsius;
   int status;
   const char* expected;
 };
@@ -65,17 +65,15 @@ TEST(MqttMessages, SensorReadingIsJsonInCelsiusWithItsState) {
   TSensorInfo record = Thermometer();
   const TDateTime when = EncodeDate(2026, 12, 16) + EncodeTime(0, 40, 5);
   const StateCase cases[] = {
-      {atNormal, 71.6, 1,
+      {atNormal, 22, 1,
        R"("temperature":22,"unit":"°C","state":"normal","status":1,"message":null,"high":30,"low":-10,)"},
-      {atHigh, 104, 1,
-       R"("temperature":40,"unit":"°C","state":"high","status":1,"message":"Тревога макс.",)"},
-      {atLow, 5, 1, R"("temperature":-15,"unit":"°C","state":"low","status":1,"message":"Тревога мин.",)"},
-      {atError, -1300, -300, R"("temperature":null,"unit":"°C","state":"error","status":-300,"message":)"},
+      {atHigh, 40, 1, R"("temperature":40,"unit":"°C","state":"high","status":1,"message":"Тревога макс.",)"},
+      {atLow, -15, 1, R"("temperature":-15,"unit":"°C","state":"low","status":1,"message":"Тревога мин.",)"},
+      {atError, 0, -300, R"("temperature":null,"unit":"°C","state":"error","status":-300,"message":)"},
   };
   for (const StateCase& c : cases) {
-    record.Data[kDataStatus] = static_cast<int16_t>(c.status);
-    const MqttMessage m =
-        topics.SensorReading({0, &record, c.shown, c.state}, tfFarenheit, texts, when, true);
+    const Reading reading{c.status, c.celsius, c.state, 30, -10, when};
+    const MqttMessage m = topics.SensorReading({0, &record, reading}, texts, true);
     EXPECT_EQ(m.topic, "frostwarden/boiler/sensor/" + record.SerialText);
     EXPECT_TRUE(m.retain);
     EXPECT_THAT(m.payload, HasSubstr(c.expected)) << m.payload;
@@ -85,7 +83,7 @@ TEST(MqttMessages, SensorReadingIsJsonInCelsiusWithItsState) {
   }
 }
 
-// The sensors' fractions of a degree, through every unit the station shows, under a decimal comma.
+// The sensors' fractions of a degree under a decimal comma.
 TEST(MqttMessages, ReadingsAreExactJsonNumbersInACommaLocale) {
   CommaLocale comma;
   if (!comma.Active()) GTEST_SKIP() << "the ru_RU.UTF-8 locale is not installed (scripts/deps.sh makes it)";
@@ -97,14 +95,8 @@ TEST(MqttMessages, ReadingsAreExactJsonNumbersInACommaLocale) {
   TSensorInfo record = Thermometer();
   std::vector<std::string> payloads, expected;
   for (const double celsius : {-20.875, 12.375, 100.0625, -0.0625, 21.5, 0.0}) {
-    for (const TTempFormat unit : {tfCelsius, tfFarenheit, tfKelvin}) {
-      payloads.push_back(
-          topics
-              .SensorReading({0, &record, ConvertTemperature(tfCelsius, unit, celsius), atNormal}, unit,
-                             texts, 46000, false)
-              .payload);
-      expected.push_back(JsonNumber(celsius));
-    }
+    payloads.push_back(topics.SensorReading({0, &record, Reading{.celsius = celsius}}, texts, false).payload);
+    expected.push_back(JsonNumber(celsius));
   }
   EXPECT_EQ(JsonNumber(-20.875), "-20.875");
   EXPECT_EQ(JsonNumber(100.0625), "100.0625");

@@ -100,7 +100,7 @@ TEST_F(SensorManagerTest, DeletingAThermometerKeepsTheSwitchOwnersOnTheirThermom
   ASSERT_EQ(Sw("Lamp").Params[prm::MaxOwner], 2);
   ASSERT_EQ(Sw("Heater").Params[prm::MinOwner], 3);
 
-  const double secondReading = station->Tables.LastReading[1];
+  const Reading secondReading = station->Tables.LastReading[1];
   station->Tray.TraySensor = 2;
   ASSERT_TRUE(manager->Delete(*sensors.Items(0)));
   EXPECT_EQ(Sw("Lamp").Params[prm::MaxOwner], 1);  // its thermometer moved to position 0

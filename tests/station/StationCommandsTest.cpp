@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "station/SensorCommands.h"
 #include "log/ReadingRules.h"
+#include "station/SensorCommands.h"
 #include "tests/station/StationFixture.h"
 
 namespace fw {
@@ -75,6 +75,8 @@ class SensorCommandsTest : public StationTest {
     ASSERT_EQ(station->TempLst.Count(), 2);
   }
   const TSensorInfo& At(int position) const { return *station->TempLst.Items(position); }
+  // The controller's last reading of the sensor as the window shows it in Celsius.
+  double Shown(int position) const { return station->Tables.LastReading[position].InUnit(tfCelsius); }
 
   SimThermometer& a = Thermometer("A", 1, 20);
   SimThermometer& b = Thermometer("B", 2, 21);
@@ -112,14 +114,14 @@ TEST_F(SensorCommandsTest, EachFlagIsInvertedSetAndClearedAloneForOneOrAllSensor
   auto reading = [](bool read, bool on) { return !read ? kUntouched : on ? kSwitchedOn : kSwitchedOff; };
   for (SensorFlag flag : {SensorFlag::Enabled, SensorFlag::Alarm, SensorFlag::Log, SensorFlag::Sound}) {
     for (const FlagStep& step : steps) {
-      station->Tables.LastReading[0] = station->Tables.LastReading[1] = kUntouched;
+      station->Tables.LastReading[0] = station->Tables.LastReading[1] = Reading{.celsius = kUntouched};
       step.run(commands, flag);
       const std::string where = "flag " + std::to_string(static_cast<int>(flag)) + ", " + step.what;
       EXPECT_EQ(Flags(At(0)), FlagsWith(flag, step.first)) << where;
       EXPECT_EQ(Flags(At(1)), FlagsWith(flag, step.second)) << where;
       const bool enabling = flag == SensorFlag::Enabled;
-      EXPECT_EQ(station->Tables.LastReading[0], reading(enabling && step.firstRead, step.first)) << where;
-      EXPECT_EQ(station->Tables.LastReading[1], reading(enabling && step.secondRead, step.second)) << where;
+      EXPECT_EQ(Shown(0), reading(enabling && step.firstRead, step.first)) << where;
+      EXPECT_EQ(Shown(1), reading(enabling && step.secondRead, step.second)) << where;
     }
   }
 }
@@ -184,7 +186,7 @@ TEST_F(SensorCommandsTest, SwitchingASensorReadsItAndSetsTheStatusRule) {
       commands.SensorOnActionExecute(i);
     }
     EXPECT_EQ(At(i).Enabled, !c.enabledBefore) << c.what;
-    EXPECT_EQ(station->Tables.LastReading[i], c.reading) << c.what;
+    EXPECT_EQ(Shown(i), c.reading) << c.what;
     station.reset();
   }
 }

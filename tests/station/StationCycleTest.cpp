@@ -1,6 +1,10 @@
 // The station core on the simulated network: alarm outputs, sound and tray, statistics, logging, chart
 // keeping, and the one cycle sequence.
 
+#include <gmock/gmock.h>
+
+#include "station/MqttMessages.h"
+#include "station/OwSnapshot.h"
 #include "tests/station/StationFixture.h"
 
 namespace fw {
@@ -124,11 +128,29 @@ TEST_F(StationTest, ErrorBeatsAlarmForSoundAndTray) {
   OpenStation();
   TrayLook trayPicture{};
   Monitor(1, [&](int) { trayPicture = view.trayPicture; });
-  EXPECT_EQ(station->Tables.AlarmStates[Position(station->TempLst, hot)], atHigh);
-  EXPECT_EQ(station->Tables.AlarmStates[Position(station->TempLst, gone)], atError);
+  EXPECT_EQ(station->Tables.LastReading[Position(station->TempLst, hot)].alarm, atHigh);
+  EXPECT_EQ(station->Tables.LastReading[Position(station->TempLst, gone)].alarm, atError);
   EXPECT_EQ(station->Sound.Kind(), atError);
   EXPECT_EQ(player.played.size(), 1u);
   EXPECT_EQ(trayPicture, TrayLook::Error);
+}
+
+// Whatever unit the window shows, MQTT and the owserver get the sensor's own Celsius: converted for the
+// window in Fahrenheit and back, -7 °C came out as -7.000000000000001.
+TEST_F(StationTest, ReadingsLeaveTheCycleInExactCelsiusWhateverTheUnitShown) {
+  SimThermometer& t = Thermometer("T", 1, -7.0);
+  Prepare();
+  OpenStation();
+  station->TempLst.SetTempFormat(tfFarenheit);
+  std::vector<SensorReading> readings;
+  Monitor(1, [&](int) { readings = {station->Monitor.Reading(Position(station->TempLst, t))}; });
+  ASSERT_EQ(readings.size(), 1u);
+  EXPECT_EQ(readings[0].value.celsius, -7.0);
+  EXPECT_EQ(readings[0].value.InUnit(tfFarenheit), 19.4);
+  const MqttMessage message =
+      MqttTopics({"fw/x", "x"}, "ha").SensorReading(readings[0], station->Texts, false);
+  EXPECT_THAT(message.payload, testing::HasSubstr("\"temperature\":-7,")) << message.payload;
+  EXPECT_EQ(OwSnapshotOf(readings, station->TempLst, station->SwLst, 1).devices.at(0).celsius, -7.0);
 }
 
 TEST_F(StationTest, LastSensorInBankOrderDecidesAmongAlarms) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "station/SensorSearch.h"
-#include "station/Station.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimSwitch.h"
 #include "net/sim/SimThermometer.h"
+#include "station/SensorSearch.h"
+#include "station/Station.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {
@@ -39,7 +39,7 @@ class RecordingView : public AllViewRoles {
   }
   void SetChartTitle() override { ++titlesDated; }
   void AddChartPoint(const SensorReading& reading) override {
-    chartPoints.push_back({reading.sensor, reading.state, reading.value});
+    chartPoints.push_back({reading.sensor, reading.value});
   }
   void ShowThermo(const SensorReading& reading) override { thermoSensor = reading.sensor; }
   void HideThermo() override { thermoSensor = -1; }
@@ -71,8 +71,7 @@ class RecordingView : public AllViewRoles {
 
   struct Point {
     int sensor;
-    TAlarmType state;
-    double value;
+    Reading value;
   };
   int tableBuilds = 0, chartsPrepared = 0, chartsCleared = 0, titlesDated = 0;
   std::vector<int> rowsWritten;

@@ -86,7 +86,7 @@ TEST(CycleTally, ErrorBeatsAlarmsAndTheLastAlarmDecidesInEitherOrder) {
                                          {{atOff}, atNormal}}) {
     CycleTally tally;
     for (TAlarmType s : c.states)
-      tally.Add(sensor, s, 20, true);
+      tally.Add(sensor, Reading{.celsius = 20, .alarm = s}, tfCelsius, true);
     EXPECT_EQ(tally.soundKind, c.expected);
     EXPECT_EQ(tally.trayState, c.expected);
   }
@@ -96,10 +96,10 @@ TEST(CycleTally, OptionsSilenceAlarmsButNotErrors) {
   TSensorInfo quiet;
   quiet.Params[prm::Options] = optLog;  // no alarm, no sound
   CycleTally tally;
-  tally.Add(quiet, atHigh, 40, true);
+  tally.Add(quiet, Reading{.celsius = 40, .alarm = atHigh}, tfCelsius, true);
   EXPECT_EQ(tally.soundKind, atNormal);
   EXPECT_EQ(tally.trayState, atNormal);
-  tally.Add(quiet, atError, -1300, true);
+  tally.Add(quiet, Reading{.status = kErrSensorRead, .alarm = atError}, tfCelsius, true);
   EXPECT_EQ(tally.soundKind, atNormal);  // its sound option is off
   EXPECT_EQ(tally.trayState, atError);
   EXPECT_EQ(tally.count, 1);
@@ -121,24 +121,25 @@ TEST_F(StationTest, TrayShowsTheChosenSensorsDigitsInTheFreezingColours) {
   const int position = Position(station->TempLst, t);
   struct Case {
     TTempFormat format;
-    double reading;
+    double celsius;
+    double shown;
     int32_t colour;
   };
-  for (const Case& c :
-       {Case{tfCelsius, 5, kColourRed}, Case{tfCelsius, -3, kColourBlue}, Case{tfCelsius, 0, kColourAqua},
-        Case{tfKelvin, 273.15, kColourAqua}, Case{tfFarenheit, 10, kColourBlue}}) {
+  for (const Case& c : {Case{tfCelsius, 5, 5, kColourRed}, Case{tfCelsius, -3, -3, kColourBlue},
+                        Case{tfCelsius, 0, 0, kColourAqua}, Case{tfKelvin, 0, 273.15, kColourAqua},
+                        Case{tfFarenheit, -12.5, 9.5, kColourBlue}}) {
     station->TempLst.SetTempFormat(c.format);
-    station->Tables.LastReading[position] = c.reading;
+    station->Tables.LastReading[position] = Reading{.celsius = c.celsius};
     station->Tray.TraySensor = position;
     station->Tray.Update(position, atNormal);
     EXPECT_EQ(view.trayPicture, TrayLook::Digits);
-    EXPECT_EQ(view.trayDigits, c.reading);
-    EXPECT_EQ(view.trayColour, c.colour) << c.reading;
+    EXPECT_EQ(view.trayDigits, c.shown);
+    EXPECT_EQ(view.trayColour, c.colour) << c.shown;
   }
   station->Tray.Update(position, atHigh);
   EXPECT_EQ(view.trayPicture, TrayLook::High);
   EXPECT_EQ(view.trayHint, "Тревога макс.");
-  station->Tables.LastReading[position] = kErrSensorOff - kReadingOffset;
+  station->Tables.LastReading[position] = Reading{.status = kErrSensorOff};
   station->Tray.Update(position, atNormal);
   EXPECT_EQ(view.trayPicture, TrayLook::Running);  // a switched-off sensor shows no digits
   station->Tray.TraySensor = 7;
