@@ -16,9 +16,9 @@
 
 #include "app/SeriesHistory.h"
 #include "app/TextLookup.h"
-#include "station/Settings.h"
 #include "base/DateTime.h"
 #include "net/TmexConst.h"
+#include "station/Settings.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 #include "app/SensorTableModel.h"
 
-#include "station/MainFormTexts.h"
 #include "base/Format.h"
+#include "station/MainFormTexts.h"
 
 namespace fw {
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "app/TextLookup.h"
-#include "station/WindowSettings.h"
 #include "net/TmexConst.h"
+#include "station/WindowSettings.h"
 
 class QLineEdit;
 class QPushButton;

@@ -11,8 +11,8 @@
 #include "app/StationApplication.h"
 #include "app/TrayPresence.h"
 #include "app/WSUnit1.h"
-#include "station/StationHardware.h"
 #include "devices/PcSpeakerDevice.h"
+#include "station/StationHardware.h"
 
 int main(int argc, char** argv) {
   fw::StationApplication app(argc, argv);

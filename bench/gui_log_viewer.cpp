@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "station/Station.h"
 #include "bench/LogGenerator.h"
 #include "bench/QtBench.h"
 #include "bench/SideBySide.h"
@@ -31,6 +30,7 @@
 #include "log/ReadingRules.h"
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimNetworkOpener.h"
+#include "station/Station.h"
 #include "ui/LogListModel.h"
 #include "ui/LogListView.h"
 #include "ui/LogObjUnit1.h"

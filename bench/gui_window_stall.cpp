@@ -12,13 +12,13 @@
 
 #include "app/QtEventPump.h"
 #include "app/WSUnit1.h"
-#include "station/SensorSearch.h"
-#include "station/SettingsStore.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimThermometer.h"
+#include "station/SensorSearch.h"
+#include "station/SettingsStore.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "station/LogExportContent.h"
 #include "bench/LogGenerator.h"
 #include "bench/SideBySide.h"
 #include "log/DSLog.h"
+#include "station/LogExportContent.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "station/OwProtocol.h"
-#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "bench/SideBySide.h"
+#include "station/OwProtocol.h"
+#include "station/StationFolder.h"
 #include "tests/support/FreeTcpPort.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <iostream>
 #include <limits>
 
-#include "station/SensorSearch.h"
-#include "station/SettingsStore.h"
 #include "cli/Command.h"
 #include "cli/DemoLog.h"
 #include "devices/PortUnit.h"
 #include "net/PortOpener.h"
 #include "net/TmexBusDriver.h"
 #include "net/sim/SimNetworkFile.h"
+#include "station/SensorSearch.h"
+#include "station/SettingsStore.h"
 
 namespace fw::cli {
 

@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "station/LogHost.h"
-#include "station/StationLock.h"
 #include "devices/DS1820.h"
 #include "devices/DeviceListFile.h"
 #include "log/ExportTarget.h"
@@ -14,6 +12,8 @@
 #include "net/TmexDriver.h"
 #include "net/sim/SimNetworkFile.h"
 #include "net/sim/SimThermometer.h"
+#include "station/LogHost.h"
+#include "station/StationLock.h"
 
 namespace fw::cli {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "cli/StationOption.h"
 #include "station/LanguageTraits.h"
 #include "station/StationHardware.h"
-#include "cli/StationOption.h"
 
 namespace fw::cli {
 

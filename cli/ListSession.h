@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "station/Station.h"
 #include "base/EventPump.h"
 #include "cli/Command.h"
 #include "cli/HeadlessView.h"
 #include "cli/NetworkPort.h"
+#include "station/Station.h"
 
 namespace fw::cli {
 

@@ -3,16 +3,16 @@
 
 #include <utility>
 
-#include "station/LanguageTraits.h"
-#include "station/Languages.h"
-#include "station/LogExportContent.h"
-#include "station/Messages.h"
-#include "station/SettingsStore.h"
 #include "cli/Command.h"
 #include "cli/LogOptions.h"
 #include "cli/StationOption.h"
 #include "log/LogExport.h"
 #include "log/LogSort.h"
+#include "station/LanguageTraits.h"
+#include "station/Languages.h"
+#include "station/LogExportContent.h"
+#include "station/Messages.h"
+#include "station/SettingsStore.h"
 
 namespace fw::cli {
 namespace {

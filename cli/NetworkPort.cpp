@@ -5,10 +5,10 @@
 #include <iostream>
 #include <map>
 
-#include "station/SettingsStore.h"
-#include "station/StationFolder.h"
 #include "base/Text.h"
 #include "net/PortOpener.h"
+#include "station/SettingsStore.h"
+#include "station/StationFolder.h"
 
 namespace fw::cli {
 namespace {

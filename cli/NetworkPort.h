@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "station/Settings.h"
 #include "cli/Command.h"
 #include "net/DSSession.h"
 #include "net/TmexBusDriver.h"
+#include "station/Settings.h"
 
 namespace fw::cli {
 

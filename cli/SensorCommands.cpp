@@ -7,12 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "station/ManualOutputs.h"
-#include "station/ThermometerSettings.h"
 #include "base/Format.h"
 #include "base/Text.h"
 #include "cli/ListSession.h"
 #include "cli/UnitOption.h"
+#include "station/ManualOutputs.h"
+#include "station/ThermometerSettings.h"
 
 namespace fw::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "station/StationFolder.h"
 #include "cli/Command.h"
+#include "station/StationFolder.h"
 
 namespace fw::cli {
 

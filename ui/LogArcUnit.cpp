@@ -14,10 +14,10 @@
 #include <system_error>
 #include <vector>
 
-#include "station/LogWindowTexts.h"
-#include "station/WindowTexts.h"
 #include "base/DateTime.h"
 #include "base/Format.h"
+#include "station/LogWindowTexts.h"
+#include "station/WindowTexts.h"
 #include "ui/Questions.h"
 
 namespace fw {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "station/StationTexts.h"
 #include "log/backup.h"
+#include "station/StationTexts.h"
 
 class QLabel;
 class QListWidget;

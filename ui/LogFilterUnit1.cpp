@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "station/LogWindowTexts.h"
 #include "base/Text.h"
+#include "station/LogWindowTexts.h"
 #include "ui/QtDateTime.h"
 
 namespace fw {

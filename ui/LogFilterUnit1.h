@@ -6,9 +6,9 @@
 #include <array>
 #include <functional>
 
+#include "base/DateTime.h"
 #include "station/SettingsStore.h"
 #include "station/StationTexts.h"
-#include "base/DateTime.h"
 
 class QCheckBox;
 class QDateTimeEdit;

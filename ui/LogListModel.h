@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "station/LogExportContent.h"
 #include "log/DSLog.h"
+#include "station/LogExportContent.h"
 
 namespace fw {
 

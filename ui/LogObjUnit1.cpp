@@ -18,12 +18,12 @@
 #include <system_error>
 #include <utility>
 
-#include "station/LogWindowTexts.h"
-#include "station/WindowTexts.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
+#include "station/LogWindowTexts.h"
+#include "station/WindowTexts.h"
 #include "ui/LogArcUnit.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListModel.h"

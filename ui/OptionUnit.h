@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "devices/DS1820.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
 #include "station/SoundPlayer.h"
 #include "station/StationTexts.h"
-#include "devices/DS1820.h"
 
 class QCheckBox;
 class QComboBox;

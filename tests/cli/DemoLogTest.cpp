@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
-#include "station/StationFolder.h"
 #include "base/DateTime.h"
 #include "log/DSLog.h"
 #include "log/LogSort.h"
+#include "station/StationFolder.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
 

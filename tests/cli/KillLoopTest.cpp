@@ -14,13 +14,13 @@
 #include <random>
 #include <thread>
 
-#include "station/EventUnit.h"
-#include "station/StationFolder.h"
 #include "base/EventPump.h"
 #include "base/IniFile.h"
 #include "devices/DS1820.h"
 #include "log/FileHandle.h"
 #include "log/LogScan.h"
+#include "station/EventUnit.h"
+#include "station/StationFolder.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
 

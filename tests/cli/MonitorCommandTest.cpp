@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/IniFile.h"
 #include "station/EventUnit.h"
 #include "station/StationFolder.h"
-#include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -18,9 +18,9 @@
 #include <sstream>
 #include <thread>
 
+#include "base/IniFile.h"
 #include "station/EventUnit.h"
 #include "station/StationFolder.h"
-#include "base/IniFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/MqttPeers.h"
 #include "tests/support/ScratchFolder.h"

@@ -16,8 +16,8 @@
 #include <set>
 #include <sstream>
 
-#include "station/StationFolder.h"
 #include "base/IniFile.h"
+#include "station/StationFolder.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/FreeTcpPort.h"
 #include "tests/support/ScratchFolder.h"

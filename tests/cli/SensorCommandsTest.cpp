@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "base/FileIo.h"
 #include "station/EventUnit.h"
 #include "station/StationLock.h"
-#include "base/FileIo.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ScratchFolder.h"
 

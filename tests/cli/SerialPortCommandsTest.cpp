@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "station/EventUnit.h"
-#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/sim/SimNetworkFile.h"
 #include "net/sim/SimThermometer.h"
+#include "station/EventUnit.h"
+#include "station/StationFolder.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/ConstantNetwork.h"
 #include "tests/support/ScratchFolder.h"

@@ -9,13 +9,13 @@
 #include <functional>
 #include <set>
 
-#include "station/EventUnit.h"
 #include "base/FileIo.h"
 #include "base/IniFile.h"
 #include "devices/DS1820.h"
 #include "log/LogScan.h"
 #include "log/backup.h"
 #include "net/TmexDriver.h"
+#include "station/EventUnit.h"
 #include "tests/faults/FileFaults.h"
 #include "tests/log/ExportFixture.h"
 #include "tests/log/LogFixture.h"

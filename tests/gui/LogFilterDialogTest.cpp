@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "station/SettingsStore.h"
 #include "base/IniFile.h"
+#include "station/SettingsStore.h"
 #include "tests/support/ScratchFolder.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/QtDateTime.h"

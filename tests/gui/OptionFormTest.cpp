@@ -20,9 +20,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/EventPump.h"
 #include "station/OptionFormTexts.h"
 #include "station/SettingsStore.h"
-#include "base/EventPump.h"
 #include "tests/station/StationFixture.h"
 #include "ui/BoundedEdit.h"
 #include "ui/ChartLists.h"
