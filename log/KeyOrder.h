@@ -3,14 +3,18 @@
 // of 4-byte file indexes, in which items with equal keys keep the order they had in the list.
 // 1. One pass over the items in file order computes the keys, each once. A key's rank orders as the key:
 //    it counts from the least key and leaves out the low bits that all keys share. When the keys know their
-//    span, the pass stores the ranks alone, in as few bytes as they need; otherwise it stores the keys and
-//    finds their span on the way. What follows in list order reads these, never the items again.
+//    span, the pass stores the ranks alone, in as few bytes as they need. Otherwise the pass numbers the
+//    distinct keys it meets and stores 16-bit numbers, which become ranks once all distinct keys are known
+//    (a temperature is a 16-bit word, an alarm state one of three); only where more than 65536 keys differ,
+//    it stores the keys and finds their span on the way. What follows in list order reads these, never the
+//    items again.
 // 2. A list in order already stays; one in strict reverse turns round.
 // 3. The file indexes are scattered into the permutation by the top 16 bits of their ranks, each core
 //    taking one share of the list and writing after the shares before it, so that equal ranks keep their
 //    order; wider ranks are then sorted by their other bits within the bucket of each top digit.
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +79,8 @@ void RunShares(size_t count, int shares, Work&& work) {
   });
 }
 
-// The pass over the keys in file order: calls visit(share, index) for each item, the first share reporting
-// to `work` and the others looking whether it stopped. False once stopped.
+// The pass over the keys in file order: calls visit(share, index) for each item until it answers false,
+// the first share reporting to `work` and the others looking whether it stopped. False once stopped.
 template <class Visit>
 bool PassOverKeys(size_t count, int shares, WorkProgress* work, Visit&& visit) {
   RunShares(count, shares, [&](int share, size_t begin, size_t end) {
@@ -85,7 +89,7 @@ bool PassOverKeys(size_t count, int shares, WorkProgress* work, Visit&& visit) {
           (share == 0 ? !work->Step(static_cast<int64_t>(i - begin), static_cast<int64_t>(end - begin))
                       : (i & 4095) == 0 && work->Stopped()))
         return;
-      visit(share, i);
+      if (!visit(share, i)) return;
     }
   });
   return !(work && work->Stopped());
@@ -99,6 +103,36 @@ struct LowRank {
 
 // Sorts by the `bits` low bits of the ranks, equal ranks keeping their order; `scratch` is reused.
 void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, int bits);
+
+// The distinct keys that one share of a pass meets, numbered as they come.
+class DistinctKeys {
+ public:
+  static constexpr size_t kMost = size_t{1} << 16;
+
+  // The number of `key`; nullopt once more than kMost keys differ.
+  std::optional<uint16_t> NumberOf(uint64_t key) {
+    // Neighbours in a log often share their key.
+    if (key == last_ && !keys_.empty()) return lastNumber_;
+    return Enter(key);
+  }
+  const std::vector<uint64_t>& Keys() const { return keys_; }
+
+ private:
+  std::optional<uint16_t> Enter(uint64_t key);
+
+  std::vector<uint32_t> slots_;  // number + 1 of the key hashed there, 0 where none is
+  std::vector<uint64_t> keys_;   // by number
+  uint64_t last_ = 0;
+  uint16_t lastNumber_ = 0;
+};
+
+// Where each share's distinct keys stand among those of all shares: ofShare[share][number] is the rank of
+// the key numbered so, `count` how many keys differ in all; nullopt when more than DistinctKeys::kMost.
+struct DistinctRanks {
+  std::vector<std::vector<uint16_t>> ofShare;
+  size_t count = 0;
+};
+std::optional<DistinctRanks> RankDistinct(const std::vector<DistinctKeys>& shares);
 
 // Ranks stored as narrow as their span allows.
 template <class Rank>
@@ -230,6 +264,7 @@ std::optional<KeySpan> SpanOfKeys(size_t count, int shares, WorkProgress* work, 
         const uint64_t key = keys(i);
         see(i, key);
         spans[static_cast<size_t>(share)].Add(key, reference);
+        return true;
       }))
     return std::nullopt;
   KeySpan span;
@@ -243,10 +278,43 @@ template <class Rank, class Keys>
 bool OrderByNarrowRanks(ListOrder& order, const Keys& keys, const KeySpan& span, int shares,
                         WorkProgress* work) {
   LargeVector<Rank> ranks(order.Count());
-  if (!PassOverKeys(order.Count(), shares, work,
-                    [&](int, size_t i) { ranks[i] = static_cast<Rank>(span.Rank(keys(i))); }))
+  if (!PassOverKeys(order.Count(), shares, work, [&](int, size_t i) {
+        ranks[i] = static_cast<Rank>(span.Rank(keys(i)));
+        return true;
+      }))
     return false;
   OrderByRanks(order, NarrowRanks<Rank>{ranks}, span.Bits(), shares);
+  return true;
+}
+
+// Step 1 for keys of unknown span through their distinct values: nullopt when more than DistinctKeys::kMost
+// of them differ, else whether the pass ran to the end (false once stopped).
+template <class Keys>
+std::optional<bool> OrderByDistinctKeys(ListOrder& order, const Keys& keys, int shares, WorkProgress* work) {
+  const size_t n = order.Count();
+  std::vector<DistinctKeys> distinct(static_cast<size_t>(shares));
+  LargeVector<uint16_t> numbers(n);
+  std::atomic<bool> tooMany = false;
+  const bool ended = PassOverKeys(n, shares, work, [&](int share, size_t i) {
+    const std::optional<uint16_t> number = distinct[static_cast<size_t>(share)].NumberOf(keys(i));
+    if (number)
+      numbers[i] = *number;
+    else
+      tooMany = true;
+    return number && !tooMany.load(std::memory_order_relaxed);
+  });
+  if (!ended) return false;
+  if (tooMany) return std::nullopt;
+  const std::optional<DistinctRanks> ranks = RankDistinct(distinct);
+  if (!ranks) return std::nullopt;
+  if (ranks->count < 2) return true;  // all keys equal: the list is in order
+  RunShares(n, shares, [&](int share, size_t begin, size_t end) {
+    const std::vector<uint16_t>& rankOf = ranks->ofShare[static_cast<size_t>(share)];
+    for (size_t i = begin; i < end; ++i)
+      numbers[i] = rankOf[numbers[i]];
+  });
+  OrderByRanks(order, NarrowRanks<uint16_t>{numbers}, static_cast<int>(std::bit_width(ranks->count - 1)),
+               shares);
   return true;
 }
 
@@ -266,7 +334,8 @@ bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work) {
     if (bits <= 32) return OrderByNarrowRanks<uint32_t>(order, keys, *span, shares, work);
     return OrderByNarrowRanks<uint64_t>(order, keys, *span, shares, work);
   }
-  // Unknown, the span comes with the keys, which are kept: computing them again would cost more.
+  if (const std::optional<bool> ended = OrderByDistinctKeys(order, keys, shares, work)) return *ended;
+  // Too many distinct keys: they are computed again and kept whole, their span found on the way.
   LargeVector<uint64_t> stored(n);
   const std::optional<KeySpan> span =
       SpanOfKeys(n, shares, work, keys, [&](size_t i, uint64_t key) { stored[i] = key; });
