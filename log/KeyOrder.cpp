@@ -33,32 +33,39 @@ void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, in
   }
 }
 
-std::optional<uint16_t> DistinctKeys::Enter(uint64_t key) {
-  constexpr int kSlotBits = 17;  // twice as many slots as keys: probes stay short
-  if (slots_.empty()) slots_.resize(size_t{1} << kSlotBits);
+int DistinctKeys::Enter(uint64_t key) {
   const size_t mask = slots_.size() - 1;
-  for (size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);; slot = (slot + 1) & mask) {
-    const uint32_t entered = slots_[slot];
-    if (entered == 0) {
-      if (keys_.size() == kMost) return std::nullopt;
-      keys_.push_back(key);
-      slots_[slot] = static_cast<uint32_t>(keys_.size());
-      lastNumber_ = static_cast<uint16_t>(keys_.size() - 1);
-      break;
-    }
-    if (keys_[entered - 1] == key) {
-      lastNumber_ = static_cast<uint16_t>(entered - 1);
-      break;
-    }
+  size_t at = Home(key);
+  for (; slots_[at].number != 0; at = (at + 1) & mask)
+    if (slots_[at].key == key) return static_cast<int>(slots_[at].number) - 1;
+  if (keys_.size() == kMost) {
+    overflowed_ = true;
+    return -1;
   }
-  last_ = key;
-  return lastNumber_;
+  keys_.push_back(key);
+  slots_[at] = {key, static_cast<uint32_t>(keys_.size())};
+  if (2 * keys_.size() >= slots_.size()) Grow();
+  return static_cast<int>(keys_.size()) - 1;
+}
+
+void DistinctKeys::Grow() {
+  slots_.assign(2 * slots_.size(), Slot{});
+  --shift_;
+  const size_t mask = slots_.size() - 1;
+  for (uint32_t number = 0; number < keys_.size(); ++number) {
+    size_t at = Home(keys_[number]);
+    while (slots_[at].number != 0)
+      at = (at + 1) & mask;
+    slots_[at] = {keys_[number], number + 1};
+  }
 }
 
 std::optional<DistinctRanks> RankDistinct(const std::vector<DistinctKeys>& shares) {
   std::vector<uint64_t> all;
-  for (const DistinctKeys& share : shares)
+  for (const DistinctKeys& share : shares) {
+    if (share.Overflowed()) return std::nullopt;
     all.insert(all.end(), share.Keys().begin(), share.Keys().end());
+  }
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
   if (all.size() > DistinctKeys::kMost) return std::nullopt;

@@ -14,7 +14,6 @@
 //    order; wider ranks are then sorted by their other bits within the bucket of each top digit.
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -104,30 +103,42 @@ struct LowRank {
 // Sorts by the `bits` low bits of the ranks, equal ranks keeping their order; `scratch` is reused.
 void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, int bits);
 
-// The distinct keys that one share of a pass meets, numbered as they come.
-class DistinctKeys {
+// The distinct keys that one share of a pass meets, numbered as they come. Each share writes its own with
+// every item: a cache line apiece keeps the threads from stalling each other on one line.
+class alignas(64) DistinctKeys {
  public:
   static constexpr size_t kMost = size_t{1} << 16;
 
-  // The number of `key`; nullopt once more than kMost keys differ.
-  std::optional<uint16_t> NumberOf(uint64_t key) {
-    // Neighbours in a log often share their key.
-    if (key == last_ && !keys_.empty()) return lastNumber_;
+  // The number of `key`, or -1 once more than kMost keys differ.
+  int NumberOf(uint64_t key) {
+    // Most keys were met before, and one probe finds them.
+    const Slot& home = slots_[Home(key)];
+    if (home.number != 0 && home.key == key) return static_cast<int>(home.number) - 1;
     return Enter(key);
   }
+  bool Overflowed() const { return overflowed_; }
   const std::vector<uint64_t>& Keys() const { return keys_; }
 
  private:
-  std::optional<uint16_t> Enter(uint64_t key);
+  // An open-addressed table at most half full, grown as keys come, so that few keys take few cache lines.
+  static constexpr int kFirstBits = 8;
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t number = 0;  // the key's number + 1, 0 where no key is
+  };
+  size_t Home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15u) >> shift_; }
+  int Enter(uint64_t key);
+  void Grow();
 
-  std::vector<uint32_t> slots_;  // number + 1 of the key hashed there, 0 where none is
-  std::vector<uint64_t> keys_;   // by number
-  uint64_t last_ = 0;
-  uint16_t lastNumber_ = 0;
+  std::vector<Slot> slots_ = std::vector<Slot>(size_t{1} << kFirstBits);
+  int shift_ = 64 - kFirstBits;
+  std::vector<uint64_t> keys_;  // by number
+  bool overflowed_ = false;
 };
 
 // Where each share's distinct keys stand among those of all shares: ofShare[share][number] is the rank of
-// the key numbered so, `count` how many keys differ in all; nullopt when more than DistinctKeys::kMost.
+// the key numbered so, `count` how many keys differ in all; nullopt when more than DistinctKeys::kMost
+// (in one share or in all).
 struct DistinctRanks {
   std::vector<std::vector<uint16_t>> ofShare;
   size_t count = 0;
@@ -294,17 +305,12 @@ std::optional<bool> OrderByDistinctKeys(ListOrder& order, const Keys& keys, int 
   const size_t n = order.Count();
   std::vector<DistinctKeys> distinct(static_cast<size_t>(shares));
   LargeVector<uint16_t> numbers(n);
-  std::atomic<bool> tooMany = false;
-  const bool ended = PassOverKeys(n, shares, work, [&](int share, size_t i) {
-    const std::optional<uint16_t> number = distinct[static_cast<size_t>(share)].NumberOf(keys(i));
-    if (number)
-      numbers[i] = *number;
-    else
-      tooMany = true;
-    return number && !tooMany.load(std::memory_order_relaxed);
-  });
-  if (!ended) return false;
-  if (tooMany) return std::nullopt;
+  if (!PassOverKeys(n, shares, work, [&](int share, size_t i) {
+        const int number = distinct[static_cast<size_t>(share)].NumberOf(keys(i));
+        numbers[i] = static_cast<uint16_t>(number);
+        return number >= 0;
+      }))
+    return false;
   const std::optional<DistinctRanks> ranks = RankDistinct(distinct);
   if (!ranks) return std::nullopt;
   if (ranks->count < 2) return true;  // all keys equal: the list is in order
