@@ -3,8 +3,11 @@
 // of 4-byte file indexes, in which items with equal keys keep the order they had in the list.
 // 1. One pass over the items in file order computes the keys, each once. A key's rank orders as the key:
 //    it counts from the least key and leaves out the low bits that all keys share. When the keys know their
-//    span, the pass stores the ranks alone, in as few bytes as they need; otherwise it stores the keys and
-//    finds their span on the way. What follows in list order reads these, never the items again.
+//    span, the pass stores the ranks alone, in as few bytes as they need. Otherwise the pass numbers the
+//    distinct keys it meets and stores 16-bit numbers, which become ranks once all distinct keys are known
+//    (a temperature is a 16-bit word, an alarm state one of three); only where more than 65536 keys differ,
+//    it stores the keys and finds their span on the way. What follows in list order reads these, never the
+//    items again.
 // 2. A list in order already stays; one in strict reverse turns round.
 // 3. The file indexes are scattered into the permutation by the top 16 bits of their ranks, each core
 //    taking one share of the list and writing after the shares before it, so that equal ranks keep their
@@ -75,8 +78,8 @@ void RunShares(size_t count, int shares, Work&& work) {
   });
 }
 
-// The pass over the keys in file order: calls visit(share, index) for each item, the first share reporting
-// to `work` and the others looking whether it stopped. False once stopped.
+// The pass over the keys in file order: calls visit(share, index) for each item until it answers false,
+// the first share reporting to `work` and the others looking whether it stopped. False once stopped.
 template <class Visit>
 bool PassOverKeys(size_t count, int shares, WorkProgress* work, Visit&& visit) {
   RunShares(count, shares, [&](int share, size_t begin, size_t end) {
@@ -85,7 +88,7 @@ bool PassOverKeys(size_t count, int shares, WorkProgress* work, Visit&& visit) {
           (share == 0 ? !work->Step(static_cast<int64_t>(i - begin), static_cast<int64_t>(end - begin))
                       : (i & 4095) == 0 && work->Stopped()))
         return;
-      visit(share, i);
+      if (!visit(share, i)) return;
     }
   });
   return !(work && work->Stopped());
@@ -99,6 +102,48 @@ struct LowRank {
 
 // Sorts by the `bits` low bits of the ranks, equal ranks keeping their order; `scratch` is reused.
 void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, int bits);
+
+// The distinct keys that one share of a pass meets, numbered as they come. Each share writes its own with
+// every item: a cache line apiece keeps the threads from stalling each other on one line.
+class alignas(64) DistinctKeys {
+ public:
+  static constexpr size_t kMost = size_t{1} << 16;
+
+  // The number of `key`, or -1 once more than kMost keys differ.
+  int NumberOf(uint64_t key) {
+    // Most keys were met before, and one probe finds them.
+    const Slot& home = slots_[Home(key)];
+    if (home.number != 0 && home.key == key) return static_cast<int>(home.number) - 1;
+    return Enter(key);
+  }
+  bool Overflowed() const { return overflowed_; }
+  const std::vector<uint64_t>& Keys() const { return keys_; }
+
+ private:
+  // An open-addressed table at most half full, grown as keys come, so that few keys take few cache lines.
+  static constexpr int kFirstBits = 8;
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t number = 0;  // the key's number + 1, 0 where no key is
+  };
+  size_t Home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15u) >> shift_; }
+  int Enter(uint64_t key);
+  void Grow();
+
+  std::vector<Slot> slots_ = std::vector<Slot>(size_t{1} << kFirstBits);
+  int shift_ = 64 - kFirstBits;
+  std::vector<uint64_t> keys_;  // by number
+  bool overflowed_ = false;
+};
+
+// Where each share's distinct keys stand among those of all shares: ofShare[share][number] is the rank of
+// the key numbered so, `count` how many keys differ in all; nullopt when more than DistinctKeys::kMost
+// (in one share or in all).
+struct DistinctRanks {
+  std::vector<std::vector<uint16_t>> ofShare;
+  size_t count = 0;
+};
+std::optional<DistinctRanks> RankDistinct(const std::vector<DistinctKeys>& shares);
 
 // Ranks stored as narrow as their span allows.
 template <class Rank>
@@ -230,6 +275,7 @@ std::optional<KeySpan> SpanOfKeys(size_t count, int shares, WorkProgress* work, 
         const uint64_t key = keys(i);
         see(i, key);
         spans[static_cast<size_t>(share)].Add(key, reference);
+        return true;
       }))
     return std::nullopt;
   KeySpan span;
@@ -243,10 +289,38 @@ template <class Rank, class Keys>
 bool OrderByNarrowRanks(ListOrder& order, const Keys& keys, const KeySpan& span, int shares,
                         WorkProgress* work) {
   LargeVector<Rank> ranks(order.Count());
-  if (!PassOverKeys(order.Count(), shares, work,
-                    [&](int, size_t i) { ranks[i] = static_cast<Rank>(span.Rank(keys(i))); }))
+  if (!PassOverKeys(order.Count(), shares, work, [&](int, size_t i) {
+        ranks[i] = static_cast<Rank>(span.Rank(keys(i)));
+        return true;
+      }))
     return false;
   OrderByRanks(order, NarrowRanks<Rank>{ranks}, span.Bits(), shares);
+  return true;
+}
+
+// Step 1 for keys of unknown span through their distinct values: nullopt when more than DistinctKeys::kMost
+// of them differ, else whether the pass ran to the end (false once stopped).
+template <class Keys>
+std::optional<bool> OrderByDistinctKeys(ListOrder& order, const Keys& keys, int shares, WorkProgress* work) {
+  const size_t n = order.Count();
+  std::vector<DistinctKeys> distinct(static_cast<size_t>(shares));
+  LargeVector<uint16_t> numbers(n);
+  if (!PassOverKeys(n, shares, work, [&](int share, size_t i) {
+        const int number = distinct[static_cast<size_t>(share)].NumberOf(keys(i));
+        numbers[i] = static_cast<uint16_t>(number);
+        return number >= 0;
+      }))
+    return false;
+  const std::optional<DistinctRanks> ranks = RankDistinct(distinct);
+  if (!ranks) return std::nullopt;
+  if (ranks->count < 2) return true;  // all keys equal: the list is in order
+  RunShares(n, shares, [&](int share, size_t begin, size_t end) {
+    const std::vector<uint16_t>& rankOf = ranks->ofShare[static_cast<size_t>(share)];
+    for (size_t i = begin; i < end; ++i)
+      numbers[i] = rankOf[numbers[i]];
+  });
+  OrderByRanks(order, NarrowRanks<uint16_t>{numbers}, static_cast<int>(std::bit_width(ranks->count - 1)),
+               shares);
   return true;
 }
 
@@ -266,7 +340,8 @@ bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work) {
     if (bits <= 32) return OrderByNarrowRanks<uint32_t>(order, keys, *span, shares, work);
     return OrderByNarrowRanks<uint64_t>(order, keys, *span, shares, work);
   }
-  // Unknown, the span comes with the keys, which are kept: computing them again would cost more.
+  if (const std::optional<bool> ended = OrderByDistinctKeys(order, keys, shares, work)) return *ended;
+  // Too many distinct keys: they are computed again and kept whole, their span found on the way.
   LargeVector<uint64_t> stored(n);
   const std::optional<KeySpan> span =
       SpanOfKeys(n, shares, work, keys, [&](size_t i, uint64_t key) { stored[i] = key; });

@@ -1,12 +1,14 @@
 #pragma once
-// The large arrays of a loaded log (items, sort keys, read buffers) live in blocks that the kernel may back
-// with huge pages: a gigabyte log then costs hundreds instead of hundreds of thousands of page faults.
+// The large arrays of a loaded log (items, sort keys, read buffers) live in blocks mapped from the kernel
+// directly, which it may back with huge pages: a gigabyte log then costs hundreds instead of hundreds of
+// thousands of page faults, and a block freed (a sort's scratch, a closed log) leaves the process at once,
+// where the C library would keep blocks below its mapping threshold resident for reuse.
 // Their elements start uninitialised: each array is written whole before it is read, and zeroing it first
 // would touch every page once more, on one thread.
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -14,10 +16,35 @@
 
 namespace fw {
 
+// Blocks of whole huge pages, aligned to them.
+inline constexpr size_t kHugePage = size_t{2} << 20;
+
+inline size_t HugePagesFor(size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+inline void* MapLargeBlock(size_t bytes) {
+  const size_t size = HugePagesFor(bytes);
+  // One huge page more than asked, so that an aligned stretch lies within; the rest is given back.
+  void* mapped =
+      ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (begin + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
+  if (aligned > begin) ::munmap(mapped, aligned - begin);
+  if (const size_t tail = begin + kHugePage - aligned)
+    ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+inline void UnmapLargeBlock(void* block, size_t bytes) {
+  ::munmap(block, HugePagesFor(bytes));
+}
+
 template <class T>
 struct LargeBlockAllocator {
   using value_type = T;
-  static constexpr size_t kHugePage = size_t{2} << 20;
 
   LargeBlockAllocator() = default;
   template <class U>
@@ -26,11 +53,7 @@ struct LargeBlockAllocator {
   T* allocate(size_t count) {
     const size_t bytes = count * sizeof(T);
     if (bytes < kHugePage) return std::allocator<T>().allocate(count);
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, rounded);
-    if (!block) throw std::bad_alloc();
-    ::madvise(block, rounded, MADV_HUGEPAGE);
-    return static_cast<T*>(block);
+    return static_cast<T*>(MapLargeBlock(bytes));
   }
   template <class U>
   void construct(U* element) noexcept {
@@ -44,7 +67,7 @@ struct LargeBlockAllocator {
     if (count * sizeof(T) < kHugePage)
       std::allocator<T>().deallocate(block, count);
     else
-      std::free(block);
+      UnmapLargeBlock(block, count * sizeof(T));
   }
   template <class U>
   bool operator==(const LargeBlockAllocator<U>&) const {

@@ -113,8 +113,7 @@ RecordReading ReadRecord(const uint8_t* fixed, int32_t dataCount, LogWordBytes w
 
 LogItemEntry EntryOf(const uint8_t* fixed, int64_t dataPos, int32_t dataCount, RecordReading reading,
                      uint32_t sensor) {
-  return {dataPos, LogDateTime(fixed), reading.celsius, static_cast<int16_t>(dataCount), reading.alarmState,
-          sensor};
+  return {dataPos, dataCount, LogDateTime(fixed), reading.celsius, sensor, reading.alarmState};
 }
 
 }  // namespace
@@ -265,7 +264,7 @@ TLogItem LogItemList::MakeItem(const FileHandle& file, const LogItemEntry& entry
   TLogItem item{&sensors_.Record(entry.Sensor),
                 entry.Position,
                 0,
-                entry.DataCount,
+                static_cast<int32_t>(entry.DataCount),
                 entry.DateTime,
                 std::vector<int16_t>(static_cast<size_t>(entry.DataCount)),
                 entry.AlarmState,

@@ -1,5 +1,5 @@
 #pragma once
-// The records a scan kept, in file order. Each takes one 32-byte entry; its sensor (name, ROM, serial text)
+// The records a scan kept, in file order. Each takes one 28-byte entry; its sensor (name, ROM, serial text)
 // lives once in a table shared by all the items of that sensor, and its data words stay in the file until
 // asked for. The list shows them in the order of its ListOrder.
 
@@ -23,15 +23,18 @@ namespace fw {
 
 class ReadWindow;
 
-struct LogItemEntry {
-  int64_t Position;  // file offset of the data words
+// 28 bytes, packed on 4-byte bounds: a gigabyte log holds ten million of them, and every byte less is
+// 10 MB less to touch on the open and to keep while the log is shown. A file offset takes 48 bits (files
+// up to 128 TiB), a sensor index 30 (a table of a billion sensors would not fit in memory anyway).
+struct [[gnu::packed, gnu::aligned(4)]] LogItemEntry {
+  int64_t Position : 48;   // file offset of the data words
+  int64_t DataCount : 16;  // a scan accepts at most kLogMaxDataCount
   double DateTime;
-  double Celsius;      // ReadingTemperature of the words with the record's correction, as the scan found it
-  int16_t DataCount;   // a scan accepts at most kLogMaxDataCount
-  int16_t AlarmState;  // of the data words, as the scan found them: 1 above TH, -1 below TL, else 0
-  uint32_t Sensor;     // index into the sensor table
+  double Celsius;        // ReadingTemperature of the words with the record's correction, as the scan found it
+  uint32_t Sensor : 30;  // index into the sensor table
+  int32_t AlarmState : 2;  // of the data words, as the scan found them: 1 above TH, -1 below TL, else 0
 };
-static_assert(sizeof(LogItemEntry) == 32);
+static_assert(sizeof(LogItemEntry) == 28);
 using LogEntries = LargeVector<LogItemEntry>;
 
 // One item as callers see it. The sensor record is shared and its Correction stays 0: the item's own

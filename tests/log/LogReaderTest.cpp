@@ -375,6 +375,15 @@ struct KeyShape {
   uint64_t (*key)(uint64_t random, uint32_t i);
 };
 
+// Keys whose span only a pass over them tells, as a sort by the viewer's own keys has them.
+struct KeysOfUnknownSpan {
+  const LargeVector<uint64_t>& keys;
+  bool ascending;
+
+  uint64_t operator()(size_t i) const { return ascending ? keys[i] : ~keys[i]; }
+  std::optional<KeySpan> Span() const { return std::nullopt; }
+};
+
 TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
   constexpr uint32_t kItems = 150000;  // enough for the passes to run on two threads
   const KeyShape shapes[] = {
@@ -384,6 +393,17 @@ TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
       {"two values", [](uint64_t x, uint32_t) { return x >> 63 ? ~uint64_t{0} : 5; }},
       // Turning the list round would reverse the ties too.
       {"falling with ties", [](uint64_t, uint32_t i) { return uint64_t{kItems - i} / 2; }},
+      {"a few thousand values", [](uint64_t x, uint32_t) { return x >> 52; }},
+      {"as many values as 16 bits count",
+       [](uint64_t, uint32_t i) { return uint64_t{i * 40503u % 65536} << 8; }},
+      {"one value more", [](uint64_t, uint32_t i) { return uint64_t{i * 40503u % 65537}; }},
+  };
+  // Keys at hand, or keys of unknown span (their distinct values counted, or kept whole when too many).
+  auto sort = [](ListOrder& order, const LargeVector<uint64_t>& keys, bool ascending, bool spanKnown) {
+    if (spanKnown)
+      SortByKeys(order, keys, ascending);
+    else
+      OrderByKeys(order, KeysOfUnknownSpan{keys, ascending});
   };
   // The list's places in order: equal keys keep the order they had, here file order and its reverse.
   auto sorted = [&](const LargeVector<uint64_t>& keys, bool ascending, bool fromReversed) {
@@ -410,18 +430,20 @@ TEST_F(LogReader, SortRecognisesOrderAndSortsLargeListsByKeys) {
       x = x * 6364136223846793005ULL + 1442695040888963407ULL;
       keys.push_back(shape.key(x, i));
     }
-    for (bool ascending : {true, false})
-      for (bool fromReversed : {false, true}) {
-        ListOrder order;
-        order.Reset(kItems);
-        if (fromReversed) order.Reverse();
-        SortByKeys(order, keys, ascending);
-        ASSERT_EQ(places(order), sorted(keys, ascending, fromReversed)) << ascending << fromReversed;
-        // Sorted again, a permutation whose keys are in order stays as it is.
-        const std::vector<uint32_t> before = places(order);
-        SortByKeys(order, keys, ascending);
-        ASSERT_EQ(places(order), before);
-      }
+    for (bool spanKnown : {true, false})
+      for (bool ascending : {true, false})
+        for (bool fromReversed : {false, true}) {
+          ListOrder order;
+          order.Reset(kItems);
+          if (fromReversed) order.Reverse();
+          sort(order, keys, ascending, spanKnown);
+          ASSERT_EQ(places(order), sorted(keys, ascending, fromReversed))
+              << spanKnown << ascending << fromReversed;
+          // Sorted again, a permutation whose keys are in order stays as it is.
+          const std::vector<uint32_t> before = places(order);
+          sort(order, keys, ascending, spanKnown);
+          ASSERT_EQ(places(order), before);
+        }
   }
   ListOrder order;
   order.Reset(kItems);
