@@ -14,6 +14,7 @@
 #include "app/WSUnit1.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
+#include "net/serial/Ds2480Protocol.h"
 #include "net/serial/SerialAdapterOpening.h"
 #include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimThermometer.h"
@@ -56,7 +57,7 @@ class PtyOpener : public fw::BusOpener {
  public:
   explicit PtyOpener(fw::emu::PtyAdapter& pty) : pty_(pty) {}
   fw::BusOpening Open(const std::string&, int16_t portType) override {
-    return fw::OpenSerialAdapter(pty_.Path(), portType);
+    return fw::OpenSerialAdapter(pty_.Path(), portType, fw::ds2480::kFastBaud);
   }
 
  private:

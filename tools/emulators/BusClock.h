@@ -26,10 +26,10 @@ class BusClock {
 
   // A byte to a line driver (the DS2480B) over a UART at `baud`, 10 bits with start and stop: once it is in
   // and the wire is free, the 1-Wire work it starts; then its answers go back over the UART.
-  void ByteToDriver(int baud, int resets, int slots, int answers) {
+  void ByteToDriver(int baud, int resets, int timeSlots, int answers) {
     const double byte = 1e7 / baud;
     linkFree_ += byte;
-    wireFree_ = std::max(wireFree_, linkFree_) + Need(resets, slots);
+    wireFree_ = std::max(wireFree_, linkFree_) + Need(resets, timeSlots);
     if (answers > 0) answered_ = std::max(answered_, wireFree_) + answers * byte;
   }
   // A USB transfer to a bridge (the DS2490): done at the end of the frame it goes in; one that waits for the
@@ -40,21 +40,21 @@ class BusClock {
     linkFree_ = answered_ = (std::floor(start / kUsbFrameUs) + 1) * kUsbFrameUs;
   }
   // The 1-Wire work of a command the bridge took at `taken`, once the work before it is done.
-  void WireWork(double taken, int resets, int slots) {
-    wireFree_ = std::max(wireFree_, taken) + Need(resets, slots);
+  void WireWork(double taken, int resets, int timeSlots) {
+    wireFree_ = std::max(wireFree_, taken) + Need(resets, timeSlots);
   }
   // A byte whose own bits make the 1-Wire's reset or time slot (a passive adapter), echoed as it goes.
-  void ByteOnWire(int baud, int resets, int slots) {
-    Need(resets, slots);
+  void ByteOnWire(int baud, int resets, int timeSlots) {
+    Need(resets, timeSlots);
     linkFree_ += 1e7 / baud;
     answered_ = linkFree_;
   }
 
  private:
-  double Need(int resets, int slots) {
+  double Need(int resets, int timeSlots) {
     resets_ += resets;
-    slots_ += slots;
-    return resets * kResetUs + slots * kSlotUs;
+    slots_ += timeSlots;
+    return resets * kResetUs + timeSlots * kSlotUs;
   }
 
   double linkFree_ = 0;  // the host's last byte is in
