@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "station/IniBinding.h"
 #include "base/Text.h"
+#include "station/IniBinding.h"
 
 namespace fw {
 namespace {
@@ -89,7 +89,9 @@ std::vector<IniBinding> Bindings(StationSettings& s) {
   return list;
 }
 
-void ApplyChecks(StationSettings& s) {
+}  // namespace
+
+void CheckSettings(StationSettings& s) {
   auto& g = s.General;
   const int portTypes[] = {kPortTypeDS9097E, kPortTypeDS1410E, kPortTypeDS9097U, kPortTypeDS1490};
   if (std::find(std::begin(portTypes), std::end(portTypes), g.PortType) == std::end(portTypes))
@@ -112,8 +114,6 @@ void ApplyChecks(StationSettings& s) {
   }
   CheckOwServerKeys(s.OwServer);
 }
-
-}  // namespace
 
 TDriver DriverOfPortType(int portType) {
   switch (portType) {
@@ -146,7 +146,7 @@ StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths) {
       SameText(Trim(ini.ReadString("Ports", kRegistersKey, "")), kSimulatedRegisters);
   if (ini.ReadInteger("Ports", kSerialBaudKey, ds2480::kFastBaud) == ds2480::kBaseBaud)
     settings.SerialBaud = ds2480::kBaseBaud;
-  ApplyChecks(settings);
+  CheckSettings(settings);
   return settings;
 }
 

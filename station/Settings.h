@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "station/MqttSettings.h"
-#include "station/OwServerSettings.h"
-#include "station/StationFolder.h"
 #include "base/IniFile.h"
 #include "net/PortMap.h"
 #include "net/TmexConst.h"
 #include "net/serial/Ds2480Protocol.h"
+#include "station/MqttSettings.h"
+#include "station/OwServerSettings.h"
+#include "station/StationFolder.h"
 
 namespace fw {
 
@@ -125,6 +125,8 @@ struct StationSettings {
   static std::vector<std::pair<std::string, std::string>> DefaultPorts();
 };
 
+// Brings every setting into its range: the one check of the file's keys and of the options dialog's result.
+void CheckSettings(StationSettings& s);
 // Reads every key with its check, in the order of the file's table; sound paths default to the station's
 // sounds, column widths to the first-start widths while section ObjLst is missing.
 StationSettings ReadSettings(const IniFile& ini, const StationPaths& paths);

@@ -288,6 +288,7 @@ void Station::OptionActionExecute() {
 }
 
 void Station::ApplyOptions(bool reconnect) {
+  CheckSettings(Settings);
   // The port map is the one setting written at once: the command-line tool on this folder needs it too.
   if (host_.remapPorts) host_.remapPorts(PortsOf(Settings));
   Store.SavePorts(Settings);
@@ -305,7 +306,6 @@ void Station::ApplyOptions(bool reconnect) {
   }
   Views.Window.ApplyColours(Settings);
   Log.ApplySettings();
-  if (Settings.Measurement.IntervalT == 0) Settings.Measurement.IntervalT = 1.0;
   CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;

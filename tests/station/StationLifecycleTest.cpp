@@ -203,6 +203,10 @@ TEST_F(StationTest, OptionsApplyUnitIntervalAndReconnect) {
   EXPECT_EQ(station->Settings.Measurement.IntervalT, 1.0);
   EXPECT_TRUE(station->Sound.Loop);
   EXPECT_TRUE(Journaled("Настройки изменены"));
+  // The options pass the settings file's checks: an interval past the longest one a wait can count.
+  station->Settings.Measurement.IntervalT = 1e300;
+  station->OptionActionExecute();
+  EXPECT_EQ(station->Settings.Measurement.IntervalT, kIntervalMax);
 
   view.optionsReconnect = true;
   station->Settings.General.PortNum = 2;
