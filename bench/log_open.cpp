@@ -90,8 +90,8 @@ void TimedSort(benchmark::State& state, const char* name, int kind) {
       [] { opened->Sort(fw::kSortNewestFirst, false); });
 }
 
-// The sort by the time of day touches the most scratch memory of all (keys, their radix scratch and the
-// reordered entries: 150 % of the items), so its first run is timed apart.
+// The sort by the time of day touches the most fresh memory of all (8-byte keys, their radix scratch and the
+// 4-byte order), so its first run is timed apart.
 void FirstSortByTime(benchmark::State& state) {
   TimedSort(state, "first sort time", fw::kSortTime);
 }
