@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "cli/StationOption.h"
-#include "station/LanguageTraits.h"
 #include "station/StationHardware.h"
 
 namespace fw::cli {
@@ -39,12 +38,8 @@ std::unique_ptr<ListSession> ListSession::Open(const Args& args, int& status, bo
     return nullptr;
   }
   Station& station = session->Core();
-  station.Settings = station.Store.Read();
-  station.Settings.Startup.Lang = station.Langs.Choose(station.Settings.Startup.Lang);
-  UseLanguageMonths(station.Texts);
-  station.TempLst.SetTempFormat(station.Settings.Measurement.TempFormat);
+  station.ReadFolder();
   station.TempLst.SkipFamily = true;  // one broadcast and one wait for all of them
-  station.LoadLists();
   station.Manager.RepairLinks();
   station.Port.SetOpened(true);
   status = 0;

@@ -158,15 +158,21 @@ std::vector<std::string> Station::SaveLists() {
   return failed;
 }
 
-void Station::StartupMainWindow() {
+void Station::ReadFolder() {
   LoadLists();
   Tables.Reserve(TempLst.Count());
   Tables.ResetShown();
   Settings = Store.Read();
-  Session.SetPortNum(Settings.General.PortNum);
-  Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
   UseLanguageMonths(Texts);
+  TempLst.SetTempFormat(Settings.Measurement.TempFormat);
+  ApplyMeasurementSettings();
+}
+
+void Station::StartupMainWindow() {
+  ReadFolder();
+  Session.SetPortNum(Settings.General.PortNum);
+  Session.SetPortType(DriverOfPortType(Settings.General.PortType));
   Views.Window.SettingsRead(Settings);
   Views.Status.SetLed(LedState::Stopped);
   Sound.Loop = Settings.Sound.Loop;
@@ -174,8 +180,6 @@ void Station::StartupMainWindow() {
   CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
   Views.Window.SetMainWindowVisible(!Settings.Startup.StartupMin);
   Views.Window.ApplyColours(Settings);
-  TempLst.SetTempFormat(Settings.Measurement.TempFormat);
-  ApplyMeasurementSettings();
   Views.Window.ApplyView(Settings);
   AddJournal(Texts.Message(Msg::ProgramStart));
   JournalDamagedLists();

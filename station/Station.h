@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/EventPump.h"
+#include "devices/DS1820.h"
+#include "devices/DS2405.h"
+#include "devices/PortUnit.h"
+#include "net/DSSession.h"
 #include "station/AlarmOutputs.h"
 #include "station/Autorun.h"
 #include "station/EventUnit.h"
@@ -31,11 +36,6 @@
 #include "station/StationTexts.h"
 #include "station/StationView.h"
 #include "station/TrayObject.h"
-#include "base/EventPump.h"
-#include "devices/DS1820.h"
-#include "devices/DS2405.h"
-#include "devices/PortUnit.h"
-#include "net/DSSession.h"
 
 namespace fw {
 
@@ -103,8 +103,10 @@ class Station {
   // The operator's choice of interface language, remembered for the settings; false for a bad index.
   bool UseLanguage(int index);
   void UpdateStatusTexts();
-  // The journal and the three device lists from the station folder, the switch links not yet restored.
-  void LoadLists();
+  // What every user of the station folder starts with, the window as the command-line tool: the journal,
+  // the three device lists (switch links not yet restored), the settings, the language and the measuring
+  // settings of the bank.
+  void ReadFolder();
   // The three device lists into the station folder, each replaced as a whole; the files that failed.
   std::vector<std::string> SaveLists();
   // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and
@@ -123,6 +125,8 @@ class Station {
   void SessionDeInit();
 
  private:
+  // The journal and the three device lists from the station folder, the switch links not yet restored.
+  void LoadLists();
   MonitorParts PartsOfMonitor();
   ManagerParts PartsOfManager();
   void StartupMainWindow();
