@@ -75,7 +75,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
-      station_->Settings, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
+      editedSettings_, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
       station_->Texts, this);
   options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
   options_->ShowHelp = [this](int topic) { ShowHelp(topic); };
@@ -547,10 +547,13 @@ bool TMainForm::AskRetry(const std::string& text) {
   return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TMainForm::ShowOptions(bool scaleEditable, bool& reconnect) {
+std::optional<StationSettings> TMainForm::ShowOptions(const StationSettings& current, bool scaleEditable,
+                                                      bool& reconnect) {
+  editedSettings_ = current;
   const bool accepted = options_->Execute(scaleEditable, reconnect);
   TakeHelpBack();
-  return accepted;
+  if (!accepted) return std::nullopt;
+  return editedSettings_;
 }
 
 void TMainForm::ShowManager() {

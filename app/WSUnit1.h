@@ -102,7 +102,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ApplyView(const StationSettings& settings) override;
   void NoSensorWarning(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
-  bool ShowOptions(bool scaleEditable, bool& reconnect) override;
+  std::optional<StationSettings> ShowOptions(const StationSettings& current, bool scaleEditable,
+                                             bool& reconnect) override;
   void ShowManager() override;
 
  signals:
@@ -140,6 +141,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   // The options dialog tries sounds on a player of its own, so that closing it leaves an alarm sounding.
   std::unique_ptr<SoundPlayer> optionsPlayer_;
   TOptionForm* options_;
+  StationSettings editedSettings_;  // what the options dialog edits, handed back on OK
   TManagerForm* manager_;
   TLogObjForm* logObj_;
   HelpWindow* help_;

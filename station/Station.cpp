@@ -287,7 +287,10 @@ void Station::UpdateStatusTexts() {
 
 void Station::OptionActionExecute() {
   bool reconnect = false;
-  if (!Views.Questions.ShowOptions(Monitor.State() != msRunning, reconnect)) return;
+  std::optional<StationSettings> edited =
+      Views.Questions.ShowOptions(Settings, Monitor.State() != msRunning, reconnect);
+  if (!edited) return;
+  Settings = std::move(*edited);
   ApplyOptions(reconnect);
 }
 

@@ -5,6 +5,7 @@
 // few questions that only the operator can answer.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,9 +135,12 @@ class QuestionsView {
   virtual void NoSensorWarning(const std::string& /*text*/) {}  // OK and Help (topic 19)
   // The session error box: true for OK, which retries the session start.
   virtual bool AskRetry(const std::string& /*text*/) { return false; }
-  // The options dialog on the core's settings: true for OK. `scaleEditable` offers the temperature
-  // scale; `reconnect` is set when the adapter type or port changed.
-  virtual bool ShowOptions(bool /*scaleEditable*/, bool& /*reconnect*/) { return false; }
+  // The options dialog on a copy of the core's settings: the edited copy for OK, nothing for Cancel.
+  // `scaleEditable` offers the temperature scale; `reconnect` is set when the adapter type or port changed.
+  virtual std::optional<StationSettings> ShowOptions(const StationSettings& /*current*/,
+                                                     bool /*scaleEditable*/, bool& /*reconnect*/) {
+    return std::nullopt;
+  }
   virtual void ShowManager() {}  // the sensor manager, modal
 };
 

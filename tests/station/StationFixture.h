@@ -64,9 +64,10 @@ class RecordingView : public AllViewRoles {
     retryAnswers.pop_front();
     return answer;
   }
-  bool ShowOptions(bool, bool& reconnect) override {
+  std::optional<StationSettings> ShowOptions(const StationSettings& current, bool, bool& reconnect) override {
     reconnect = optionsReconnect;
-    return optionsAnswer;
+    if (!optionsAnswer) return std::nullopt;
+    return current;
   }
 
   struct Point {
