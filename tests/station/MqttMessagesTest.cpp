@@ -32,9 +32,6 @@ constexpr uint16_t kSwitchRom[8] = {0x05, 0x11, 0x22, 0x33, 0, 0, 0, 0x1E};
 TSensorInfo Thermometer() {
   TSensorInfo record(kThermometerRom);
   record.Name = "Котёл \"A\"";
-  record.Data.assign(kThermoDataSize, 0);
-  record.Data[2] = 30;
-  record.Data[3] = static_cast<int16_t>(-10 & 0xFF);  // TL as the scratchpad byte
   return record;
 }
 
