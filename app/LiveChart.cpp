@@ -164,19 +164,18 @@ QString LiveChart::TitleText() const {
   return title_->text();
 }
 
-void LiveChart::ClearChart(std::span<TSensorInfo* const> sensors) {
+void LiveChart::ClearChart() {
   batch_.stop();
   zoomSteps_.stop();
   xAxis->setVisible(false);
   yAxis->setVisible(false);
   clearGraphs();
+  const auto gone = std::move(series_);
   series_.clear();
   RebuildLegend();
   SetPlainTitle();
-  for (TSensorInfo* sensor : sensors) {
-    if (sensor->Params[prm::SeriesIndex] != kSeriesNone) sensor->Params[prm::SeriesIndex] = kSeriesPending;
-    emit seriesChanged(sensor);
-  }
+  for (const auto& series : gone)
+    emit seriesChanged(QString::fromStdString(series->serial));
 }
 
 void LiveChart::EmptySeries() {
@@ -200,37 +199,43 @@ const SeriesHistory& LiveChart::History(int index) const {
   return series_.at(static_cast<size_t>(index))->history;
 }
 
-void LiveChart::CreateSeries(TSensorInfo& sensor) {
+QColor LiveChart::SeriesColour(const std::string& serial) const {
+  const Track* track = TrackOf(serial);
+  return track ? track->graph->pen().color() : QColor();
+}
+
+LiveChart::Track* LiveChart::TrackOf(const std::string& serial) const {
+  const auto found = std::find_if(series_.begin(), series_.end(),
+                                  [&](const auto& series) { return series->serial == serial; });
+  return found == series_.end() ? nullptr : found->get();
+}
+
+LiveChart::Track& LiveChart::CreateSeries(const SensorFacts& sensor) {
   QCPGraph* graph = addGraph();
-  graph->setName(QString::fromStdString(sensor.Name));
+  graph->setName(QString::fromStdString(sensor.name));
   const QColor colour = kSeriesColours[series_.size() % kSeriesColours.size()];
   graph->setPen(QPen(colour, kLineWidth));
-  graph->setScatterStyle(PointStyle(sensor.Enabled ? atNormal : atOff, PointStyle(atNormal)));
-  series_.push_back(std::make_unique<Track>(graph));
-  sensor.Params[prm::SeriesIndex] = SeriesCount() - 1;
-  sensor.Params[prm::SeriesColor] = RefFromColor(colour);
+  graph->setScatterStyle(PointStyle(sensor.enabled ? atNormal : atOff, PointStyle(atNormal)));
+  series_.push_back(std::make_unique<Track>(graph, sensor.serial));
   RebuildLegend();
-  emit seriesChanged(&sensor);
+  emit seriesChanged(QString::fromStdString(sensor.serial));
+  return *series_.back();
 }
 
-void LiveChart::SetPointStyle(int series, int state) {
-  if (QCPGraph* graph = Series(series)) graph->setScatterStyle(PointStyle(state, graph->scatterStyle()));
-}
-
-void LiveChart::AddChartPoint(TSensorInfo& sensor, int state, double value) {
-  int& index = sensor.Params[prm::SeriesIndex];
-  if (index == kSeriesNone) return;
-  if (index < 0 || index >= SeriesCount()) CreateSeries(sensor);  // also heals an index from a past chart
+void LiveChart::AddChartPoint(const SensorFacts& sensor, int state, double value) {
+  if (!sensor.onChart) return;
+  Track* track = TrackOf(sensor.serial);
+  if (!track) track = &CreateSeries(sensor);
   if (!shown_) return;
 
   const bool hasValue = value > -kReadingOffset;
   if (!hasValue)
     state = atError;
-  else if (!(sensor.Params[prm::Options] & optAlarm))
+  else if (!(sensor.options & optAlarm))
     state = atNormal;
-  SetPointStyle(index, sensor.Enabled ? state : atOff);
+  track->graph->setScatterStyle(PointStyle(sensor.enabled ? state : atOff, track->graph->scatterStyle()));
 
-  SeriesHistory& history = series_[static_cast<size_t>(index)]->history;
+  SeriesHistory& history = track->history;
   history.Append(hasValue ? value : std::numeric_limits<double>::quiet_NaN(), clock_());
   MoveOn(history.Count() - 1);
   if (following_) {

@@ -1,23 +1,22 @@
 #pragma once
-// The live chart (component Chart1): one line series per sensor on the chart, from Start to Stop.
-// TMainForm calls PrepareChart at Start, AddChartPoint for every sensor in every cycle, ClearChart at
-// Stop, SetChartTitle when the day or the language changes, and connects the two signals: a series
-// that comes or goes repaints the sensor's chart cell in the table; a legend click makes the sensor the
-// chosen one of the sensor pop-up menu and opens that menu. Every point is kept (SeriesHistory); QCustomPlot
-// gets only what the view shows, rebuilt on a batching timer.
+// The live chart (component Chart1): one line series per sensor on the chart, from Start to Stop, known
+// by the sensor's serial. TMainForm calls PrepareChart at Start, AddChartPoint for every sensor in every
+// cycle, ClearChart at Stop, SetChartTitle when the day or the language changes, and connects the two
+// signals: a series that comes or goes repaints the sensor's chart cell in the table; a legend click
+// makes the sensor the chosen one of the sensor pop-up menu and opens that menu. Every point is kept
+// (SeriesHistory); QCustomPlot gets only what the view shows, rebuilt on a batching timer.
 
 #include <qcustomplot.h>
 
 #include <QTimer>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
 #include "app/SeriesHistory.h"
 #include "app/TextLookup.h"
 #include "base/DateTime.h"
-#include "net/TmexConst.h"
+#include "devices/SensorFacts.h"
 #include "station/Settings.h"
 
 namespace fw {
@@ -52,20 +51,21 @@ class LiveChart : public QCustomPlot {
   void SetPlainTitle();  // Mes28
   QString TitleText() const;
   TDateTime ChartDate() const { return chartDate_; }
-  // At Stop: every series removed; the sensors' series indexes become -1 unless -2.
-  void ClearChart(std::span<TSensorInfo* const> sensors);
+  // At Stop: every series removed.
+  void ClearChart();
   // After a change of display unit: the axes are hidden and every series emptied.
   void EmptySeries();
 
-  void AddChartPoint(TSensorInfo& sensor, int state, double value);
-  void CreateSeries(TSensorInfo& sensor);
-  void SetPointStyle(int series, int state);
+  // A sensor on the chart gets its series at its first point.
+  void AddChartPoint(const SensorFacts& sensor, int state, double value);
   // (largest, smallest) over all points with a value; (0, 0) without any.
   std::pair<double, double> ChartValueRange() const;
   void Unzoom();
 
   int SeriesCount() const { return static_cast<int>(series_.size()); }
   QCPGraph* Series(int index) const;
+  // The colour of the sensor's series; invalid while it has none.
+  QColor SeriesColour(const std::string& serial) const;
   const SeriesHistory& History(int index) const;
   bool Zoomed() const { return !following_; }
   bool Animating() const { return zoomSteps_.isActive(); }
@@ -74,18 +74,21 @@ class LiveChart : public QCustomPlot {
 
  signals:
   // The sensor's series came or went: its chart cell in the table wants repainting.
-  void seriesChanged(fw::TSensorInfo* sensor);
+  void seriesChanged(const QString& serial);
   // The legend entry's title and where the sensor pop-up menu opens.
   void legendClicked(const QString& title, QPoint menuAt);
 
  private:
   struct Track {
     QCPGraph* graph;
+    std::string serial;
     SeriesHistory history;
   };
   class TimeTicker;
 
   QString Text(Msg message) const;
+  Track& CreateSeries(const SensorFacts& sensor);
+  Track* TrackOf(const std::string& serial) const;
   void ScheduleRefresh();
   void MoveOn(size_t lastPosition);
   void ApplyValueRange();

@@ -18,19 +18,15 @@ bool IsPortAction(int code) {
 
 }  // namespace
 
-int ReadingStatus(const TSensorInfo& sensor) {
-  return sensor.Data.size() > static_cast<size_t>(kDataStatus) ? sensor.Data[kDataStatus] : 0;
-}
-
-std::vector<PlacedPicture> StateCellPictures(const TSensorInfo& sensor, const SensorRowState& row,
+std::vector<PlacedPicture> StateCellPictures(const SensorFacts& sensor, const SensorRowState& row,
                                              const TableStation& station) {
   // The alarm option silences only the limit alarms: an error or a switched-off sensor still shows.
   int state = row.alarmState;
-  if (!(sensor.Params[prm::Options] & optAlarm) && (state == atHigh || state == atLow)) state = atNormal;
+  if (!(sensor.options & optAlarm) && (state == atHigh || state == atLow)) state = atNormal;
   if (state == atOff) return {};
 
   std::vector<PlacedPicture> pictures;
-  const int status = ReadingStatus(sensor);
+  const int status = sensor.status;
   if (station.sessionOpen) {
     const bool error =
         (state == atError && status != kErrSensorRead) || (station.running && status == kErrSensorRead);
@@ -49,15 +45,15 @@ std::vector<PlacedPicture> StateCellPictures(const TSensorInfo& sensor, const Se
   return pictures;
 }
 
-std::vector<PlacedPicture> OptionCellPictures(const TSensorInfo& sensor) {
+std::vector<PlacedPicture> OptionCellPictures(const SensorFacts& sensor) {
   std::vector<int> numbers;
-  const int options = sensor.Params[prm::Options];
+  const int options = sensor.options;
   if (options & optAlarm) numbers.push_back(img::OptionAlarm);
   if (options & optLog) numbers.push_back(img::OptionLog);
   if (options & optSound) numbers.push_back(img::OptionSound);
-  if (const int high = sensor.Params[prm::MaxAction]; HasAction(high))
+  if (const int high = sensor.highAction; HasAction(high))
     numbers.push_back(IsPortAction(high) ? img::HighActionPort : img::HighActionSwitch);
-  if (const int low = sensor.Params[prm::MinAction]; HasAction(low))
+  if (const int low = sensor.lowAction; HasAction(low))
     numbers.push_back(IsPortAction(low) ? img::LowActionPort : img::LowActionSwitch);
 
   std::vector<PlacedPicture> pictures;
@@ -66,10 +62,9 @@ std::vector<PlacedPicture> OptionCellPictures(const TSensorInfo& sensor) {
   return pictures;
 }
 
-std::optional<ChartBar> ChartCellBar(const TSensorInfo& sensor, const QColor& tableBackground) {
-  if (sensor.Params[prm::SeriesIndex] < 0) return std::nullopt;
-  return ChartBar{ColorFromRef(~RefFromColor(tableBackground) & 0xFFFFFF),
-                  ColorFromRef(sensor.Params[prm::SeriesColor])};
+std::optional<ChartBar> ChartCellBar(const QColor& seriesColour, const QColor& tableBackground) {
+  if (!seriesColour.isValid()) return std::nullopt;
+  return ChartBar{ColorFromRef(~RefFromColor(tableBackground) & 0xFFFFFF), seriesColour};
 }
 
 }  // namespace fw

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ImageList.h"
-#include "net/TmexConst.h"
+#include "devices/SensorFacts.h"
 
 namespace fw {
 
@@ -43,11 +43,10 @@ struct ChartBar {
   bool operator==(const ChartBar&) const = default;
 };
 
-// The status code of the sensor's last reading (Data word 12), 0 when there is none.
-int ReadingStatus(const TSensorInfo& sensor);
-std::vector<PlacedPicture> StateCellPictures(const TSensorInfo& sensor, const SensorRowState& row,
+std::vector<PlacedPicture> StateCellPictures(const SensorFacts& sensor, const SensorRowState& row,
                                              const TableStation& station);
-std::vector<PlacedPicture> OptionCellPictures(const TSensorInfo& sensor);
-std::optional<ChartBar> ChartCellBar(const TSensorInfo& sensor, const QColor& tableBackground);
+std::vector<PlacedPicture> OptionCellPictures(const SensorFacts& sensor);
+// The bar of a sensor whose series is on the chart now in `seriesColour`; none for an invalid colour.
+std::optional<ChartBar> ChartCellBar(const QColor& seriesColour, const QColor& tableBackground);
 
 }  // namespace fw

@@ -47,8 +47,8 @@ QString ScrollHintText(const SensorTableModel& model, int firstRow, int lastRow)
   const int rows = model.rowCount();
   if (rows == 0 || firstRow < 0) return {};
   if (lastRow < 0 || lastRow >= rows) lastRow = rows - 1;
-  return QString::fromStdString(model.Sensor(firstRow)->Name) + " - " +
-         QString::fromStdString(model.Sensor(lastRow)->Name);
+  return QString::fromStdString(model.Sensor(firstRow)->name) + " - " +
+         QString::fromStdString(model.Sensor(lastRow)->name);
 }
 
 SensorTable::SensorTable(SensorTableModel* model, QWidget* parent) : QTableView(parent), model_(model) {

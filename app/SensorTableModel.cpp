@@ -1,5 +1,7 @@
 #include "app/SensorTableModel.h"
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "station/MainFormTexts.h"
 
@@ -29,76 +31,77 @@ QString SensorTableModel::OffText() const {
   return MessageText(lookup_, Msg::Off);
 }
 
-std::optional<SensorLimits> SensorTableModel::LimitsOf(const TSensorInfo& sensor) const {
-  if (!limits_) return std::nullopt;  // unknown: empty cells, never made-up numbers
-  return limits_(sensor);
-}
-
 void SensorTableModel::SetLimitTexts(Row& row, bool statusWhenInvalid) const {
-  const auto limits = LimitsOf(*row.sensor);
-  const bool valid = limits && limits->high > -kReadingOffset;
+  const bool valid = row.sensor.high > -kReadingOffset;
   for (Column column : {colHigh, colLow}) {
-    const double value = limits ? (column == colHigh ? limits->high : limits->low) : 0;
-    row.texts[column] = limits && (valid || statusWhenInvalid)
+    const double value = column == colHigh ? row.sensor.high : row.sensor.low;
+    row.texts[column] = valid || statusWhenInvalid
                             ? QString::fromStdString(FormatTemperature(station_.unit, 0, value))
                             : QString();
   }
 }
 
-QString SensorTableModel::ReadingText(const TSensorInfo& sensor, double reading) const {
+QString SensorTableModel::ReadingText(const SensorFacts& sensor, double reading) const {
   if (reading == kErrSensorOff - kReadingOffset) return OffText();
   if (reading == kErrSensorOn - kReadingOffset) return {};
   std::string text = FormatTemperature(station_.unit, 3, reading);
-  if (reading > -kReadingOffset && sensor.Correction != 0) {
-    const double correction = ConvertDifference(tfCelsius, station_.unit, sensor.Correction);
+  if (reading > -kReadingOffset && sensor.correction != 0) {
+    const double correction = ConvertDifference(tfCelsius, station_.unit, sensor.correction);
     const std::string unit = std::string("\u00B0") + UnitLetter(station_.unit);
     text += Format(" (%2.2f %s)", {correction, unit}).value_or("");
   }
   return QString::fromStdString(text);
 }
 
-void SensorTableModel::CreateObjLst(const std::vector<TSensorInfo*>& sensors) {
+void SensorTableModel::CreateObjLst(const std::vector<SensorFacts>& sensors) {
   beginResetModel();
   rows_.clear();
-  for (TSensorInfo* sensor : sensors) {
+  for (const SensorFacts& sensor : sensors) {
     Row row{sensor, {}, {}};
-    row.texts[colName] = QString::fromStdString(sensor->Name);
-    row.texts[colSerial] = QString::fromStdString(sensor->SerialText);
-    const auto limits = LimitsOf(*sensor);
-    if (!sensor->Enabled)
+    row.texts[colName] = QString::fromStdString(sensor.name);
+    row.texts[colSerial] = QString::fromStdString(sensor.serial);
+    if (!sensor.enabled)
       row.texts[colTemperature] = OffText();
-    else if (limits && limits->high <= -kReadingOffset)
-      row.texts[colTemperature] = QString::fromStdString(StatusText(limits->high));
+    else if (sensor.high <= -kReadingOffset)
+      row.texts[colTemperature] = QString::fromStdString(StatusText(sensor.high));
     SetLimitTexts(row, false);
     rows_.push_back(std::move(row));
   }
   endResetModel();
 }
 
-void SensorTableModel::UpdateRow(int index, double lastReading, int alarmState) {
+void SensorTableModel::UpdateRow(int index, const SensorFacts& sensor, double lastReading, int alarmState) {
   if (index < 0 || index >= rowCount()) return;
   Row& row = rows_[static_cast<size_t>(index)];
+  row.sensor = sensor;
   row.state.lastReading = lastReading;
   row.state.alarmState = alarmState;
-  row.texts[colTemperature] = ReadingText(*row.sensor, lastReading);
+  row.texts[colTemperature] = ReadingText(row.sensor, lastReading);
   SetLimitTexts(row, false);
   RowChanged(index, colState, colLow);
 }
 
 void SensorTableModel::ResetShownReadings() {
   for (Row& row : rows_)
-    if (row.sensor->Enabled && ReadingStatus(*row.sensor) >= 0) row.texts[colTemperature].clear();
+    if (row.sensor.enabled && row.sensor.status >= 0) row.texts[colTemperature].clear();
   RepaintColumn(colTemperature);
   RepaintColumn(colState);
 }
 
-void SensorTableModel::TempLstChange(int index) {
+void SensorTableModel::TempLstChange(int index, const SensorFacts& sensor) {
   if (index < 0 || index >= rowCount()) return;
   Row& row = rows_[static_cast<size_t>(index)];
-  row.texts[colName] = QString::fromStdString(row.sensor->Name);
-  row.texts[colTemperature] = row.sensor->Enabled ? QString() : OffText();
+  row.sensor = sensor;
+  row.texts[colName] = QString::fromStdString(sensor.name);
+  row.texts[colTemperature] = sensor.enabled ? QString() : OffText();
   SetLimitTexts(row, true);
   RowChanged(index, colName, colOptions);
+}
+
+void SensorTableModel::SensorsChanged(const std::vector<SensorFacts>& sensors) {
+  for (size_t i = 0; i < rows_.size() && i < sensors.size(); ++i)
+    rows_[i].sensor = sensors[i];
+  RepaintColumn(colOptions);
 }
 
 void SensorTableModel::RowChanged(int row, Column first, Column last) {
@@ -113,8 +116,20 @@ void SensorTableModel::RepaintColumn(Column column) {
   if (!rows_.empty()) emit dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
-TSensorInfo* SensorTableModel::Sensor(int row) const {
-  return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)].sensor : nullptr;
+const SensorFacts* SensorTableModel::Sensor(int row) const {
+  return row >= 0 && row < rowCount() ? &rows_[static_cast<size_t>(row)].sensor : nullptr;
+}
+
+int SensorTableModel::RowOfSerial(const std::string& serial) const {
+  const auto found =
+      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.sensor.serial == serial; });
+  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+int SensorTableModel::RowNamed(const std::string& name) const {
+  const auto found =
+      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.sensor.name == name; });
+  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
 QString SensorTableModel::CellText(int row, Column column) const {
@@ -124,14 +139,16 @@ QString SensorTableModel::CellText(int row, Column column) const {
 std::vector<PlacedPicture> SensorTableModel::CellPictures(int index, Column column) const {
   if (!station_.drawing || index < 0 || index >= rowCount()) return {};
   const Row& row = rows_[static_cast<size_t>(index)];
-  if (column == colState) return StateCellPictures(*row.sensor, row.state, station_);
-  if (column == colOptions) return OptionCellPictures(*row.sensor);
+  if (column == colState) return StateCellPictures(row.sensor, row.state, station_);
+  if (column == colOptions) return OptionCellPictures(row.sensor);
   return {};
 }
 
 std::optional<ChartBar> SensorTableModel::CellChartBar(int index) const {
   if (!station_.drawing || index < 0 || index >= rowCount()) return std::nullopt;
-  return ChartCellBar(*rows_[static_cast<size_t>(index)].sensor, station_.background);
+  const QColor colour =
+      seriesColours_ ? seriesColours_(rows_[static_cast<size_t>(index)].sensor.serial) : QColor();
+  return ChartCellBar(colour, station_.background);
 }
 
 int SensorTableModel::rowCount(const QModelIndex& parent) const {

@@ -1,9 +1,10 @@
 #pragma once
-// The sensor table's model (the grid ObjLst1): one row per sensor in bank order, eight columns. It keeps
-// the cell texts the way the grid did and the row states it draws from. TMainForm calls CreateObjLst
-// after a session start, a unit change or the sensor manager; UpdateRow for every sensor in every cycle;
-// ResetShownReadings when the core forgets what the rows show; TempLstChange when the bank rewrote
-// a sensor's limits; Repaint* where the options, the series or the station state changed.
+// The sensor table's model (the grid ObjLst1): one row per sensor in bank order, eight columns. Each row
+// keeps its own copy of its sensor, the cell texts the way the grid did and the row state it draws from.
+// TMainForm calls CreateObjLst after a session start, a unit change or the sensor manager; UpdateRow for
+// a sensor whose reading changed; ResetShownReadings when the core forgets what the rows show;
+// TempLstChange when the bank rewrote a sensor's limits; SensorsChanged when options or view flags
+// changed; Repaint* where the series or the station state changed.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -16,12 +17,8 @@
 
 namespace fw {
 
-// A sensor's alarm limits in the display unit; a value of -1000 or less is a status code - 1000.
-struct SensorLimits {
-  double high;
-  double low;
-};
-using LimitsSource = std::function<SensorLimits(const TSensorInfo& sensor)>;
+// The colour of the sensor's series on the chart now; invalid while it has none.
+using SeriesColours = std::function<QColor(const std::string& serial)>;
 
 class SensorTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -41,22 +38,25 @@ class SensorTableModel : public QAbstractTableModel {
   explicit SensorTableModel(QObject* parent = nullptr);
 
   void SetTextLookup(TextLookup lookup) { lookup_ = std::move(lookup); }
-  // The sensor bank's GetLimits.
-  void SetLimitsSource(LimitsSource limits) { limits_ = std::move(limits); }
+  void SetSeriesColours(SeriesColours colours) { seriesColours_ = std::move(colours); }
   void SetStation(const TableStation& station);
   const TableStation& Station() const { return station_; }
   void SetHeaderTexts(const QStringList& headers);
 
-  void CreateObjLst(const std::vector<TSensorInfo*>& sensors);
-  // Rewrites the row with the reading and keeps the alarm state for the state cell. The core calls it
-  // only when the reading differs from the one shown (ShownReading).
-  void UpdateRow(int row, double lastReading, int alarmState);
+  void CreateObjLst(const std::vector<SensorFacts>& sensors);
+  // Rewrites the row with the sensor and its reading and keeps the alarm state for the state cell. The
+  // core calls it only when the reading differs from the one shown (ShownReading).
+  void UpdateRow(int row, const SensorFacts& sensor, double lastReading, int alarmState);
   void ResetShownReadings();
-  void TempLstChange(int row);
+  void TempLstChange(int row, const SensorFacts& sensor);
+  void SensorsChanged(const std::vector<SensorFacts>& sensors);
   void RepaintCell(int row, Column column);
   void RepaintColumn(Column column);
 
-  TSensorInfo* Sensor(int row) const;
+  // The row's copy of its sensor; null past the last row.
+  const SensorFacts* Sensor(int row) const;
+  int RowOfSerial(const std::string& serial) const;
+  int RowNamed(const std::string& name) const;
   const SensorRowState& RowState(int row) const { return rows_.at(static_cast<size_t>(row)).state; }
   QString CellText(int row, Column column) const;
   // Pictures of a drawn cell (state or options); none for other columns or while nothing is drawn.
@@ -70,20 +70,19 @@ class SensorTableModel : public QAbstractTableModel {
 
  private:
   struct Row {
-    TSensorInfo* sensor;
+    SensorFacts sensor;
     SensorRowState state;
     std::array<QString, kColumns> texts;
   };
 
   QString OffText() const;
-  std::optional<SensorLimits> LimitsOf(const TSensorInfo& sensor) const;
   // Columns 4 and 5: the limits with 0 decimals when valid, else empty or (asked for) the status text.
   void SetLimitTexts(Row& row, bool statusWhenInvalid) const;
-  QString ReadingText(const TSensorInfo& sensor, double reading) const;
+  QString ReadingText(const SensorFacts& sensor, double reading) const;
   void RowChanged(int row, Column first, Column last);
 
   TextLookup lookup_;
-  LimitsSource limits_;
+  SeriesColours seriesColours_;
   TableStation station_;
   QStringList headers_;
   std::vector<Row> rows_;

@@ -117,7 +117,7 @@ void TThermoForm::TakeScale() {
 void TThermoForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!sensor_) return;
-  const QString name = QString::fromStdString(sensor_->Name);
+  const QString name = QString::fromStdString(sensor_->name);
   // The name is the title, and title bars often use a bolder font.
   const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
   const int named = std::max(fontMetrics().horizontalAdvance(name), title.horizontalAdvance(name));
@@ -127,7 +127,7 @@ void TThermoForm::showEvent(QShowEvent* event) {
 }
 
 void TThermoForm::closeEvent(QCloseEvent* event) {
-  if (sensor_) sensor_->Params[prm::ViewFlags] ^= vfThermo;
+  if (sensor_) emit closedByOperator(QString::fromStdString(sensor_->serial));
   QWidget::closeEvent(event);
 }
 
@@ -144,8 +144,8 @@ void TThermoForm::ScaleChange(int maximum, int minimum) {
 
 void TThermoForm::ShowReading(int state, double value) {
   if (!sensor_) return;
-  setWindowTitle(QString::fromStdString(sensor_->Name));
-  if (!sensor_->Enabled) {
+  setWindowTitle(QString::fromStdString(sensor_->name));
+  if (!sensor_->enabled) {
     gauge_->SetBarColour(Qt::black);
     gauge_->SetCaption(MessageText(lookup_, Msg::Off));
     return;
@@ -157,7 +157,7 @@ void TThermoForm::ShowReading(int state, double value) {
     gauge_->SetBarColour(Qt::black);
     state = atNormal;
   }
-  const bool alarm = (sensor_->Params[prm::Options] & optAlarm) && (state == atHigh || state == atLow);
+  const bool alarm = (sensor_->options & optAlarm) && (state == atHigh || state == atLow);
   gauge_->SetMarker(!alarm            ? ThermometerGauge::kTriangleMarker
                     : state == atHigh ? thermo::AboveHigh
                                       : thermo::BelowLow);

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/TextLookup.h"
-#include "net/TmexConst.h"
+#include "devices/SensorFacts.h"
 #include "station/WindowSettings.h"
 
 class QLineEdit;
@@ -37,8 +37,9 @@ class TThermoForm : public QWidget {
   void SetTextLookup(TextLookup lookup) { lookup_ = std::move(lookup); }
   // A new unit shows the stored scale again in that unit.
   void SetUnit(TTempFormat unit);
-  void SetSensor(TSensorInfo* sensor) { sensor_ = sensor; }
-  TSensorInfo* Sensor() const { return sensor_; }
+  // The sensor it shows, a copy taken with every reading.
+  void SetSensor(const SensorFacts& sensor) { sensor_ = sensor; }
+  const std::optional<SensorFacts>& Sensor() const { return sensor_; }
   void SetStoredScale(int maximum, int minimum);
   // Where the stored scale is read from: at every show and whenever the settings may have changed.
   void SetScaleSource(std::function<ThermoScale()> source) { scaleSource_ = std::move(source); }
@@ -61,6 +62,8 @@ class TThermoForm : public QWidget {
  signals:
   // The operator set a new scale: the settings' Thermo Max and Min, in degrees Celsius.
   void scaleStored(int maximum, int minimum);
+  // The operator closed the window: its sensor no longer shows there.
+  void closedByOperator(const QString& serial);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -72,7 +75,7 @@ class TThermoForm : public QWidget {
 
   TextLookup lookup_;
   TTempFormat unit_ = tfCelsius;
-  TSensorInfo* sensor_ = nullptr;
+  std::optional<SensorFacts> sensor_;
   int storedMax_ = 50, storedMin_ = -50;
   std::function<ThermoScale()> scaleSource_;
   ThermometerGauge* gauge_;

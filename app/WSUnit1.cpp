@@ -137,11 +137,7 @@ void TMainForm::ConnectCommands() {
 
 void TMainForm::ConnectViews() {
   tableModel_->SetTextLookup(station_->Texts.AsLookup());
-  tableModel_->SetLimitsSource([this](const TSensorInfo& sensor) {
-    TDS1820& bank = station_->TempLst;
-    const auto [high, low] = bank.GetLimits(bank.IndexOf(&sensor));
-    return SensorLimits{high, low};
-  });
+  tableModel_->SetSeriesColours([this](const std::string& serial) { return chart_->SeriesColour(serial); });
   chart_->SetTextLookup(station_->Texts.AsLookup());
   chart_->SetClock([this] { return station_->Clock(); });
   thermo_->SetTextLookup(station_->Texts.AsLookup());
@@ -156,16 +152,18 @@ void TMainForm::ConnectViews() {
           [this](QPoint at) { menus_.trayPopup->popup(chart_->mapToGlobal(at)); });
   connect(chart_, &LiveChart::legendClicked, this, [this](const QString& title, QPoint at) {
     setWindowTitle(title);
-    LegendPopupPopup(station_->TempLst.IndexOfName(title.toStdString()), at);
+    LegendPopupPopup(tableModel_->RowNamed(title.toStdString()), at);
   });
-  connect(chart_, &LiveChart::seriesChanged, this, [this](TSensorInfo* sensor) {
-    const int row = station_->TempLst.IndexOf(sensor);
-    if (row >= 0) tableModel_->RepaintCell(row, SensorTableModel::colChart);
+  connect(chart_, &LiveChart::seriesChanged, this, [this](const QString& serial) {
+    tableModel_->RepaintCell(tableModel_->RowOfSerial(serial.toStdString()), SensorTableModel::colChart);
   });
   connect(splitter_, &QSplitter::splitterMoved, this,
           [this](int position) { station_->Settings.Splitter.Top = position; });
   connect(thermo_, &TThermoForm::scaleStored, this, [this](int maximum, int minimum) {
     station_->Store.Save(ThermoScale{minimum, maximum});
+  });
+  connect(thermo_, &TThermoForm::closedByOperator, this, [this](const QString& serial) {
+    station_->Commands.StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
   tray_->AddCompanion(thermo_, [this] {
@@ -236,24 +234,24 @@ void TMainForm::PMAfterAllTranslate() {
     SetChartTitle();
   else
     chart_->SetPlainTitle();
-  CreateObjLst(station_->TempLst.List(), station_->Monitor.TableState());
+  CreateObjLst(FactsOfAll(station_->TempLst), station_->Monitor.TableState());
   station_->Monitor.ResetShownReadings();
   for (int i = 0; i < station_->TempLst.Count(); ++i)
     station_->Monitor.UpdateRow(i);
 }
 
 void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
-  const TDS1820& bank = station_->TempLst;
-  if (bank.Count() == 0) return;  // the menu belongs to the table only while it holds a sensor
-  if (sensor >= 0 && sensor < bank.Count()) popupSensor_ = sensor;
-  const TSensorInfo* record = bank.Items(popupSensor_);
-  if (!record) return;
-  const int32_t options = record->Params[prm::Options];
-  const int32_t flags = record->Params[prm::ViewFlags];
+  const int rows = tableModel_->rowCount();
+  if (rows == 0) return;  // the menu belongs to the table only while it holds a sensor
+  if (sensor >= 0 && sensor < rows) popupSensor_ = sensor;
+  const SensorFacts* chosen = tableModel_->Sensor(popupSensor_);
+  if (!chosen) return;
+  const int32_t options = chosen->options;
+  const int32_t flags = chosen->viewFlags;
   menus_.showSensStatus->setChecked(flags & vfStatusBar);
   menus_.showThermo->setChecked(flags & vfThermo);
   menus_.Action(AlarmOnAction)->setChecked(options & optAlarm);
-  menus_.Action(SensorOnAction)->setChecked(record->Enabled);
+  menus_.Action(SensorOnAction)->setChecked(chosen->enabled);
   menus_.Action(LogOnAction)->setChecked(options & optLog);
   menus_.Action(SoundOnAction)->setChecked(options & optSound);
   menus_.Action(TrayOnAction)->setChecked(station_->Tray.TraySensor == popupSensor_);
@@ -262,44 +260,32 @@ void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
 
 void TMainForm::ShowSensStatusClick() {
   SetPanelText(spEvent, {});
-  TDS1820& bank = station_->TempLst;
-  for (int i = 0; i < bank.Count(); ++i)
-    if (i != popupSensor_) bank.Items(i)->Params[prm::ViewFlags] &= ~vfStatusBar;
-  if (TSensorInfo* chosen = bank.Items(popupSensor_)) chosen->Params[prm::ViewFlags] ^= vfStatusBar;
+  station_->Commands.ShowOnlyIn(popupSensor_, vfStatusBar);
 }
 
 void TMainForm::ShowThermoClick() {
-  TDS1820& bank = station_->TempLst;
-  TSensorInfo* chosen = bank.Items(popupSensor_);
-  if (!chosen) return;
-  for (int i = 0; i < bank.Count(); ++i)
-    if (i != popupSensor_) bank.Items(i)->Params[prm::ViewFlags] &= ~vfThermo;
-  int32_t& flags = chosen->Params[prm::ViewFlags];
-  if (flags & vfThermo) {
+  if (!tableModel_->Sensor(popupSensor_)) return;
+  if (!station_->Commands.ShowOnlyIn(popupSensor_, vfThermo)) {
     thermo_->hide();
-    flags &= ~vfThermo;
     return;
   }
-  if (thermo_->isHidden() || thermo_->Sensor() != chosen) {
-    thermo_->SetSensor(chosen);
-    if (station_->Monitor.State() == msRunning) thermo_->show();
-  }
   const SensorReading reading = station_->Monitor.Reading(popupSensor_);
+  const bool another = !thermo_->Sensor() || thermo_->Sensor()->serial != reading.facts.serial;
+  thermo_->SetSensor(reading.facts);
+  if ((thermo_->isHidden() || another) && station_->Monitor.State() == msRunning) thermo_->show();
   thermo_->ShowReading(reading.value.alarm, Shown(reading.value));
-  flags |= vfThermo;
 }
 
 void TMainForm::TrIconClick(QPoint at) {
   if (station_->Monitor.State() != msRunning) return;
-  TDS1820& bank = station_->TempLst;
-  const TTempFormat unit = bank.GetTempFormat();
+  const TTempFormat unit = tableModel_->Station().unit;
   std::vector<BalloonSensor> sensors;
-  for (int i = 0; i < bank.Count(); ++i) {
-    const auto [high, low] = bank.GetLimits(i);
+  for (int i = 0; i < tableModel_->rowCount(); ++i) {
     const SensorReading reading = station_->Monitor.Reading(i);
-    sensors.push_back({Q(bank.Items(i)->Name), reading.value.alarm,
+    sensors.push_back({Q(reading.facts.name), reading.value.alarm,
                        Q(FormatTemperature(unit, 3, reading.value.InUnit(unit))),
-                       Q(FormatTemperature(unit, 3, high)), Q(FormatTemperature(unit, 3, low))});
+                       Q(FormatTemperature(unit, 3, reading.facts.high)),
+                       Q(FormatTemperature(unit, 3, reading.facts.low))});
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
   const TrayBalloon balloon = TrayBalloonText(
@@ -381,7 +367,7 @@ TableStation TMainForm::TableState(const StationState& station) const {
 
 // The view roles: each call goes to its piece.
 
-void TMainForm::CreateObjLst(const std::vector<TSensorInfo*>& sensors, const StationState& station) {
+void TMainForm::CreateObjLst(const std::vector<SensorFacts>& sensors, const StationState& station) {
   chart_->SetUnit(station.unit);
   thermo_->SetUnit(station.unit);
   tableModel_->SetStation(TableState(station));
@@ -390,15 +376,15 @@ void TMainForm::CreateObjLst(const std::vector<TSensorInfo*>& sensors, const Sta
 
 void TMainForm::UpdateRow(const SensorReading& reading, const StationState& station) {
   tableModel_->SetStation(TableState(station));
-  tableModel_->UpdateRow(reading.sensor, Shown(reading.value), reading.value.alarm);
+  tableModel_->UpdateRow(reading.sensor, reading.facts, Shown(reading.value), reading.value.alarm);
 }
 
 void TMainForm::ResetShownReadings() {
   tableModel_->ResetShownReadings();
 }
 
-void TMainForm::RepaintOptionCells() {
-  tableModel_->RepaintColumn(SensorTableModel::colOptions);
+void TMainForm::SensorsChanged(const std::vector<SensorFacts>& sensors) {
+  tableModel_->SensorsChanged(sensors);
 }
 
 void TMainForm::RepaintStateColumn(const StationState& station) {
@@ -406,8 +392,8 @@ void TMainForm::RepaintStateColumn(const StationState& station) {
   tableModel_->RepaintColumn(SensorTableModel::colState);
 }
 
-void TMainForm::SensorChanged(int sensor) {
-  tableModel_->TempLstChange(sensor);
+void TMainForm::SensorChanged(int sensor, const SensorFacts& facts) {
+  tableModel_->TempLstChange(sensor, facts);
 }
 
 bool TMainForm::ChartVisible() const {
@@ -420,8 +406,8 @@ void TMainForm::PrepareChart(TTempFormat unit, const StationSettings::ChartKeys&
   chart_->PrepareChart(options);
 }
 
-void TMainForm::ClearChart(const std::vector<TSensorInfo*>& sensors) {
-  chart_->ClearChart(sensors);
+void TMainForm::ClearChart() {
+  chart_->ClearChart();
 }
 
 void TMainForm::SetChartTitle() {
@@ -429,7 +415,7 @@ void TMainForm::SetChartTitle() {
 }
 
 void TMainForm::AddChartPoint(const SensorReading& reading) {
-  chart_->AddChartPoint(*reading.record, reading.value.alarm, Shown(reading.value));
+  chart_->AddChartPoint(reading.facts, reading.value.alarm, Shown(reading.value));
 }
 
 void TMainForm::ResetChartForUnit() {
@@ -461,10 +447,9 @@ void TMainForm::ApplyView(const StationSettings& settings) {
 }
 
 void TMainForm::ShowThermo(const SensorReading& reading) {
-  if (thermo_->isHidden() || thermo_->Sensor() != reading.record) {
-    thermo_->SetSensor(reading.record);
-    thermo_->show();
-  }
+  const bool another = !thermo_->Sensor() || thermo_->Sensor()->serial != reading.facts.serial;
+  thermo_->SetSensor(reading.facts);
+  if (thermo_->isHidden() || another) thermo_->show();
   thermo_->ShowReading(reading.value.alarm, Shown(reading.value));
 }
 

@@ -68,15 +68,15 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void QuerySessionEnd();
 
   // The view roles.
-  void CreateObjLst(const std::vector<TSensorInfo*>& sensors, const StationState& station) override;
+  void CreateObjLst(const std::vector<SensorFacts>& sensors, const StationState& station) override;
   void UpdateRow(const SensorReading& reading, const StationState& station) override;
   void ResetShownReadings() override;
-  void RepaintOptionCells() override;
+  void SensorsChanged(const std::vector<SensorFacts>& sensors) override;
   void RepaintStateColumn(const StationState& station) override;
-  void SensorChanged(int sensor) override;
+  void SensorChanged(int sensor, const SensorFacts& facts) override;
   bool ChartVisible() const override;
   void PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) override;
-  void ClearChart(const std::vector<TSensorInfo*>& sensors) override;
+  void ClearChart() override;
   void SetChartTitle() override;
   void AddChartPoint(const SensorReading& reading) override;
   void ResetChartForUnit() override;

@@ -19,12 +19,14 @@ constexpr int kSeries = 15;
 constexpr int kPoints = 1'000'000;
 constexpr int kTableSensors = 255;
 
-fw::TSensorInfo Sensor(int i) {
-  fw::TSensorInfo sensor;
-  sensor.Name = "Sensor " + std::to_string(i + 1);
-  sensor.Data.assign(fw::kThermoDataSize, 0);
-  sensor.Params[fw::prm::Options] = fw::optAlarm;
-  sensor.Params[fw::prm::SeriesIndex] = fw::kSeriesPending;
+fw::SensorFacts Sensor(int i) {
+  fw::SensorFacts sensor;
+  sensor.name = "Sensor " + std::to_string(i + 1);
+  sensor.serial = std::to_string(i + 1);
+  sensor.options = fw::optAlarm;
+  sensor.onChart = true;
+  sensor.high = 30;
+  sensor.low = 10;
   return sensor;
 }
 
@@ -65,7 +67,7 @@ struct LoadedChart {
 
   fw::ChartSettings options;
   fw::LiveChart chart;
-  std::vector<fw::TSensorInfo> sensors;
+  std::vector<fw::SensorFacts> sensors;
   long cycles = 0;
   double fillSeconds = 0;
 };
@@ -114,17 +116,13 @@ BENCHMARK(BM_ReplotWholeRange)->Unit(benchmark::kMillisecond);
 
 // One cycle's table updates for 255 sensors, every reading changed, and the repaint of the table.
 void BM_TableCycle255(benchmark::State& state) {
-  std::vector<fw::TSensorInfo> sensors;
+  std::vector<fw::SensorFacts> sensors;
   for (int i = 0; i < kTableSensors; ++i)
     sensors.push_back(Sensor(i));
-  std::vector<fw::TSensorInfo*> bank;
-  for (auto& sensor : sensors)
-    bank.push_back(&sensor);
   fw::SensorTableModel model;
-  model.SetLimitsSource([](const fw::TSensorInfo&) { return fw::SensorLimits{30, 10}; });
   const fw::TableStation station{.drawing = true, .sessionOpen = true, .running = true};
   model.SetStation(station);
-  model.CreateObjLst(bank);
+  model.CreateObjLst(sensors);
   fw::SensorTable table(&model);
   table.resize(1000, 6000);  // every row on screen
   table.show();
@@ -133,7 +131,8 @@ void BM_TableCycle255(benchmark::State& state) {
     ++cycle;
     for (int i = 0; i < kTableSensors; ++i) {
       model.SetStation(station);  // as the main window does before every row
-      model.UpdateRow(i, Reading(i, cycle), cycle % 50 == i ? fw::atHigh : fw::atNormal);
+      model.UpdateRow(i, sensors[static_cast<size_t>(i)], Reading(i, cycle),
+                      cycle % 50 == i ? fw::atHigh : fw::atNormal);
     }
     table.viewport()->repaint();
   }

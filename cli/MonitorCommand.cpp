@@ -77,7 +77,7 @@ std::string StateNote(const StationTexts& texts, TAlarmType state) {
 void PrintCycle(const std::vector<SensorReading>& readings, TTempFormat format, const StationTexts& texts) {
   std::string line = FormatDateTime("hh:nn:ss", Now());
   for (const SensorReading& reading : readings)
-    line += "\t" + reading.record->Name + ": " + FormatTemperature(format, 3, reading.value.InUnit(format)) +
+    line += "\t" + reading.facts.name + ": " + FormatTemperature(format, 3, reading.value.InUnit(format)) +
             StateNote(texts, reading.value.alarm);
   std::cout << line << std::endl;
 }

@@ -397,7 +397,7 @@ bool TDS1820::DetectChange(TSensorInfo& record) {
   return changed;
 }
 
-std::pair<double, double> TDS1820::GetLimits(int i) {
+std::pair<double, double> TDS1820::GetLimits(int i) const {
   TSensorInfo* record = Items(i);
   if (!record) return {kNoRecord, kNoRecord};
   int status = record->Data[kDataStatus];

@@ -55,7 +55,7 @@ class TDS1820 : public TDeviceBank {
   // Marks whether the reading changed against the one kept in PrevData, then keeps this one there.
   bool DetectChange(TSensorInfo& record);
   // (high, low) in TempFormat.
-  std::pair<double, double> GetLimits(int i);
+  std::pair<double, double> GetLimits(int i) const;
   void SetLimits(int i, double high, double low);
   // Limits in Celsius; a status code.
   int WriteLimits(TSensorInfo* record, double high, double low);

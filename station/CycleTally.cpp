@@ -12,7 +12,7 @@ void Combine(int& combined, int contribution) {
 
 }  // namespace
 
-void CycleTally::Add(const TSensorInfo& sensor, const Reading& reading, TTempFormat unit, bool soundEnabled) {
+void CycleTally::Add(const SensorFacts& sensor, const Reading& reading, TTempFormat unit, bool soundEnabled) {
   const TAlarmType state = reading.alarm;
   if (state != atError && state != atOff) {
     const double value = reading.InUnit(unit);
@@ -22,9 +22,9 @@ void CycleTally::Add(const TSensorInfo& sensor, const Reading& reading, TTempFor
     if (value < minimum) minimum = value;
   }
   const bool alarm = state == atHigh || state == atLow;
-  const int32_t options = sensor.Params[prm::Options];
+  const int32_t options = sensor.options;
   const bool alarmOption = options & optAlarm;
-  const bool silent = !soundEnabled || !(options & optSound) || !sensor.Enabled || (alarm && !alarmOption);
+  const bool silent = !soundEnabled || !(options & optSound) || !sensor.enabled || (alarm && !alarmOption);
   Combine(soundKind, silent ? atNormal : state);
   Combine(trayState, alarm && !alarmOption ? atNormal : state);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices/Reading.h"
+#include "devices/SensorFacts.h"
 #include "station/StationTexts.h"
 
 namespace fw {
@@ -20,7 +21,7 @@ struct CycleTally {
   int count = 0;
 
   // One sensor's reading, counted in the display unit; `soundEnabled` is the station's sound setting.
-  void Add(const TSensorInfo& sensor, const Reading& reading, TTempFormat unit, bool soundEnabled);
+  void Add(const SensorFacts& sensor, const Reading& reading, TTempFormat unit, bool soundEnabled);
   // Mes23 with the maximum, the minimum and the mean; without a qualifying reading the mean is "-".
   std::string StatisticsText(const StationTexts& texts, TTempFormat format) const;
 };

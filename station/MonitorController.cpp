@@ -108,12 +108,8 @@ void MonitorController::StopActionExecute() {
   const std::string stopped = p_.texts.Message(Msg::MonitoringStopped);
   SetEventPanel(Msg::MonitoringStopped);
   p_.journal(stopped, {});
-  for (int i = 0; i < count; ++i) {
-    int32_t& series = p_.sensors.Items(i)->Params[prm::SeriesIndex];
-    if (series != kSeriesNone) series = kSeriesPending;
-  }
   ResetShownReadings();
-  p_.views.Chart.ClearChart(p_.sensors.List());
+  p_.views.Chart.ClearChart();
   ChangeState();
 }
 
@@ -129,7 +125,7 @@ void MonitorController::ReleaseAllOutputs() {
 
 SensorReading MonitorController::Reading(int sensor) const {
   p_.tables.Reserve(sensor + 1);
-  return {sensor, p_.sensors.Items(sensor), p_.tables.LastReading[static_cast<size_t>(sensor)]};
+  return {sensor, FactsOf(p_.sensors, sensor), p_.tables.LastReading[static_cast<size_t>(sensor)]};
 }
 
 StationState MonitorController::TableState() const {
@@ -224,28 +220,27 @@ void MonitorController::TempLstProgress(int percent) {
 void MonitorController::TempLstChange(TSensorInfo* item) {
   const int i = p_.sensors.IndexOf(item);
   if (i < 0) return;
-  p_.views.Table.SensorChanged(i);
+  p_.views.Table.SensorChanged(i, FactsOf(p_.sensors, i));
   if (state_ == msRunning && (item->Params[prm::Options] & optLog)) p_.sensors.LogReading(item, false);
 }
 
 void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleTally& tally) {
   const SensorReading& reading = entry.reading;
   const TTempFormat unit = p_.sensors.GetTempFormat();
-  const int32_t view = reading.record->Params[prm::ViewFlags];
+  const int32_t view = reading.facts.viewFlags;
   if (p_.views.Chart.ChartVisible()) p_.views.Chart.AddChartPoint(reading);
   if (entry.changed) p_.views.Table.UpdateRow(reading, TableState());
   if (view & vfStatusBar) {
     SetEventPanelText(FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) + " \"" +
-                      reading.record->Name +
-                      "\" : " + FormatTemperature(unit, 3, reading.value.InUnit(unit)));
+                      reading.facts.name + "\" : " + FormatTemperature(unit, 3, reading.value.InUnit(unit)));
     tally.sensorTextShown = true;
   }
   if (p_.views.Window.MainWindowVisible() && (view & vfThermo)) p_.views.Thermo.ShowThermo(reading);
 }
 
 void MonitorController::LogEntry(const CycleEntry& entry) {
-  if (p_.settings.LogFile.SaveLog && (entry.reading.record->Params[prm::Options] & optLog))
-    p_.sensors.LogReading(entry.reading.record, LogOnlyChanges);
+  if (p_.settings.LogFile.SaveLog && (entry.reading.facts.options & optLog))
+    p_.sensors.LogReading(p_.sensors.Items(entry.reading.sensor), LogOnlyChanges);
 }
 
 void MonitorController::TempLstEndRead() {
@@ -269,8 +264,8 @@ void MonitorController::TempLstEndRead() {
     const CycleEntry entry = TakeEntry(i);
     ShowEntry(entry, now, tally);
     LogEntry(entry);
-    p_.outputs.SetAlarmOutputs(*entry.reading.record, entry.reading.value.alarm);
-    tally.Add(*entry.reading.record, entry.reading.value, unit, p_.settings.Sound.Enabled);
+    p_.outputs.SetAlarmOutputs(*p_.sensors.Items(i), entry.reading.value.alarm);
+    tally.Add(entry.reading.facts, entry.reading.value, unit, p_.settings.Sound.Enabled);
     readings.push_back(entry.reading);
     // Commands ran in this yield: a Stop has released the outputs and must stay the last word.
     p_.pump.Yield();

@@ -104,10 +104,8 @@ std::string MqttTopics::SwitchConfig(const std::string& serial) const {
   return Config("binary_sensor", "frostwarden_" + serial);
 }
 
-MqttMessage MqttTopics::SensorReading(const fw::SensorReading& reading, const StationTexts& texts,
-                                      bool retain) const {
-  const TSensorInfo& record = *reading.record;
-  const Reading& value = reading.value;
+MqttMessage MqttTopics::SensorReading(const TSensorInfo& record, const Reading& value,
+                                      const StationTexts& texts, bool retain) const {
   const bool measured = value.alarm != atError && value.alarm != atOff;
   std::string json = "{\"name\":" + JsonString(record.Name) + ",\"serial\":" + JsonString(record.SerialText);
   char family[8];

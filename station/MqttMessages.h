@@ -50,7 +50,8 @@ class MqttTopics {
   std::string SwitchConfig(const std::string& serial) const;
 
   // The reading of a thermometer in Celsius, whatever unit the station shows, dated when it was read.
-  MqttMessage SensorReading(const fw::SensorReading& reading, const StationTexts& texts, bool retain) const;
+  MqttMessage SensorReading(const TSensorInfo& record, const Reading& value, const StationTexts& texts,
+                            bool retain) const;
   // `owner`: the thermometer whose alarm drives the switch, or null.
   MqttMessage SwitchState(const TSensorInfo& record, const TSensorInfo* owner, bool retain) const;
   std::vector<MqttMessage> SensorDiscovery(const TSensorInfo& record, const StationTexts& texts,

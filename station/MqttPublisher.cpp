@@ -118,14 +118,14 @@ void MqttPublisher::CycleEnded(const std::vector<SensorReading>& readings, const
   const auto announcedBefore = std::make_pair(sensorsAnnounced_, switchesAnnounced_);
   std::set<std::string> sensorsNow, switchesNow;
   for (const SensorReading& reading : readings) {
-    const TSensorInfo& record = *reading.record;
+    const TSensorInfo& record = *sensors.Items(reading.sensor);
     sensorsNow.insert(record.SerialText);
     if (keys_.Discovery) {
       sensorsAnnounced_.insert(record.SerialText);
       for (const MqttMessage& config : topics_->SensorDiscovery(record, texts_, display))
         Announce(config);
     }
-    link_->Publish(topics_->SensorReading(reading, texts_, keys_.Retain));
+    link_->Publish(topics_->SensorReading(record, reading.value, texts_, keys_.Retain));
   }
   for (int i = 0; i < switches.Count(); ++i) {
     const TSensorInfo& record = *switches.Items(i);

@@ -25,7 +25,7 @@ OwSnapshot OwSnapshotOf(const std::vector<SensorReading>& readings, const TDS182
   OwSnapshot snapshot;
   snapshot.expires = std::chrono::steady_clock::now() + std::chrono::seconds(ExpireAfter(interval, sensors));
   for (const SensorReading& reading : readings) {
-    OwDevice device = DeviceOf(*reading.record);
+    OwDevice device = DeviceOf(*sensors.Items(reading.sensor));
     device.answered = reading.value.alarm != atError && reading.value.alarm != atOff;
     device.celsius = reading.value.celsius;
     device.high = static_cast<int8_t>(reading.value.high);

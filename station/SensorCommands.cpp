@@ -26,6 +26,24 @@ void SensorCommands::ChangeAll(SensorFlag flag, GroupChange change) {
     Change(i, flag, change);
 }
 
+bool SensorCommands::ShowOnlyIn(int sensor, int viewFlag) {
+  TSensorInfo* chosen = sensors_.Items(sensor);
+  if (!chosen) return false;
+  for (TSensorInfo* record : sensors_.List())
+    if (record != chosen) record->Params[prm::ViewFlags] &= ~viewFlag;
+  int32_t& flags = chosen->Params[prm::ViewFlags];
+  flags ^= viewFlag;
+  table_.SensorsChanged(FactsOfAll(sensors_));
+  return flags & viewFlag;
+}
+
+void SensorCommands::StopShowingIn(int sensor, int viewFlag) {
+  TSensorInfo* record = sensors_.Items(sensor);
+  if (!record) return;
+  record->Params[prm::ViewFlags] &= ~viewFlag;
+  table_.SensorsChanged(FactsOfAll(sensors_));
+}
+
 bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
   TSensorInfo* record = sensors_.Items(sensor);
   if (!record || !actions_.Enabled(kActionOf[static_cast<int>(flag)])) return false;
@@ -39,7 +57,7 @@ bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
   const bool on = Changed(options & bit, change);
   options = on ? options | bit : options & ~bit;
   if (flag == SensorFlag::Log && on && monitor_.State() == msRunning) sensors_.LogReading(record, false);
-  table_.RepaintOptionCells();
+  table_.SensorsChanged(FactsOfAll(sensors_));
   return true;
 }
 

@@ -29,6 +29,11 @@ class SensorCommands {
   void TrayOnActionExecute(int sensor);
   // The four sub-menus of "Параметры".
   void ChangeAll(SensorFlag flag, GroupChange change);
+  // The status bar's or the thermometer window's sensor (vfStatusBar, vfThermo): the chosen one alone, or
+  // none when it was already; true when it is now.
+  bool ShowOnlyIn(int sensor, int viewFlag);
+  // The operator closed the window that showed the sensor.
+  void StopShowingIn(int sensor, int viewFlag);
 
  private:
   bool Change(int sensor, SensorFlag flag, GroupChange change);

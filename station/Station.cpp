@@ -103,7 +103,7 @@ ManagerParts Station::PartsOfManager() {
           Texts,
           Pump,
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
-          [this] { Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState()); },
+          [this] { Views.Table.CreateObjLst(FactsOfAll(TempLst), Monitor.TableState()); },
           [this](TSensorInfo* sensor) { Monitor.TempLstChange(sensor); },
           [this](int sensor) {
             Tables.Remove(sensor);
@@ -225,7 +225,7 @@ void Station::SessionInit() {
   // Outputs that a failed network kept from being released are released now that it answers again.
   if (outputsUncertain_) Monitor.ReleaseAllOutputs();
   outputsUncertain_ = false;
-  Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState());
+  Views.Table.CreateObjLst(FactsOfAll(TempLst), Monitor.TableState());
   UpdateStatusTexts();
   Views.Tray.ShowTrayIcon();
   Monitor.ChangeState();
@@ -309,14 +309,14 @@ void Station::ApplyOptions(bool reconnect) {
   if (TempLst.GetTempFormat() != Settings.Measurement.TempFormat) {
     Views.Chart.ResetChartForUnit();
     TempLst.SetTempFormat(Settings.Measurement.TempFormat);
-    Views.Table.CreateObjLst(TempLst.List(), Monitor.TableState());
+    Views.Table.CreateObjLst(FactsOfAll(TempLst), Monitor.TableState());
   }
   Views.Window.ApplyColours(Settings);
   Log.ApplySettings();
   CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
-  Views.Table.RepaintOptionCells();
+  Views.Table.SensorsChanged(FactsOfAll(TempLst));
   Mqtt.Configure(Settings.Mqtt, Paths);
   Ow.Configure(Settings.OwServer);
   AddJournal(Texts.Message(Msg::SettingsChanged));
@@ -347,10 +347,6 @@ bool Station::Close(std::vector<std::string>* problems) {
   fs::create_directories(Paths.Data(), ec);
   if (!Journal.SaveToFile(Paths.Journal().string())) problem(Paths.Journal().string());
 
-  for (int i = 0; i < TempLst.Count(); ++i) {
-    int32_t& series = TempLst.Items(i)->Params[prm::SeriesIndex];
-    if (series != kSeriesNone) series = kSeriesPending;
-  }
   Monitor.ReleaseAllOutputs();
   Mqtt.Stop();
   Ow.Stop();

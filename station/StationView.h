@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/Reading.h"
+#include "devices/SensorFacts.h"
 #include "net/TmexConst.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
@@ -43,7 +44,7 @@ inline constexpr int32_t kColourRed = 0x0000FF;
 // take it.
 struct SensorReading {
   int sensor = -1;  // its position in the thermometer bank
-  TSensorInfo* record = nullptr;
+  SensorFacts facts;
   Reading value;
 };
 
@@ -59,16 +60,17 @@ struct StationState {
 class SensorTableView {
  public:
   virtual ~SensorTableView() = default;
-  // Every row anew from the bank.
-  virtual void CreateObjLst(const std::vector<TSensorInfo*>& /*sensors*/, const StationState& /*station*/) {}
+  // Every row anew, one per sensor in bank order.
+  virtual void CreateObjLst(const std::vector<SensorFacts>& /*sensors*/, const StationState& /*station*/) {}
   // A row whose reading differs from the one it shows.
   virtual void UpdateRow(const SensorReading& /*reading*/, const StationState& /*station*/) {}
   // The core has forgotten what the rows show, so every row is rewritten next.
   virtual void ResetShownReadings() {}
-  virtual void RepaintOptionCells() {}
+  // Options or view flags changed: every row takes its sensor anew.
+  virtual void SensorsChanged(const std::vector<SensorFacts>& /*sensors*/) {}
   virtual void RepaintStateColumn(const StationState& /*station*/) {}
   // The bank rewrote a sensor's record (its limits, after a read).
-  virtual void SensorChanged(int /*sensor*/) {}
+  virtual void SensorChanged(int /*sensor*/, const SensorFacts& /*facts*/) {}
 };
 
 class ChartView {
@@ -77,7 +79,7 @@ class ChartView {
   virtual bool ChartVisible() const { return false; }
   // Fresh series for the sensors on the chart, a dated title.
   virtual void PrepareChart(TTempFormat /*unit*/, const StationSettings::ChartKeys& /*settings*/) {}
-  virtual void ClearChart(const std::vector<TSensorInfo*>& /*sensors*/) {}
+  virtual void ClearChart() {}
   virtual void SetChartTitle() {}  // re-dated with today
   virtual void AddChartPoint(const SensorReading& /*reading*/) {}
   // The display unit is about to change: axes hidden, every series emptied.

@@ -35,7 +35,7 @@ class ChartFiles : public ::testing::Test {
   void SetUp() override {
     chart.resize(640, 400);
     chart.PrepareChart(options);
-    TSensorInfo sensor = Thermometer("Hall");
+    const SensorFacts sensor = Sensor("Hall");
     for (int i = 0; i < 20; ++i)
       chart.AddChartPoint(sensor, atNormal, 20 + i % 3);
     chart.Refresh();

@@ -30,22 +30,24 @@ class LiveChartTest : public ::testing::Test {
 };
 
 TEST_F(LiveChartTest, CreatesASeriesAtTheFirstPointOfASensorOnTheChart) {
-  TSensorInfo first = Thermometer("Hall"), second = Thermometer("Cellar"), never = Thermometer("Roof");
-  never.Params[prm::SeriesIndex] = kSeriesNone;
+  const SensorFacts first = Sensor("Hall"), second = Sensor("Cellar");
+  SensorFacts never = Sensor("Roof");
+  never.onChart = false;
   QSignalSpy changed(&chart, &LiveChart::seriesChanged);
 
   chart.AddChartPoint(first, atNormal, 21.5);
   chart.AddChartPoint(second, atNormal, 8.0);
   chart.AddChartPoint(never, atNormal, 30.0);
+  chart.AddChartPoint(first, atNormal, 21.6);
 
   ASSERT_EQ(chart.SeriesCount(), 2);
-  EXPECT_EQ(first.Params[prm::SeriesIndex], 0);
-  EXPECT_EQ(second.Params[prm::SeriesIndex], 1);
-  EXPECT_EQ(never.Params[prm::SeriesIndex], kSeriesNone);
-  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(chart.History(0).Count(), 2u) << "a sensor keeps its series";
+  EXPECT_FALSE(chart.SeriesColour(never.serial).isValid());
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.at(0).at(0).toString().toStdString(), first.serial);
   EXPECT_EQ(chart.Series(0)->name(), "Hall");
   EXPECT_EQ(chart.Series(0)->pen().width(), 3);
-  EXPECT_EQ(ColorFromRef(first.Params[prm::SeriesColor]), chart.Series(0)->pen().color());
+  EXPECT_EQ(chart.SeriesColour(first.serial), chart.Series(0)->pen().color());
   EXPECT_NE(chart.Series(0)->pen().color(), chart.Series(1)->pen().color());
   // The legend lists the series in reverse order.
   auto* top = qobject_cast<QCPPlottableLegendItem*>(chart.legend->item(0));
@@ -54,7 +56,7 @@ TEST_F(LiveChartTest, CreatesASeriesAtTheFirstPointOfASensorOnTheChart) {
 }
 
 TEST_F(LiveChartTest, HiddenChartCreatesTheSeriesButTakesNoPoint) {
-  TSensorInfo sensor = Thermometer("Hall");
+  SensorFacts sensor = Sensor("Hall");
   chart.SetChartShown(false);
   chart.AddChartPoint(sensor, atNormal, 21.5);
   ASSERT_EQ(chart.SeriesCount(), 1);
@@ -84,9 +86,9 @@ TEST_F(LiveChartTest, PointStyleFollowsTheLatestReadingsState) {
       {"switched off", atOff, -1410, optAlarm, false, QCPScatterStyle::ssNone, QColor(0, 255, 0), true},
   };
   for (const StyleCase& c : cases) {
-    TSensorInfo sensor = Thermometer(c.what, c.options, c.enabled);
+    SensorFacts sensor = Sensor(c.what, c.options, c.enabled);
     chart.AddChartPoint(sensor, c.state, c.value);
-    const int series = sensor.Params[prm::SeriesIndex];
+    const int series = chart.SeriesCount() - 1;
     const QCPScatterStyle style = chart.Series(series)->scatterStyle();
     EXPECT_EQ(style.shape(), c.shape) << c.what;
     EXPECT_EQ(style.brush().color(), c.brush) << c.what;
@@ -95,10 +97,10 @@ TEST_F(LiveChartTest, PointStyleFollowsTheLatestReadingsState) {
 }
 
 TEST_F(LiveChartTest, SwitchedOnAgainShowsPointersAgain) {
-  TSensorInfo sensor = Thermometer("Hall", optAlarm, false);
+  SensorFacts sensor = Sensor("Hall", optAlarm, false);
   chart.AddChartPoint(sensor, atOff, -1410);
   EXPECT_EQ(chart.Series(0)->scatterStyle().shape(), QCPScatterStyle::ssNone);
-  sensor.Enabled = true;
+  sensor.enabled = true;
   chart.AddChartPoint(sensor, atHigh, 40);
   EXPECT_EQ(chart.Series(0)->scatterStyle().shape(), QCPScatterStyle::ssTriangle);
 }
@@ -106,7 +108,7 @@ TEST_F(LiveChartTest, SwitchedOnAgainShowsPointersAgain) {
 TEST_F(LiveChartTest, TimeAxisMovesOnToKeepTheNewestPointInView) {
   options.BottomAxisTicks = 5;
   chart.PrepareChart(options);
-  TSensorInfo sensor = Thermometer("Hall");
+  SensorFacts sensor = Sensor("Hall");
   for (int i = 0; i < 9; ++i) {
     chart.AddChartPoint(sensor, atNormal, i);
     const QCPRange view = chart.xAxis->range();
@@ -118,7 +120,7 @@ TEST_F(LiveChartTest, TimeAxisMovesOnToKeepTheNewestPointInView) {
 }
 
 TEST_F(LiveChartTest, ValueAxisFollowsTheDataOrStaysFixed) {
-  TSensorInfo a = Thermometer("A"), b = Thermometer("B");
+  const SensorFacts a = Sensor("A"), b = Sensor("B");
   chart.AddChartPoint(a, atNormal, 10);
   chart.AddChartPoint(b, atNormal, 20);
   chart.AddChartPoint(b, atError, -1300);
@@ -174,19 +176,20 @@ TEST_F(LiveChartTest, TitleIsDatedInTheCurrentLanguage) {
 }
 
 TEST_F(LiveChartTest, ClearChartRemovesTheSeriesAndResetsTheSensors) {
-  TSensorInfo on = Thermometer("A"), off = Thermometer("B");
-  off.Params[prm::SeriesIndex] = kSeriesNone;
+  const SensorFacts on = Sensor("A");
+  SensorFacts off = Sensor("B");
+  off.onChart = false;
   chart.AddChartPoint(on, atNormal, 1);
+  chart.AddChartPoint(off, atNormal, 1);
   chart.replot();
   const int widthWithSeries = chart.axisRect()->width();
-  TSensorInfo* sensors[] = {&on, &off};
   QSignalSpy changed(&chart, &LiveChart::seriesChanged);
-  chart.ClearChart(sensors);
+  chart.ClearChart();
   EXPECT_EQ(chart.SeriesCount(), 0);
   EXPECT_EQ(chart.legend->itemCount(), 0);
-  EXPECT_EQ(on.Params[prm::SeriesIndex], kSeriesPending);
-  EXPECT_EQ(off.Params[prm::SeriesIndex], kSeriesNone);
-  EXPECT_EQ(changed.count(), 2);
+  EXPECT_FALSE(chart.SeriesColour(on.serial).isValid());
+  ASSERT_EQ(changed.count(), 1) << "the row of the series that went";
+  EXPECT_EQ(changed.at(0).at(0).toString().toStdString(), on.serial);
   EXPECT_EQ(chart.TitleText(), "График");
   EXPECT_FALSE(chart.yAxis->visible());
   EXPECT_FALSE(chart.xAxis->visible()) << "no grid without points";
@@ -195,11 +198,11 @@ TEST_F(LiveChartTest, ClearChartRemovesTheSeriesAndResetsTheSensors) {
   EXPECT_GE(chart.axisRect()->width(), widthWithSeries) << "the empty legend must not squeeze the chart";
   // A new Start creates the series afresh.
   chart.AddChartPoint(on, atNormal, 1);
-  EXPECT_EQ(on.Params[prm::SeriesIndex], 0);
+  EXPECT_EQ(chart.SeriesCount(), 1);
 }
 
 TEST_F(LiveChartTest, RefreshFeedsTheViewOnlyAndLabelsPositionsWithTimes) {
-  TSensorInfo sensor = Thermometer("Hall");
+  SensorFacts sensor = Sensor("Hall");
   for (int i = 0; i < 100; ++i) {
     now = kDay + i / 86400.0;
     chart.AddChartPoint(sensor, atNormal, i % 7);
@@ -213,7 +216,7 @@ TEST_F(LiveChartTest, RefreshFeedsTheViewOnlyAndLabelsPositionsWithTimes) {
 }
 
 TEST_F(LiveChartTest, ZoomStopsFollowingUntilUnzoomed) {
-  TSensorInfo sensor = Thermometer("Hall");
+  SensorFacts sensor = Sensor("Hall");
   for (int i = 0; i < 50; ++i)
     chart.AddChartPoint(sensor, atNormal, i);
   chart.Unzoom();
@@ -235,7 +238,7 @@ TEST_F(LiveChartTest, ZoomStopsFollowingUntilUnzoomed) {
 }
 
 TEST_F(LiveChartTest, PointClickShowsABalloonAndLegendClickNamesTheSensor) {
-  TSensorInfo sensor = Thermometer("Hall");
+  SensorFacts sensor = Sensor("Hall");
   chart.AddChartPoint(sensor, atNormal, 21.5);
   chart.Refresh();
   QMouseEvent click(QEvent::MouseButtonRelease, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton,

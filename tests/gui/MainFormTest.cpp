@@ -184,8 +184,8 @@ TEST_F(MainFormTest, SeriesTakeThePointStyleOfTheLatestReading) {
   LiveChart& chart = form->Chart();
   Run(2, [&](int cycle) {
     ASSERT_EQ(chart.SeriesCount(), 4);
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(form->Core().TempLst.Items(i)->Params[prm::SeriesIndex], i);
+    for (int i = 0; i < 4; ++i)  // created in bank order at the first cycle
+      EXPECT_EQ(chart.Series(i)->name().toStdString(), form->Core().TempLst.Items(i)->Name);
     struct Case {
       const char* name;
       QCPScatterStyle::ScatterShape shape;
@@ -196,8 +196,7 @@ TEST_F(MainFormTest, SeriesTakeThePointStyleOfTheLatestReading) {
                           {"Broken", QCPScatterStyle::ssSquare, Qt::black},
                           {"Off", QCPScatterStyle::ssNone, QColor()}};
     for (const Case& c : cases) {
-      const QCPGraph* series =
-          chart.Series(form->Core().TempLst.Items(Row(c.name))->Params[prm::SeriesIndex]);
+      const QCPGraph* series = chart.Series(Row(c.name));
       ASSERT_NE(series, nullptr) << c.name;
       EXPECT_EQ(series->name().toStdString(), c.name);
       EXPECT_EQ(series->scatterStyle().shape(), c.shape) << c.name;
@@ -205,8 +204,7 @@ TEST_F(MainFormTest, SeriesTakeThePointStyleOfTheLatestReading) {
         EXPECT_EQ(series->scatterStyle().brush().color(), c.colour) << c.name;
       }
     }
-    const SeriesHistory& broken =
-        chart.History(form->Core().TempLst.Items(Row("Broken"))->Params[prm::SeriesIndex]);
+    const SeriesHistory& broken = chart.History(Row("Broken"));
     ASSERT_EQ(broken.Count(), static_cast<size_t>(cycle));
     EXPECT_TRUE(std::isnan(broken.Value(0))) << "an error leaves a gap";
   });
@@ -308,6 +306,34 @@ TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor)
     emit chart.legendClick(chart.legend, hot, &click);
     EXPECT_EQ(form->windowTitle(), "Hot");
     EXPECT_EQ(form->PopupSensor(), Row("Hot"));
+    form->Menus().sensorPopup->hide();
+  });
+}
+
+TEST_F(MainFormTest, ThermometerMenuItemAndTheOperatorsCloseSetTheSensorsFlag) {
+  PrepareFour();
+  OpenForm();
+  const auto flags = [&](const char* name) {
+    return form->Core().TempLst.Items(Row(name))->Params[prm::ViewFlags] & vfThermo;
+  };
+  TThermoForm& thermo = form->Thermo();
+  Run(1, [&](int) {
+    form->LegendPopupPopup(Row("Normal"), {});
+    form->Menus().showThermo->trigger();
+    form->LegendPopupPopup(Row("Hot"), {});
+    EXPECT_FALSE(form->Menus().showThermo->isChecked());
+    form->Menus().showThermo->trigger();  // one sensor at a time
+    EXPECT_EQ(thermo.windowTitle(), "Hot");
+    EXPECT_TRUE(thermo.isVisible());
+    EXPECT_FALSE(flags("Normal"));
+    EXPECT_TRUE(flags("Hot"));
+    form->LegendPopupPopup(Row("Hot"), {});
+    EXPECT_TRUE(form->Menus().showThermo->isChecked()) << "the menu shows the row's own copy";
+    form->Menus().sensorPopup->hide();
+    thermo.close();
+    EXPECT_FALSE(flags("Hot"));
+    form->LegendPopupPopup(Row("Hot"), {});
+    EXPECT_FALSE(form->Menus().showThermo->isChecked());
     form->Menus().sensorPopup->hide();
   });
 }

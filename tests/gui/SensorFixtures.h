@@ -1,22 +1,30 @@
 #pragma once
-// Sensor records as the banks hold them, for the window tests.
+// Thermometers as the window is shown them, for the window tests.
 
+#include <cstdio>
 #include <string>
 
-#include "net/TmexConst.h"
+#include "devices/SensorFacts.h"
 
 namespace fw {
 
-inline TSensorInfo Thermometer(const std::string& name, int options = optAlarm | optLog,
-                               bool enabled = true) {
-  TSensorInfo sensor;
-  sensor.Name = name;
-  sensor.SerialText = "0000000012345610";
-  sensor.Enabled = enabled;
-  sensor.Data.assign(kThermoDataSize, 0);
-  sensor.Data[kDataStatus] = kStatusOk;
-  sensor.Params[prm::Options] = options;
-  sensor.Params[prm::SeriesIndex] = kSeriesPending;
+// Limits 30 and 10 in the unit shown; the serial follows from the name, so sensors of different names
+// are different sensors.
+inline SensorFacts Sensor(const std::string& name, int options = optAlarm | optLog, bool enabled = true) {
+  uint32_t hash = 2166136261u;
+  for (char c : name)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char serial[17];
+  std::snprintf(serial, sizeof serial, "00000000%08X", hash);
+  SensorFacts sensor;
+  sensor.name = name;
+  sensor.serial = serial;
+  sensor.enabled = enabled;
+  sensor.options = options;
+  sensor.onChart = true;
+  sensor.status = enabled ? kStatusOk : kErrSensorOff;
+  sensor.high = 30;
+  sensor.low = 10;
   return sensor;
 }
 

@@ -22,17 +22,17 @@ PlacedPicture Thermo(int number, int x) {
 class SensorTableModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    error.Data[kDataStatus] = kErrSensorRead;
-    off.Data[kDataStatus] = kErrSensorOff;
-    model.SetLimitsSource([](const TSensorInfo& sensor) {
-      return sensor.Name == "Broken" ? SensorLimits{-1300, -1300} : SensorLimits{30, 10};
-    });
+    error.status = kErrSensorRead;
     model.SetStation({.drawing = true, .sessionOpen = true, .running = true, .unit = tfCelsius});
-    model.CreateObjLst({&normal, &alarm, &error, &off});
+    model.CreateObjLst({normal, alarm, error, off});
+  }
+  // The row's reading with the sensor as it is now.
+  void UpdateRow(int row, double reading, int state) {
+    model.UpdateRow(row, std::vector{normal, alarm, error, off}.at(static_cast<size_t>(row)), reading, state);
   }
 
-  TSensorInfo normal = Thermometer("Hall"), alarm = Thermometer("Boiler"), error = Thermometer("Cellar"),
-              off = Thermometer("Garage", optAlarm, false);
+  SensorFacts normal = Sensor("Hall"), alarm = Sensor("Boiler"), error = Sensor("Cellar"),
+              off = Sensor("Garage", optAlarm, false);
   SensorTableModel model;
 };
 
@@ -41,14 +41,15 @@ TEST_F(SensorTableModelTest, RebuildShowsNamesSerialsLimitsAndSwitchedOffSensors
   ASSERT_EQ(model.columnCount(), 8);
   EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Температура");
   EXPECT_EQ(model.CellText(0, Col::colName), "Hall");
-  EXPECT_EQ(model.CellText(0, Col::colSerial), "0000000012345610");
+  EXPECT_EQ(model.CellText(0, Col::colSerial), QString::fromStdString(normal.serial));
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "");
   EXPECT_EQ(model.CellText(0, Col::colHigh), "30°C");
   EXPECT_EQ(model.CellText(0, Col::colLow), "10°C");
   EXPECT_EQ(model.CellText(3, Col::colTemperature), "Выкл.");
 
-  TSensorInfo broken = Thermometer("Broken");
-  model.CreateObjLst({&broken});
+  SensorFacts broken = Sensor("Broken");
+  broken.high = broken.low = -1300;
+  model.CreateObjLst({broken});
   EXPECT_EQ(model.CellText(0, Col::colTemperature), QString::fromStdString(StatusText(-1300)));
   EXPECT_EQ(model.CellText(0, Col::colHigh), "");
 }
@@ -85,7 +86,7 @@ TEST_F(SensorTableModelTest, RowShowsNormalAlarmErrorAndSwitchedOffReadings) {
       {"switched off", 3, -1410, atOff, "Выкл.", {}},
   };
   for (const RowCase& c : cases) {
-    model.UpdateRow(c.row, c.reading, c.state);
+    UpdateRow(c.row, c.reading, c.state);
     EXPECT_EQ(model.CellText(c.row, Col::colTemperature), c.text) << c.what;
     EXPECT_EQ(model.CellPictures(c.row, Col::colState), c.state_pictures) << c.what;
     EXPECT_EQ(model.RowState(c.row).lastReading, c.reading) << c.what;
@@ -93,19 +94,20 @@ TEST_F(SensorTableModelTest, RowShowsNormalAlarmErrorAndSwitchedOffReadings) {
 }
 
 TEST_F(SensorTableModelTest, StateCellFollowsTheSessionAndTheAlarmOption) {
-  model.UpdateRow(0, -3, atLow);
+  UpdateRow(0, -3, atLow);
   EXPECT_EQ(model.CellPictures(0, Col::colState),
             (std::vector{Shared(img::StatusNormal, 4), Thermo(thermo::BelowZero, 22),
                          Thermo(thermo::BelowLow, 40)}));
-  normal.Params[prm::Options] = 0;  // alarm option off: no alarm picture
+  normal.options = 0;  // alarm option off: no alarm picture
+  model.SensorsChanged({normal, alarm, error, off});
   EXPECT_EQ(model.CellPictures(0, Col::colState),
             (std::vector{Shared(img::StatusNormal, 4), Thermo(thermo::BelowZero, 22)}));
   // An error still shows as an error with the alarm option off.
-  error.Params[prm::Options] = 0;
-  model.UpdateRow(2, -1300, atError);
+  error.options = 0;
+  UpdateRow(2, -1300, atError);
   EXPECT_EQ(model.CellPictures(2, Col::colState), std::vector{Shared(img::StatusError, 4)});
 
-  model.UpdateRow(0, 0, atNormal);
+  UpdateRow(0, 0, atNormal);
   model.SetStation({.drawing = true, .sessionOpen = true, .running = false});
   EXPECT_EQ(model.CellPictures(0, Col::colState), std::vector{Shared(img::StatusNormal, 4)});
   model.SetStation({.drawing = true, .sessionOpen = false, .running = false});
@@ -128,64 +130,67 @@ TEST_F(SensorTableModelTest, OnlyAChangedStationRepaintsTheDrawnColumns) {
 }
 
 TEST_F(SensorTableModelTest, CorrectionIsShownBesideTheReadingInTheDisplayUnit) {
-  normal.Correction = -0.5;
-  model.UpdateRow(0, 21.5, atNormal);
+  normal.correction = -0.5;
+  UpdateRow(0, 21.5, atNormal);
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "21.500°C (-0.50 °C)");
   model.SetStation({.drawing = true, .sessionOpen = true, .running = true, .unit = tfFarenheit});
-  model.UpdateRow(0, 70.7, atNormal);
+  UpdateRow(0, 70.7, atNormal);
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "70.700°F (-0.90 °F)");
 }
 
 TEST_F(SensorTableModelTest, SwitchedOnAndNotYetReadShowsNothing) {
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-  model.UpdateRow(0, 21.5, atNormal);
-  model.UpdateRow(0, -1420, atNormal);
+  UpdateRow(0, 21.5, atNormal);
+  UpdateRow(0, -1420, atNormal);
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "");
   EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(SensorTableModelTest, ResetEmptiesReadingsOfSensorsInOrder) {
-  model.UpdateRow(0, 21.5, atNormal);
-  model.UpdateRow(2, -1300, atError);
+  UpdateRow(0, 21.5, atNormal);
+  UpdateRow(2, -1300, atError);
   model.ResetShownReadings();
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "");
   EXPECT_EQ(model.CellText(2, Col::colTemperature), QString::fromStdString(StatusText(-1300)));
   EXPECT_EQ(model.CellText(3, Col::colTemperature), "Выкл.");
-  model.UpdateRow(0, 21.5, atNormal);  // shown again after the reset
+  UpdateRow(0, 21.5, atNormal);  // shown again after the reset
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "21.500°C");
 }
 
 TEST_F(SensorTableModelTest, NewLimitsRewriteTheRow) {
-  normal.Name = "Hall 2";
-  model.UpdateRow(0, 21.5, atNormal);
-  model.TempLstChange(0);
+  normal.name = "Hall 2";
+  UpdateRow(0, 21.5, atNormal);
+  model.TempLstChange(0, normal);
   EXPECT_EQ(model.CellText(0, Col::colName), "Hall 2");
   EXPECT_EQ(model.CellText(0, Col::colTemperature), "");
-  model.SetLimitsSource([](const TSensorInfo&) { return SensorLimits{-1300, -1300}; });
-  model.TempLstChange(3);
+  off.high = off.low = -1300;
+  model.TempLstChange(3, off);
   EXPECT_EQ(model.CellText(3, Col::colTemperature), "Выкл.");
   EXPECT_EQ(model.CellText(3, Col::colHigh), QString::fromStdString(StatusText(-1300)));
 }
 
 TEST_F(SensorTableModelTest, OptionCellShowsOptionsAndAlarmOutputs) {
-  normal.Params[prm::Options] = optAlarm | optLog | optSound;
-  normal.Params[prm::MaxAction] = 1;       // the linked switch
-  normal.Params[prm::MinAction] = 888002;  // bit 2 of the port at 888
+  normal.options = optAlarm | optLog | optSound;
+  normal.highAction = 1;      // the linked switch
+  normal.lowAction = 888002;  // bit 2 of the port at 888
+  model.SensorsChanged({normal});
   EXPECT_EQ(
       model.CellPictures(0, Col::colOptions),
       (std::vector{Shared(img::OptionAlarm, 0), Shared(img::OptionLog, 18), Shared(img::OptionSound, 36),
                    Shared(img::HighActionSwitch, 54), Shared(img::LowActionPort, 72)}));
-  normal.Params[prm::Options] = optSound;
-  normal.Params[prm::MaxAction] = 888003;
-  normal.Params[prm::MinAction] = -1;
+  normal.options = optSound;
+  normal.highAction = 888003;
+  normal.lowAction = -1;
+  model.SensorsChanged({normal});
   EXPECT_EQ(model.CellPictures(0, Col::colOptions),
             (std::vector{Shared(img::OptionSound, 0), Shared(img::HighActionPort, 18)}));
 }
 
 TEST_F(SensorTableModelTest, ChartCellIsTheSeriesColourFramedInTheInverseBackground) {
   EXPECT_EQ(model.CellChartBar(0), std::nullopt);
-  normal.Params[prm::SeriesIndex] = 0;
-  normal.Params[prm::SeriesColor] = RefFromColor(QColor(220, 20, 60));
+  model.SetSeriesColours(
+      [&](const std::string& serial) { return serial == normal.serial ? QColor(220, 20, 60) : QColor(); });
+  EXPECT_EQ(model.CellChartBar(1), std::nullopt) << "a sensor without a series";
   model.SetStation({.drawing = true, .background = QColor(0xC0, 0xC0, 0xC0)});
   EXPECT_EQ(model.CellChartBar(0), (ChartBar{QColor(0x3F, 0x3F, 0x3F), QColor(220, 20, 60)}));
 }

@@ -107,8 +107,8 @@ TEST(ThermoUnit, StoredScaleIsTakenAnewFromItsSourceAndShownInANewUnit) {
   TThermoForm form;
   ThermoScale stored{-10, 40};
   form.SetScaleSource([&] { return stored; });
-  TSensorInfo sensor = Thermometer("Hall");
-  form.SetSensor(&sensor);
+  SensorFacts sensor = Sensor("Hall");
+  form.SetSensor(sensor);
   form.show();
   using Fields = std::pair<QString, QString>;
   const auto fields = [&] { return std::pair(form.MaxTEdit()->text(), form.MinTEdit()->text()); };
@@ -125,11 +125,11 @@ TEST(ThermoUnit, StoredScaleIsTakenAnewFromItsSourceAndShownInANewUnit) {
 }
 
 TEST(ThermoUnit, ShowReadingPaintsBarMarkerAndText) {
-  TSensorInfo sensor = Thermometer("Hall", optAlarm);
+  SensorFacts sensor = Sensor("Hall", optAlarm);
   TThermoForm form;
   form.ShowReading(atNormal, 21.5);  // no sensor: nothing
   EXPECT_EQ(form.Gauge()->Caption(), "");
-  form.SetSensor(&sensor);
+  form.SetSensor(sensor);
 
   form.ShowReading(atNormal, 21.5);
   EXPECT_EQ(form.windowTitle(), "Hall");
@@ -146,11 +146,13 @@ TEST(ThermoUnit, ShowReadingPaintsBarMarkerAndText) {
   EXPECT_EQ(form.Gauge()->BarColour(), QColor(Qt::black));
   EXPECT_EQ(form.Gauge()->Caption(), QString::fromStdString(StatusText(-1300)));
 
-  sensor.Params[prm::Options] = 0;  // alarm option off: the marker stays a triangle
+  sensor.options = 0;  // alarm option off: the marker stays a triangle
+  form.SetSensor(sensor);
   form.ShowReading(atHigh, 40);
   EXPECT_EQ(form.Gauge()->Marker(), ThermometerGauge::kTriangleMarker);
 
-  sensor.Enabled = false;
+  sensor.enabled = false;
+  form.SetSensor(sensor);
   form.ShowReading(atOff, -1410);
   EXPECT_EQ(form.Gauge()->BarColour(), QColor(Qt::black));
   EXPECT_EQ(form.Gauge()->Caption(), "Выкл.");
@@ -162,26 +164,30 @@ TEST(ThermoUnit, ShowReadingPaintsBarMarkerAndText) {
 }
 
 TEST(ThermoUnit, TheWindowIsWideEnoughForTheSensorsNameAsItsTitle) {
-  TSensorInfo sensor = Thermometer("Server room by the north wall");
+  SensorFacts sensor = Sensor("Server room by the north wall");
   TThermoForm form;
-  form.SetSensor(&sensor);
+  form.SetSensor(sensor);
   form.show();
   EXPECT_EQ(form.windowTitle(), "Server room by the north wall");
   EXPECT_GE(form.width(), form.fontMetrics().horizontalAdvance(form.windowTitle()) + 50 + 60)
       << "the name beside a title bar's icon and close button";
 }
 
-TEST(ThermoUnit, ClosingClearsTheSensorsThermometerFlag) {
-  TSensorInfo sensor = Thermometer("Hall");
-  sensor.Params[prm::ViewFlags] = vfThermo | vfStatusBar;
+TEST(ThermoUnit, ClosingByTheOperatorNamesItsSensor) {
+  const SensorFacts sensor = Sensor("Hall");
   TThermoForm form;
-  form.SetSensor(&sensor);
+  form.SetSensor(sensor);
   form.SetStoredScale(30, 10);
   form.show();
   EXPECT_EQ(form.MaxTEdit()->text(), "30");
   EXPECT_GE(form.width(), 160);
+  QSignalSpy closed(&form, &TThermoForm::closedByOperator);
+  form.hide();
+  EXPECT_EQ(closed.count(), 0) << "hidden by the station, not closed";
+  form.show();
   form.close();
-  EXPECT_EQ(sensor.Params[prm::ViewFlags], vfStatusBar);
+  ASSERT_EQ(closed.count(), 1);
+  EXPECT_EQ(closed.at(0).at(0).toString().toStdString(), sensor.serial);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(MqttMessages, SensorReadingIsJsonInCelsiusWithItsState) {
   };
   for (const StateCase& c : cases) {
     const Reading reading{c.status, c.celsius, c.state, 30, -10, when};
-    const MqttMessage m = topics.SensorReading({0, &record, reading}, texts, true);
+    const MqttMessage m = topics.SensorReading(record, reading, texts, true);
     EXPECT_EQ(m.topic, "frostwarden/boiler/sensor/" + record.SerialText);
     EXPECT_TRUE(m.retain);
     EXPECT_THAT(m.payload, HasSubstr(c.expected)) << m.payload;
@@ -92,7 +92,7 @@ TEST(MqttMessages, ReadingsAreExactJsonNumbersInACommaLocale) {
   TSensorInfo record = Thermometer();
   std::vector<std::string> payloads, expected;
   for (const double celsius : {-20.875, 12.375, 100.0625, -0.0625, 21.5, 0.0}) {
-    payloads.push_back(topics.SensorReading({0, &record, Reading{.celsius = celsius}}, texts, false).payload);
+    payloads.push_back(topics.SensorReading(record, Reading{.celsius = celsius}, texts, false).payload);
     expected.push_back(JsonNumber(celsius));
   }
   EXPECT_EQ(JsonNumber(-20.875), "-20.875");

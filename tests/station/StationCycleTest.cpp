@@ -148,7 +148,8 @@ TEST_F(StationTest, ReadingsLeaveTheCycleInExactCelsiusWhateverTheUnitShown) {
   EXPECT_EQ(readings[0].value.celsius, -7.0);
   EXPECT_EQ(readings[0].value.InUnit(tfFarenheit), 19.4);
   const MqttMessage message =
-      MqttTopics({"fw/x", "x"}, "ha").SensorReading(readings[0], station->Texts, false);
+      MqttTopics({"fw/x", "x"}, "ha")
+          .SensorReading(*station->TempLst.Items(0), readings[0].value, station->Texts, false);
   EXPECT_THAT(message.payload, testing::HasSubstr("\"temperature\":-7,")) << message.payload;
   EXPECT_EQ(OwSnapshotOf(readings, station->TempLst, station->SwLst, 1).devices.at(0).celsius, -7.0);
 }

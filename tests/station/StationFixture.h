@@ -26,14 +26,14 @@ namespace fw {
 // Every role, recording what the station showed.
 class RecordingView : public AllViewRoles {
  public:
-  void CreateObjLst(const std::vector<TSensorInfo*>&, const StationState&) override { ++tableBuilds; }
+  void CreateObjLst(const std::vector<SensorFacts>&, const StationState&) override { ++tableBuilds; }
   void UpdateRow(const SensorReading& reading, const StationState&) override {
     rowsWritten.push_back(reading.sensor);
   }
-  void SensorChanged(int sensor) override { changedRows.push_back(sensor); }
+  void SensorChanged(int sensor, const SensorFacts&) override { changedRows.push_back(sensor); }
   bool ChartVisible() const override { return true; }
   void PrepareChart(TTempFormat, const StationSettings::ChartKeys&) override { ++chartsPrepared; }
-  void ClearChart(const std::vector<TSensorInfo*>&) override {
+  void ClearChart() override {
     ++chartsCleared;
     chartPoints.clear();
   }

@@ -72,8 +72,7 @@ TEST_F(SoundObjectTest, SpeakerOffPlaysOnlyTheFile) {
 }
 
 TEST(CycleTally, ErrorBeatsAlarmsAndTheLastAlarmDecidesInEitherOrder) {
-  TSensorInfo sensor;
-  sensor.Params[prm::Options] = optAlarm | optLog | optSound;
+  const SensorFacts sensor{.options = optAlarm | optLog | optSound};
   struct Case {
     std::vector<TAlarmType> states;
     int expected;
@@ -93,8 +92,7 @@ TEST(CycleTally, ErrorBeatsAlarmsAndTheLastAlarmDecidesInEitherOrder) {
 }
 
 TEST(CycleTally, OptionsSilenceAlarmsButNotErrors) {
-  TSensorInfo quiet;
-  quiet.Params[prm::Options] = optLog;  // no alarm, no sound
+  const SensorFacts quiet{.options = optLog};  // no alarm, no sound
   CycleTally tally;
   tally.Add(quiet, Reading{.celsius = 40, .alarm = atHigh}, tfCelsius, true);
   EXPECT_EQ(tally.soundKind, atNormal);
