@@ -46,6 +46,7 @@ QString Q(const std::string& text) {
 
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
     : QMainWindow(parent),
+      busWait_(std::make_unique<QtBusWait>(*this)),
       menus_(BuildMainMenus(*this)),
       splitter_(new QSplitter(Qt::Vertical, this)),
       tableModel_(new SensorTableModel(this)),
@@ -63,6 +64,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   splitter_->setChildrenCollapsible(false);
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
+  if (host.driver) host.driver = std::make_unique<BusThreadDriver>(std::move(host.driver), *busWait_);
   station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   manager_ = new TManagerForm(*station_, this);
@@ -84,8 +86,9 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
 }
 
 TMainForm::~TMainForm() {
-  delete logObj_;    // it answers the station's log events, so it goes first
-  station_.reset();  // before the pieces it shows itself on
+  busWait_->StopPumping();  // no event may reach a window going away
+  delete logObj_;           // it answers the station's log events, so it goes first
+  station_.reset();         // before the pieces it shows itself on
 }
 
 void TMainForm::Open() {
@@ -320,6 +323,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     tray_->HideToTray();
     return;
   }
+  busWait_->StopPumping();  // the close sequence ends the session with the window's loop standing
   SavePlacement();
   station_->Settings.ColumnWidths = table_->ColumnWidths();
   std::vector<std::string> problems;

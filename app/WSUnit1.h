@@ -10,6 +10,7 @@
 
 #include "app/ChartExport.h"
 #include "app/MainMenus.h"
+#include "app/QtBusWait.h"
 #include "app/SensorCells.h"
 #include "app/ToolkitTranslation.h"
 #include "station/Station.h"
@@ -128,6 +129,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   // A reading in the unit the window shows, or its status code - 1000.
   double Shown(const Reading& reading) const;
 
+  // The station's bus calls run on a thread of their own while the window's loop turns.
+  std::unique_ptr<QtBusWait> busWait_;
   std::unique_ptr<Station> station_;
   MainMenus menus_;
   QSplitter* splitter_;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/QtBusWait.h"
 #include "app/QtEventPump.h"
 #include "app/WSUnit1.h"
 #include "devices/PortRegistersSimulated.h"
@@ -143,6 +144,52 @@ Stall Measure(Fault fault, double seconds) {
   return stall;
 }
 
+// What the bus thread costs the window: milliseconds of one conversion and read pass over the simulated
+// network (no bus time, so only the calls' own cost), through `driver`.
+double PassMs(fw::TmexDriver& driver) {
+  constexpr int kPasses = 200;
+  fw::TDSSession session(driver);
+  session.SetPortType(fw::drvDS9097U);
+  session.SetPortNum(1);
+  session.SetActive(true);
+  fw::PlainEventPump pump;
+  fw::TDS1820 bank(pump);
+  bank.Session = &session;
+  bank.SkipFamily = true;
+  bank.TimeConv = 0;
+  int total = 0;
+  bank.Search(total);
+  bank.ConvertAll();
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < kPasses; ++i) {
+    bank.ConvertAll();
+    bank.ReadAll();
+  }
+  return clock.nsecsElapsed() / 1e6 / kPasses;
+}
+
+void ReportPassCost() {
+  auto network = std::make_shared<fw::SimNetwork>();
+  for (int i = 0; i < kSensors; ++i)
+    network->Add(std::make_unique<fw::SimThermometer>("T" + std::to_string(i), fw::MakeRom(0x28, i + 1),
+                                                      fw::TemperatureProfile::Constant{20.0 + i}));
+  auto driver = [&] {
+    return std::make_unique<fw::TmexBusDriver>(fw::PortMap{},
+                                               std::make_unique<fw::SimNetworkOpener>(network));
+  };
+  auto direct = driver();
+  const double directMs = PassMs(*direct);
+  QWidget window;
+  fw::QtBusWait wait(window);
+  fw::BusThreadDriver threaded(driver(), wait);
+  const double threadedMs = PassMs(threaded);
+  std::printf(
+      "window's pass over %d simulated sensors: %.2f ms through the bus thread, %.2f ms called directly "
+      "(ratio %.2f; the command-line station calls directly)\n",
+      kSensors, threadedMs, directMs, threadedMs / directMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +204,6 @@ int main(int argc, char** argv) {
     std::printf("window's longest event-loop gap, DS9097U %s (%d cycles): %.1f ms (goal: <= %.0f ms)\n", name,
                 stall.cycles, stall.longestGapMs, kGoalMs);
   }
+  ReportPassCost();
   return 0;
 }
