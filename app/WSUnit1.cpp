@@ -77,8 +77,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
-      editedSettings_, station_->TempLst, [this] { return station_->Monitor.State(); }, *optionsPlayer_,
-      station_->Texts, this);
+      editedSettings_, [this] { return station_->Monitor.State(); }, *optionsPlayer_, station_->Texts, this);
   options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
   options_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   ConnectCommands();
@@ -536,13 +535,16 @@ bool TMainForm::AskRetry(const std::string& text) {
   return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-std::optional<StationSettings> TMainForm::ShowOptions(const StationSettings& current, bool scaleEditable,
-                                                      bool& reconnect) {
+std::optional<EditedOptions> TMainForm::ShowOptions(const StationSettings& current,
+                                                    const std::vector<SensorFacts>& sensors,
+                                                    bool scaleEditable) {
   editedSettings_ = current;
+  options_->SetSensors(sensors);
+  bool reconnect = false;
   const bool accepted = options_->Execute(scaleEditable, reconnect);
   TakeHelpBack();
   if (!accepted) return std::nullopt;
-  return editedSettings_;
+  return EditedOptions{editedSettings_, reconnect, options_->ChartChoice()};
 }
 
 void TMainForm::ShowManager() {

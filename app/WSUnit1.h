@@ -103,8 +103,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ApplyView(const StationSettings& settings) override;
   void NoSensorWarning(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
-  std::optional<StationSettings> ShowOptions(const StationSettings& current, bool scaleEditable,
-                                             bool& reconnect) override;
+  std::optional<EditedOptions> ShowOptions(const StationSettings& current,
+                                           const std::vector<SensorFacts>& sensors,
+                                           bool scaleEditable) override;
   void ShowManager() override;
 
  signals:

@@ -14,7 +14,7 @@ SensorFacts FactsOf(const TDS1820& bank, int i) {
           record->Params[prm::MaxAction],
           record->Params[prm::MinAction],
           record->Params[prm::ViewFlags],
-          record->Params[prm::SeriesIndex] != kSeriesNone,
+          record->Params[prm::SeriesIndex] == kSeriesPending,
           thermo_words::At(record->Data, kDataStatus),
           high,
           low};

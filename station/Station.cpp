@@ -1,5 +1,6 @@
 #include "station/Station.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -286,12 +287,19 @@ void Station::UpdateStatusTexts() {
 }
 
 void Station::OptionActionExecute() {
-  bool reconnect = false;
-  std::optional<StationSettings> edited =
-      Views.Questions.ShowOptions(Settings, Monitor.State() != msRunning, reconnect);
+  std::optional<EditedOptions> edited =
+      Views.Questions.ShowOptions(Settings, FactsOfAll(TempLst), Monitor.State() != msRunning);
   if (!edited) return;
-  Settings = std::move(*edited);
-  ApplyOptions(reconnect);
+  Settings = std::move(edited->settings);
+  if (edited->chart) PutOnChart(*edited->chart);
+  ApplyOptions(edited->reconnect);
+}
+
+void Station::PutOnChart(const std::vector<std::string>& serials) {
+  for (TSensorInfo* record : TempLst.List()) {
+    const bool chosen = std::find(serials.begin(), serials.end(), record->SerialText) != serials.end();
+    record->Params[prm::SeriesIndex] = chosen ? kSeriesPending : kSeriesNone;
+  }
 }
 
 void Station::ApplyOptions(bool reconnect) {

@@ -98,6 +98,8 @@ class Station {
   void StartSession();
   // The options dialog, then the new settings applied in order.
   void OptionActionExecute();
+  // Exactly the thermometers of these serials go on the chart at the next Start.
+  void PutOnChart(const std::vector<std::string>& serials);
   void ApplyOptions(bool reconnect);
   void ManagerActionExecute();
   // The operator's choice of interface language, remembered for the settings; false for a bad index.

@@ -131,16 +131,24 @@ class MainWindowView {
   virtual void ApplyView(const StationSettings& /*settings*/) {}
 };
 
+// What the options dialog hands back on OK: the edited copy of the settings and of the chart's sensors.
+struct EditedOptions {
+  StationSettings settings;
+  bool reconnect = false;  // the adapter type, its port or the device that port is mapped to changed
+  std::optional<std::vector<std::string>> chart;  // the serials on the chart; none when not offered
+};
+
 class QuestionsView {
  public:
   virtual ~QuestionsView() = default;
   virtual void NoSensorWarning(const std::string& /*text*/) {}  // OK and Help (topic 19)
   // The session error box: true for OK, which retries the session start.
   virtual bool AskRetry(const std::string& /*text*/) { return false; }
-  // The options dialog on a copy of the core's settings: the edited copy for OK, nothing for Cancel.
-  // `scaleEditable` offers the temperature scale; `reconnect` is set when the adapter type or port changed.
-  virtual std::optional<StationSettings> ShowOptions(const StationSettings& /*current*/,
-                                                     bool /*scaleEditable*/, bool& /*reconnect*/) {
+  // The options dialog on copies of the core's settings and thermometers: the edited copies for OK,
+  // nothing for Cancel. `scaleEditable` offers the temperature scale.
+  virtual std::optional<EditedOptions> ShowOptions(const StationSettings& /*current*/,
+                                                   const std::vector<SensorFacts>& /*sensors*/,
+                                                   bool /*scaleEditable*/) {
     return std::nullopt;
   }
   virtual void ShowManager() {}  // the sensor manager, modal

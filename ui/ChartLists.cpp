@@ -16,21 +16,6 @@ QListWidget* NewList(const char* name, QWidget* parent) {
   return list;
 }
 
-void Fill(QListWidget* list, const std::vector<TSensorInfo*>& records) {
-  list->clear();
-  for (TSensorInfo* record : records) {
-    auto* item = new QListWidgetItem(QString::fromStdString(record->Name), list);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(record)));
-  }
-}
-
-std::vector<TSensorInfo*> Records(const QListWidget* list) {
-  std::vector<TSensorInfo*> records;
-  for (int i = 0; i < list->count(); ++i)
-    records.push_back(static_cast<TSensorInfo*>(list->item(i)->data(Qt::UserRole).value<void*>()));
-  return records;
-}
-
 }  // namespace
 
 ChartLists::ChartLists(QWidget* parent)
@@ -66,17 +51,20 @@ ChartLists::ChartLists(QWidget* parent)
   connect(chart_, &QListWidget::itemDoubleClicked, this, [this] { ExcludeSelected(); });
 }
 
-void ChartLists::SetItems(const std::vector<TSensorInfo*>& left, const std::vector<TSensorInfo*>& right) {
-  Fill(source_, left);
-  Fill(chart_, right);
+void ChartLists::SetItems(const std::vector<SensorFacts>& sensors) {
+  source_->clear();
+  chart_->clear();
+  for (const SensorFacts& sensor : sensors) {
+    auto* item = new QListWidgetItem(QString::fromStdString(sensor.name), sensor.onChart ? chart_ : source_);
+    item->setData(Qt::UserRole, QString::fromStdString(sensor.serial));
+  }
 }
 
-std::vector<TSensorInfo*> ChartLists::Left() const {
-  return Records(source_);
-}
-
-std::vector<TSensorInfo*> ChartLists::Right() const {
-  return Records(chart_);
+std::vector<std::string> ChartLists::OnChart() const {
+  std::vector<std::string> serials;
+  for (int i = 0; i < chart_->count(); ++i)
+    serials.push_back(chart_->item(i)->data(Qt::UserRole).toString().toStdString());
+  return serials;
 }
 
 void ChartLists::Move(QListWidget* from, QListWidget* to, bool all) {

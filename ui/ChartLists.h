@@ -1,13 +1,14 @@
 #pragma once
 // The chart page's two lists of thermometers, "Датчики" (left, not on the chart) and "График" (right, on
-// the chart), with buttons that move the selected or all items across. Each item carries its record. A move
-// into the right list is first put to MoveQuery, which may refuse it.
+// the chart), with buttons that move the selected or all items across. Each item carries its sensor's
+// serial. A move into the right list is first put to MoveQuery, which may refuse it.
 
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
-#include "net/TmexConst.h"
+#include "devices/SensorFacts.h"
 
 class QListWidget;
 class QToolButton;
@@ -19,9 +20,10 @@ class ChartLists : public QWidget {
  public:
   explicit ChartLists(QWidget* parent = nullptr);
 
-  void SetItems(const std::vector<TSensorInfo*>& left, const std::vector<TSensorInfo*>& right);
-  std::vector<TSensorInfo*> Left() const;
-  std::vector<TSensorInfo*> Right() const;
+  // Each sensor in the list its onChart says.
+  void SetItems(const std::vector<SensorFacts>& sensors);
+  // The serials in the right list.
+  std::vector<std::string> OnChart() const;
   QListWidget* SourceList() const { return source_; }
   QListWidget* ChartList() const { return chart_; }
 

@@ -125,12 +125,10 @@ QString Q(const std::string& text) {
 
 }  // namespace
 
-TOptionForm::TOptionForm(StationSettings& settings, TDS1820& thermometers,
-                         std::function<TMonitorState()> state, SoundPlayer& player, const StationTexts& texts,
-                         QWidget* parent)
+TOptionForm::TOptionForm(StationSettings& settings, std::function<TMonitorState()> state, SoundPlayer& player,
+                         const StationTexts& texts, QWidget* parent)
     : QDialog(parent),
       settings_(settings),
-      thermometers_(thermometers),
       state_(std::move(state)),
       player_(player),
       texts_(texts),
@@ -443,6 +441,7 @@ bool TOptionForm::Execute(bool scaleEditable, bool& reconnect) {
 
 void TOptionForm::FormShow() {
   loading_ = true;
+  chartChoice_.reset();
   reconnect_ = false;
   page_ = 0;
   pages_->setCurrentIndex(0);
@@ -489,15 +488,7 @@ void TOptionForm::LoadChartControls() {
 }
 
 void TOptionForm::FillChartLists() {
-  std::vector<TSensorInfo*> left, right;
-  if (!Running()) {
-    for (TSensorInfo* record : thermometers_.List()) {
-      int32_t& series = record->Params[prm::SeriesIndex];
-      if (series != kSeriesPending) series = kSeriesNone;
-      (series == kSeriesNone ? left : right).push_back(record);
-    }
-  }
-  chartList_->SetItems(left, right);
+  chartList_->SetItems(Running() ? std::vector<SensorFacts>{} : sensors_);
 }
 
 void TOptionForm::PTypeComboChange() {
@@ -633,12 +624,8 @@ void TOptionForm::StoreOnOk() {
   s.Status = status_;
   mqtt_->Store(s.Mqtt);
   owServer_->Store(s.OwServer);
-  if (!Running()) {
-    for (TSensorInfo* record : chartList_->Left())
-      record->Params[prm::SeriesIndex] = kSeriesNone;
-    for (TSensorInfo* record : chartList_->Right())
-      record->Params[prm::SeriesIndex] = kSeriesPending;
-  }
+  chartChoice_.reset();
+  if (!Running()) chartChoice_ = chartList_->OnChart();
 }
 
 }  // namespace fw

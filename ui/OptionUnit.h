@@ -8,8 +8,11 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "devices/DS1820.h"
+#include "devices/SensorFacts.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
 #include "station/SoundPlayer.h"
@@ -40,10 +43,15 @@ inline constexpr int kOptionHelpTopic = 14;  // page "Основные"; each la
 class TOptionForm : public QDialog {
   Q_OBJECT
  public:
-  // What the dialog needs of the controller: its settings, its thermometers and its state; the sounds are
-  // tried on `player`, which should not be the alarms' own, since closing the dialog stops it.
-  TOptionForm(StationSettings& settings, TDS1820& thermometers, std::function<TMonitorState()> state,
-              SoundPlayer& player, const StationTexts& texts, QWidget* parent = nullptr);
+  // What the dialog needs of the controller: its settings and its state; the sounds are tried on `player`,
+  // which should not be the alarms' own, since closing the dialog stops it.
+  TOptionForm(StationSettings& settings, std::function<TMonitorState()> state, SoundPlayer& player,
+              const StationTexts& texts, QWidget* parent = nullptr);
+
+  // The thermometers the chart page offers, before FormShow.
+  void SetSensors(std::vector<SensorFacts> sensors) { sensors_ = std::move(sensors); }
+  // After OK: the serials the chart page put on the chart; none while monitoring, when it offers none.
+  const std::optional<std::vector<std::string>>& ChartChoice() const { return chartChoice_; }
 
   // OptionActionExecute's part: reloads every control, offers the temperature scale when `scaleEditable`,
   // and runs the dialog. True for OK; `reconnect` is then set when the adapter, its port or the device
@@ -134,7 +142,8 @@ class TOptionForm : public QDialog {
   void StoreOnOk();
 
   StationSettings& settings_;
-  TDS1820& thermometers_;
+  std::vector<SensorFacts> sensors_;
+  std::optional<std::vector<std::string>> chartChoice_;
   std::function<TMonitorState()> state_;
   SoundPlayer& player_;
   const StationTexts& texts_;

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -53,6 +54,7 @@ class OptionFormTest : public ::testing::Test {
 
   // Opens the dialog on the settings as the controller does.
   void Open() {
+    form.SetSensors(FactsOfAll(bank));
     form.FormShow();
     form.show();
   }
@@ -92,7 +94,7 @@ class OptionFormTest : public ::testing::Test {
   TMonitorState state = msStopped;
   RecordingPlayer player;
   StationTexts texts;
-  TOptionForm form{settings, bank, [this] { return state; }, player, texts};
+  TOptionForm form{settings, [this] { return state; }, player, texts};
   QStringList warnings;
 };
 
@@ -347,22 +349,19 @@ TEST_F(OptionFormTest, ChartTakesAtMostFifteenThermometers) {
   lists->ChartList()->item(0)->setSelected(true);  // T1 back off the chart
   form.findChild<QToolButton*>("ExcludeBtn")->click();
   ASSERT_TRUE(Ok());
-  int onChart = 0;
-  for (TSensorInfo* record : bank.List()) {
-    const int32_t series = record->Params[prm::SeriesIndex];
-    EXPECT_TRUE(series == kSeriesNone || series == kSeriesPending) << record->Name;
-    onChart += series == kSeriesPending;
-  }
-  EXPECT_EQ(onChart, 14);
-  EXPECT_EQ(bank.Items(0)->Params[prm::SeriesIndex], kSeriesNone);
-  EXPECT_EQ(bank.Items(2)->Params[prm::SeriesIndex], kSeriesPending);
+  ASSERT_TRUE(form.ChartChoice());
+  const std::vector<std::string>& onChart = *form.ChartChoice();
+  EXPECT_EQ(onChart.size(), 14u);
+  const auto chosen = [&](int i) {
+    return std::find(onChart.begin(), onChart.end(), bank.Items(i)->SerialText) != onChart.end();
+  };
+  EXPECT_FALSE(chosen(0));
+  EXPECT_TRUE(chosen(2));
 }
 
 TEST_F(OptionFormTest, WhileMonitoringOnlyTheFirstPageAndNoAdapterChange) {
   for (TMonitorState running : {msRunning, msPaused}) {
     state = running;
-    bank.Items(0)->Params[prm::SeriesIndex] = 0;
-    bank.Items(1)->Params[prm::SeriesIndex] = kSeriesPending;
     Open();
     EXPECT_FALSE(form.PTypeCombo()->isEnabled());
     EXPECT_FALSE(form.PNumCombo()->isEnabled());
@@ -373,8 +372,7 @@ TEST_F(OptionFormTest, WhileMonitoringOnlyTheFirstPageAndNoAdapterChange) {
     TypeAndLeave(form.IntervalTEdit(), "7");
     ASSERT_TRUE(Ok());
     EXPECT_EQ(settings.Measurement.IntervalT, 7.0);  // "Основные" is still stored
-    EXPECT_EQ(bank.Items(0)->Params[prm::SeriesIndex], 0);
-    EXPECT_EQ(bank.Items(1)->Params[prm::SeriesIndex], kSeriesPending);
+    EXPECT_FALSE(form.ChartChoice()) << "the chart's sensors stay as they are";
     EXPECT_FALSE(form.Reconnect());
   }
   state = msNoNetwork;

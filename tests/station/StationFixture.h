@@ -64,10 +64,11 @@ class RecordingView : public AllViewRoles {
     retryAnswers.pop_front();
     return answer;
   }
-  std::optional<StationSettings> ShowOptions(const StationSettings& current, bool, bool& reconnect) override {
-    reconnect = optionsReconnect;
+  std::optional<EditedOptions> ShowOptions(const StationSettings& current,
+                                           const std::vector<SensorFacts>& sensors, bool) override {
+    optionsSensors = sensors;
     if (!optionsAnswer) return std::nullopt;
-    return current;
+    return EditedOptions{current, optionsReconnect, optionsChart};
   }
 
   struct Point {
@@ -92,6 +93,8 @@ class RecordingView : public AllViewRoles {
   std::function<void()> beforeRetry;
   bool optionsAnswer = false;
   bool optionsReconnect = false;
+  std::optional<std::vector<std::string>> optionsChart;
+  std::vector<SensorFacts> optionsSensors;  // what the last options dialog was offered
 };
 
 class RecordingPlayer : public SoundPlayer {

@@ -207,6 +207,19 @@ TEST_F(StationTest, OptionsApplyUnitIntervalAndReconnect) {
   station->Settings.Measurement.IntervalT = 1e300;
   station->OptionActionExecute();
   EXPECT_EQ(station->Settings.Measurement.IntervalT, kIntervalMax);
+  // The chart page's choice goes into the thermometers' records, which the dialog was offered copies of.
+  TSensorInfo& record = *station->TempLst.Items(0);
+  ASSERT_EQ(view.optionsSensors.size(), 1u);
+  EXPECT_EQ(view.optionsSensors[0].serial, record.SerialText);
+  for (const bool onChart : {true, false}) {
+    view.optionsChart = onChart ? std::vector{record.SerialText} : std::vector<std::string>{};
+    station->OptionActionExecute();
+    EXPECT_EQ(record.Params[prm::SeriesIndex], onChart ? kSeriesPending : kSeriesNone);
+  }
+  view.optionsChart.reset();
+  record.Params[prm::SeriesIndex] = kSeriesPending;
+  station->OptionActionExecute();
+  EXPECT_EQ(record.Params[prm::SeriesIndex], kSeriesPending) << "no choice: the chart stays as it was";
 
   view.optionsReconnect = true;
   station->Settings.General.PortNum = 2;
