@@ -80,6 +80,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
       editedSettings_, [this] { return station_->Monitor.State(); }, *optionsPlayer_, station_->Texts, this);
   options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
   options_->ShowHelp = [this](int topic) { ShowHelp(topic); };
+  connect(options_, &QDialog::finished, this, [this] { TakeHelpBack(); });
   ConnectCommands();
   ConnectViews();
 }
@@ -303,7 +304,11 @@ void TMainForm::ExitActionExecute() {
 }
 
 void TMainForm::AboutActionExecute() {
-  TAboutBox(station_->Texts, this).exec();
+  // Modal, but without a loop of its own: the station measures on behind it.
+  auto* about = new TAboutBox(station_->Texts, this);
+  connect(about, &QDialog::finished, about, &QObject::deleteLater);
+  about->setModal(true);
+  about->show();
 }
 
 void TMainForm::QuerySessionEnd() {
@@ -323,6 +328,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   busWait_->StopPumping();  // the close sequence ends the session with the window's loop standing
+  options_->reject();       // an answer after the close would have no station to go to
   SavePlacement();
   station_->Settings.ColumnWidths = table_->ColumnWidths();
   std::vector<std::string> problems;
@@ -535,16 +541,14 @@ bool TMainForm::AskRetry(const std::string& text) {
   return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-std::optional<EditedOptions> TMainForm::ShowOptions(const StationSettings& current,
-                                                    const std::vector<SensorFacts>& sensors,
-                                                    bool scaleEditable) {
+void TMainForm::ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
+                            bool scaleEditable, std::function<void(EditedOptions)> accepted) {
+  if (options_->isVisible()) return;  // asked again from the tray menu while open
   editedSettings_ = current;
   options_->SetSensors(sensors);
-  bool reconnect = false;
-  const bool accepted = options_->Execute(scaleEditable, reconnect);
-  TakeHelpBack();
-  if (!accepted) return std::nullopt;
-  return EditedOptions{editedSettings_, reconnect, options_->ChartChoice()};
+  options_->Open(scaleEditable, [this, accepted = std::move(accepted)](bool reconnect) {
+    accepted(EditedOptions{editedSettings_, reconnect, options_->ChartChoice()});
+  });
 }
 
 void TMainForm::ShowManager() {

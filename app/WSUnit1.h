@@ -103,9 +103,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ApplyView(const StationSettings& settings) override;
   void NoSensorWarning(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
-  std::optional<EditedOptions> ShowOptions(const StationSettings& current,
-                                           const std::vector<SensorFacts>& sensors,
-                                           bool scaleEditable) override;
+  void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
+                   bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
   void ShowManager() override;
 
  signals:

@@ -287,12 +287,14 @@ void Station::UpdateStatusTexts() {
 }
 
 void Station::OptionActionExecute() {
-  std::optional<EditedOptions> edited =
-      Views.Questions.ShowOptions(Settings, FactsOfAll(TempLst), Monitor.State() != msRunning);
-  if (!edited) return;
-  Settings = std::move(edited->settings);
-  if (edited->chart) PutOnChart(*edited->chart);
-  ApplyOptions(edited->reconnect);
+  Views.Questions.ShowOptions(Settings, FactsOfAll(TempLst), Monitor.State() != msRunning,
+                              [this](EditedOptions edited) { TakeOptions(std::move(edited)); });
+}
+
+void Station::TakeOptions(EditedOptions edited) {
+  Settings = std::move(edited.settings);
+  if (edited.chart) PutOnChart(*edited.chart);
+  ApplyOptions(edited.reconnect);
 }
 
 void Station::PutOnChart(const std::vector<std::string>& serials) {

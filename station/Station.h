@@ -96,8 +96,9 @@ class Station {
   void Open();
   // A session start; a failure asks the view whether to retry, and each retry is made here, in turn.
   void StartSession();
-  // The options dialog, then the new settings applied in order.
+  // The options dialog; the settings it hands back on OK are then applied in order.
   void OptionActionExecute();
+  void TakeOptions(EditedOptions edited);
   // Exactly the thermometers of these serials go on the chart at the next Start.
   void PutOnChart(const std::vector<std::string>& serials);
   void ApplyOptions(bool reconnect);

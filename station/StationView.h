@@ -5,6 +5,7 @@
 // few questions that only the operator can answer.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,13 +145,11 @@ class QuestionsView {
   virtual void NoSensorWarning(const std::string& /*text*/) {}  // OK and Help (topic 19)
   // The session error box: true for OK, which retries the session start.
   virtual bool AskRetry(const std::string& /*text*/) { return false; }
-  // The options dialog on copies of the core's settings and thermometers: the edited copies for OK,
-  // nothing for Cancel. `scaleEditable` offers the temperature scale.
-  virtual std::optional<EditedOptions> ShowOptions(const StationSettings& /*current*/,
-                                                   const std::vector<SensorFacts>& /*sensors*/,
-                                                   bool /*scaleEditable*/) {
-    return std::nullopt;
-  }
+  // The options dialog on copies of the core's settings and thermometers; OK hands the edited copies to
+  // `accepted`, whenever the operator gives it, while the station goes on. `scaleEditable` offers the
+  // temperature scale.
+  virtual void ShowOptions(const StationSettings& /*current*/, const std::vector<SensorFacts>& /*sensors*/,
+                           bool /*scaleEditable*/, std::function<void(EditedOptions)> /*accepted*/) {}
   virtual void ShowManager() {}  // the sensor manager, modal
 };
 

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "station/OptionFormTexts.h"
 #include "station/PortDevices.h"
@@ -165,6 +166,10 @@ TOptionForm::TOptionForm(StationSettings& settings, std::function<TMonitorState(
   buttons->addWidget(help_);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(this, &QDialog::finished, this, [this](int result) {
+    if (auto accepted = std::exchange(accepted_, nullptr); accepted && result == QDialog::Accepted)
+      accepted(reconnect_);
+  });
   connect(help_, &QPushButton::clicked, this, [this] {
     if (ShowHelp) ShowHelp(HelpTopic());
   });
@@ -430,13 +435,13 @@ int TOptionForm::HelpTopic() const {
   return kOptionHelpTopic + pages_->currentIndex();
 }
 
-bool TOptionForm::Execute(bool scaleEditable, bool& reconnect) {
+bool TOptionForm::Open(bool scaleEditable, std::function<void(bool reconnect)> accepted) {
   if (isVisible()) return false;  // asked again from the tray menu while open
   FormShow();
   tempFormat_->setEnabled(scaleEditable);
-  const bool accepted = exec() == QDialog::Accepted;
-  reconnect = reconnect_;
-  return accepted;
+  accepted_ = std::move(accepted);
+  show();
+  return true;
 }
 
 void TOptionForm::FormShow() {

@@ -53,10 +53,11 @@ class TOptionForm : public QDialog {
   // After OK: the serials the chart page put on the chart; none while monitoring, when it offers none.
   const std::optional<std::vector<std::string>>& ChartChoice() const { return chartChoice_; }
 
-  // OptionActionExecute's part: reloads every control, offers the temperature scale when `scaleEditable`,
-  // and runs the dialog. True for OK; `reconnect` is then set when the adapter, its port or the device
-  // that port is mapped to changed.
-  bool Execute(bool scaleEditable, bool& reconnect);
+  // OptionActionExecute's part: reloads every control, offers the temperature scale when `scaleEditable`
+  // and shows the dialog, modal but without a loop of its own, so that the station measures on. OK calls
+  // `accepted` with whether the adapter, its port or the device that port is mapped to changed. False
+  // when the dialog is open already.
+  bool Open(bool scaleEditable, std::function<void(bool reconnect)> accepted);
   // FormShow: every control from the settings (Execute calls it; tests call it before show()).
   void FormShow();
   // FormCreate and every language switch.
@@ -145,6 +146,7 @@ class TOptionForm : public QDialog {
   std::vector<SensorFacts> sensors_;
   std::optional<std::vector<std::string>> chartChoice_;
   std::function<TMonitorState()> state_;
+  std::function<void(bool reconnect)> accepted_;
   SoundPlayer& player_;
   const StationTexts& texts_;
 

@@ -12,14 +12,17 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
 #include "app/LiveChart.h"
+#include "app/QtEventPump.h"
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
@@ -310,6 +313,49 @@ TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor)
   });
 }
 
+// A modal dialog of the window has no event loop of its own, so the station measures on behind it.
+TEST_F(MainFormTest, MonitoringGoesOnBehindTheOptionsAndTheAboutBox) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare({}, [](StationSettings& settings) {
+    settings.Measurement.IntervalT = 0.02;
+    settings.Measurement.TConvert = 5;
+  });
+  QtEventPump realTime;
+  StationHost host{paths, Autostart(), Driver(), std::make_unique<SimulatedRegisters>(),
+                   [this] { return Today(); }};
+  TMainForm window(std::move(host), realTime, player);
+  window.MessageBox = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
+  window.Open();
+  int cycles = 0;
+  bool stopped = false;
+  window.Core().Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
+    ++cycles;
+    if (cycles == 2) window.Menus().Action(OptionAction)->trigger();
+    if (cycles == 4) {
+      EXPECT_TRUE(window.Options().isVisible());
+      window.Options().reject();
+      window.Menus().about->trigger();
+    }
+    if (cycles == 6) {
+      const QList<QDialog*> dialogs = window.findChildren<QDialog*>();
+      EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(), [](QDialog* d) { return d->isVisible(); }))
+          << "the about box is still open";
+      for (QDialog* dialog : dialogs)
+        dialog->reject();
+      window.Menus().Action(StopAction)->trigger();
+      stopped = true;
+    }
+  };
+  QTimer::singleShot(0, &window, [&] { window.Menus().Action(StartAction)->trigger(); });
+  // A dialog that stopped the station would wait for ever: it is closed after a while, and then fails.
+  QTimer::singleShot(5000, &window, [&] {
+    for (QDialog* dialog : window.findChildren<QDialog*>())
+      dialog->reject();
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, 10000)) << cycles << " cycles";
+  window.Core().Monitor.OnCycleEnd = nullptr;
+}
+
 TEST_F(MainFormTest, ThermometerMenuItemAndTheOperatorsCloseSetTheSensorsFlag) {
   PrepareFour();
   OpenForm();
@@ -524,14 +570,12 @@ TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {
   OpenForm();
   Station& core = form->Core();
   TOptionForm& options = form->Options();
-  // Runs `step` inside the modal dialog that the options command opens.
+  // Runs `step` in the modal dialog that the options command opens.
   const auto withDialog = [&](const std::function<void()>& step) {
-    bool shown = false;
-    QTimer::singleShot(0, &options, [&] {
-      shown = options.isVisible();
-      step();
-    });
     form->Menus().Action(OptionAction)->trigger();
+    const bool shown = options.isVisible() && options.isModal();
+    step();
+    EXPECT_FALSE(options.isVisible());
     return shown;
   };
   EXPECT_TRUE(withDialog([&] {

@@ -64,11 +64,10 @@ class RecordingView : public AllViewRoles {
     retryAnswers.pop_front();
     return answer;
   }
-  std::optional<EditedOptions> ShowOptions(const StationSettings& current,
-                                           const std::vector<SensorFacts>& sensors, bool) override {
+  void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors, bool,
+                   std::function<void(EditedOptions)> accepted) override {
     optionsSensors = sensors;
-    if (!optionsAnswer) return std::nullopt;
-    return EditedOptions{current, optionsReconnect, optionsChart};
+    if (optionsAnswer) accepted(EditedOptions{current, optionsReconnect, optionsChart});
   }
 
   struct Point {
