@@ -56,23 +56,28 @@ bool SaveChartPicture(QCustomPlot& chart, const QString& path, PictureFormat for
   return false;
 }
 
-std::optional<QString> SaveChartPictureDialog(QWidget* parent, QCustomPlot& chart) {
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);  // the default extension follows the filter
+void SaveChartPictureDialog(QWidget* parent, QCustomPlot& chart,
+                            std::function<void(const QString& path)> saved) {
+  auto* dialog = new QFileDialog(parent);
+  QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+  dialog->setModal(true);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);  // the default extension follows the filter
   QStringList filters;
   for (const PictureKind& kind : PictureKinds())
     filters << QLatin1String(kind.filter);
-  dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(QLatin1String(PictureKinds().front().extension));
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(QLatin1String(PictureKindOfFilter(filter).extension));
+  dialog->setNameFilters(filters);
+  dialog->setDefaultSuffix(QLatin1String(PictureKinds().front().extension));
+  QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+    dialog->setDefaultSuffix(QLatin1String(PictureKindOfFilter(filter).extension));
   });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const PictureKind& kind = PictureKindOfFilter(dialog.selectedNameFilter());
-  const QString path = WithExtension(dialog.selectedFiles().front(), QLatin1String(kind.extension));
-  if (!SaveChartPicture(chart, path, kind.format)) return std::nullopt;
-  return path;
+  QObject::connect(dialog, &QDialog::accepted, &chart, [dialog, &chart, saved = std::move(saved)] {
+    if (dialog->selectedFiles().isEmpty()) return;
+    const PictureKind& kind = PictureKindOfFilter(dialog->selectedNameFilter());
+    const QString path = WithExtension(dialog->selectedFiles().front(), QLatin1String(kind.extension));
+    if (SaveChartPicture(chart, path, kind.format)) saved(path);
+  });
+  dialog->show();
 }
 
 ChartPrinter::ChartPrinter() : printer_(QPrinter::HighResolution) {
@@ -84,9 +89,16 @@ ChartPrinter::ChartPrinter() : printer_(QPrinter::HighResolution) {
 }
 
 void ChartPrinter::PrintChartExecute(QWidget* parent, QCustomPlot& chart) {
-  QPageSetupDialog setup(&printer_, parent);
-  if (setup.exec() != QDialog::Accepted) return;
-  Preview(printer_, chart, parent)->exec();
+  auto* setup = new QPageSetupDialog(&printer_, parent);
+  QObject::connect(setup, &QDialog::finished, setup, &QObject::deleteLater);
+  setup->setModal(true);
+  QObject::connect(setup, &QDialog::accepted, &chart, [this, parent, &chart] {
+    QPrintPreviewDialog* preview = Preview(printer_, chart, parent).release();
+    QObject::connect(preview, &QDialog::finished, preview, &QObject::deleteLater);
+    preview->setModal(true);
+    preview->show();
+  });
+  setup->show();
 }
 
 std::unique_ptr<QPrintPreviewDialog> ChartPrinter::Preview(QPrinter& printer, QCustomPlot& chart,

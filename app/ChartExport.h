@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,15 +32,17 @@ const PictureKind& PictureKindOfFilter(const QString& filter);
 QString WithExtension(const QString& name, const QString& extension);
 
 bool SaveChartPicture(QCustomPlot& chart, const QString& path, PictureFormat format);
-// Asks for a name (prompting before overwriting) and saves; the saved name, or nothing.
-std::optional<QString> SaveChartPictureDialog(QWidget* parent, QCustomPlot& chart);
+// Asks for a name (prompting before overwriting) and saves, then hands the saved name to `saved`. The
+// dialog is modal without a loop of its own, so the station measures on behind it.
+void SaveChartPictureDialog(QWidget* parent, QCustomPlot& chart,
+                            std::function<void(const QString& path)> saved);
 
 // Page setup, print preview and printing; the printer keeps the chosen page and margins between prints.
 class ChartPrinter {
  public:
   ChartPrinter();
   // Opens the page-setup dialog; after OK the preview, from which the operator prints. Failures are
-  // ignored, as a print is no station work.
+  // ignored, as a print is no station work. Both are modal without loops of their own.
   void PrintChartExecute(QWidget* parent, QCustomPlot& chart);
   // The preview of the chart on `printer`'s page; printing from it prints the chart.
   static std::unique_ptr<QPrintPreviewDialog> Preview(QPrinter& printer, QCustomPlot& chart, QWidget* parent);

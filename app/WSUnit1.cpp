@@ -317,8 +317,9 @@ void TMainForm::QuerySessionEnd() {
 }
 
 void TMainForm::SavePicChartAccept() {
-  if (const auto saved = SaveChartPictureDialog(this, *chart_))
-    station_->AddJournal(station_->Texts.Message(Msg::ChartSaved), saved->toStdString());
+  SaveChartPictureDialog(this, *chart_, [this](const QString& path) {
+    station_->AddJournal(station_->Texts.Message(Msg::ChartSaved), path.toStdString());
+  });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

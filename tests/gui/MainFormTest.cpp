@@ -314,7 +314,7 @@ TEST_F(MainFormTest, LegendClickNamesTheWindowAfterTheSeriesAndChoosesItsSensor)
 }
 
 // A modal dialog of the window has no event loop of its own, so the station measures on behind it.
-TEST_F(MainFormTest, MonitoringGoesOnBehindTheOptionsAndTheAboutBox) {
+TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
   Thermometer("Normal", 1, 20.0);
   Prepare({}, [](StationSettings& settings) {
     settings.Measurement.IntervalT = 0.02;
@@ -336,12 +336,23 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheOptionsAndTheAboutBox) {
       window.Options().reject();
       window.Menus().about->trigger();
     }
-    if (cycles == 6) {
+    const auto openDialogs = [&] {
       const QList<QDialog*> dialogs = window.findChildren<QDialog*>();
-      EXPECT_TRUE(std::any_of(dialogs.begin(), dialogs.end(), [](QDialog* d) { return d->isVisible(); }))
-          << "the about box is still open";
-      for (QDialog* dialog : dialogs)
+      return std::count_if(dialogs.begin(), dialogs.end(), [](QDialog* d) { return d->isVisible(); });
+    };
+    const auto closeDialogs = [&] {
+      for (QDialog* dialog : window.findChildren<QDialog*>())
         dialog->reject();
+    };
+    if (cycles == 6) {
+      EXPECT_EQ(openDialogs(), 1) << "the about box is still open";
+      closeDialogs();
+      window.Menus().Action(SavePicChart)->trigger();
+      window.Menus().Action(PrintChart)->trigger();
+    }
+    if (cycles == 8) {
+      EXPECT_EQ(openDialogs(), 2) << "the chart's file dialog and page setup are still open";
+      closeDialogs();
       window.Menus().Action(StopAction)->trigger();
       stopped = true;
     }
