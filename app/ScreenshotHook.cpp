@@ -39,6 +39,7 @@ int ThermoChoice(Station& station) {
 // Every page of the options dialog; only a stopped station shows more than the first.
 void SaveOptionPages(TMainForm& form, const QDir& folder) {
   TOptionForm& options = form.Options();
+  options.SetSensors(FactsOfAll(form.Core().TempLst));
   options.FormShow();
   options.show();
   // The cycle is still running the event loop's turn: the dialog lays itself out now, as exec() would.
