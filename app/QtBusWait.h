@@ -2,7 +2,8 @@
 // How the window waits for a bus call: its event loop keeps turning, so it repaints, its timers run and
 // the chart and the clock stay alive, while the operator's input and socket events wait until the call has
 // ended (a command then acts between two steps, as it always did). A close of the guarded window that
-// comes meanwhile is held back and made once the call has ended.
+// comes meanwhile is held back and made once the call has ended. So only timers and posted events run in
+// the middle of a bus exchange: none of them may start station work.
 
 #include <QAbstractEventDispatcher>
 #include <QObject>
