@@ -24,6 +24,8 @@ class QtBusWait : public QObject, public BusWait {
   void Wake() override;
   // From now on a wait blocks the window outright: it is closing or going away.
   void StopPumping() { pumping_ = false; }
+  // Whether a bus call is in progress, its wait turning the window's loop.
+  bool Waiting() const { return depth_ > 0; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

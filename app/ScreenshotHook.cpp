@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QTabWidget>
+#include <QTimer>
 #include <filesystem>
 #include <iostream>
 
@@ -150,14 +151,22 @@ void InstallScreenshotHook(TMainForm& form) {
     form.ExitActionExecute();
   };
   // Monitoring starts as soon as the station allows it (the session start yields to the event loop, so a
-  // command posted earlier would find Start still disabled).
+  // command posted earlier would find Start still disabled), and between two bus calls.
   QAction* start = form.Menus().Action(StartAction);
   QObject::connect(
       start, &QAction::enabledChanged, &form,
-      [start](bool enabled) {
-        if (enabled) start->trigger();
+      [&form, start](bool enabled) {
+        if (!enabled) return;
+        auto* poll = new QTimer(&form);
+        QObject::connect(poll, &QTimer::timeout, &form, [&form, start, poll] {
+          if (form.BusCallInProgress()) return;
+          poll->stop();
+          poll->deleteLater();
+          start->trigger();
+        });
+        poll->start(1);
       },
-      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+      Qt::SingleShotConnection);
 }
 
 }  // namespace fw

@@ -56,6 +56,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   StatusPanels& Status() const { return *status_; }
   TrayPresence& Tray() const { return *tray_; }
   int PopupSensor() const { return popupSensor_; }
+  // A bus call is in progress: station work must not start now (QtBusWait).
+  bool BusCallInProgress() const { return busWait_->Waiting(); }
 
   void LangClick(int language);
   void PMAfterAllTranslate();
