@@ -16,6 +16,7 @@
 #include "app/ImageList.h"
 #include "app/ThermometerGauge.h"
 #include "base/Format.h"
+#include "ui/Notice.h"
 
 namespace fw {
 namespace {
@@ -91,7 +92,7 @@ TThermoForm::TThermoForm(QWidget* parent)
 
   setMinimumWidth(160);
   resize(160, 453);
-  ShowWarning = [this](const QString& message) { QMessageBox::warning(this, windowTitle(), message); };
+  ShowWarning = [this](const QString& message) { ShowNotice(this, windowTitle(), message); };
   connect(okButton_, &QPushButton::clicked, this, &TThermoForm::OkBtnClick);
 }
 

@@ -32,6 +32,7 @@
 #include "ui/Colors.h"
 #include "ui/LogObjUnit1.h"
 #include "ui/ManUnit.h"
+#include "ui/Notice.h"
 #include "ui/OptionUnit.h"
 #include "ui/WindowTranslator.h"
 
@@ -78,7 +79,9 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
       editedSettings_, [this] { return station_->Monitor.State(); }, *optionsPlayer_, station_->Texts, this);
-  options_->Warning = [this](const QString& text) { MessageBox(text, QMessageBox::Ok); };
+  options_->Warning = [this](const QString& text) {
+    ShowNotice(options_, QApplication::applicationName(), text);
+  };
   options_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   connect(options_, &QDialog::finished, this, [this] { TakeHelpBack(); });
   ConnectCommands();

@@ -602,6 +602,7 @@ TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {
   EXPECT_EQ(help->CurrentPage().toString(), "qrc:/help/ru/options.html#general");
   EXPECT_EQ(help->parentWidget(), form.get());
   EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_TRUE(options.findChildren<QMessageBox*>().isEmpty()) << "no warning from the dialog";
   EXPECT_EQ(core.TempLst.GetTempFormat(), tfKelvin);
   EXPECT_EQ(core.Session.PortName(), "COM2");  // the reconnect flag restarted the session
   EXPECT_EQ(core.Monitor.State(), msStopped);
