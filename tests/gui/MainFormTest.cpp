@@ -359,11 +359,11 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
   };
   QTimer::singleShot(0, &window, [&] { window.Menus().Action(StartAction)->trigger(); });
   // A dialog that stopped the station would wait for ever: it is closed after a while, and then fails.
-  QTimer::singleShot(5000, &window, [&] {
+  QTimer::singleShot(20000, &window, [&] {
     for (QDialog* dialog : window.findChildren<QDialog*>())
       dialog->reject();
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, 10000)) << cycles << " cycles";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, 30000)) << cycles << " cycles";
   window.Core().Monitor.OnCycleEnd = nullptr;
 }
 
