@@ -19,8 +19,7 @@ void QtBusWait::Until(const std::atomic<bool>& done) {
     woken_.wait(lock, [&] { return done.load(std::memory_order_acquire); });
     return;
   }
-  // Most calls end within microseconds (a simulated bus, a kernel master's cache): a turn of the event
-  // loop would cost more than they do.
+  // A call to a simulated bus ends within microseconds: a turn of the event loop would cost more.
   const auto brief = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
   while (!done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < brief)
     std::this_thread::yield();

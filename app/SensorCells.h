@@ -11,12 +11,10 @@
 
 namespace fw {
 
-// What the table shows of one sensor besides its record: the controller's tables for it.
+// What a row keeps of its sensor's last reading besides its copy of the sensor.
 struct SensorRowState {
-  static constexpr double kNothingShown = -10000.0;
-  double lastReading = 0;               // LastReading
-  int alarmState = atNormal;            // AlarmStates
-  double shownReading = kNothingShown;  // ShownReading: what column 3 shows
+  double lastReading = 0;  // in the display unit, or the status code - 1000
+  int alarmState = atNormal;
 };
 
 // The station as the drawn cells need it.

@@ -120,16 +120,18 @@ const SensorFacts* SensorTableModel::Sensor(int row) const {
   return row >= 0 && row < rowCount() ? &rows_[static_cast<size_t>(row)].sensor : nullptr;
 }
 
-int SensorTableModel::RowOfSerial(const std::string& serial) const {
+int SensorTableModel::RowWhere(const std::function<bool(const SensorFacts&)>& match) const {
   const auto found =
-      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.sensor.serial == serial; });
+      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return match(row.sensor); });
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
+int SensorTableModel::RowOfSerial(const std::string& serial) const {
+  return RowWhere([&](const SensorFacts& sensor) { return sensor.serial == serial; });
+}
+
 int SensorTableModel::RowNamed(const std::string& name) const {
-  const auto found =
-      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.sensor.name == name; });
-  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+  return RowWhere([&](const SensorFacts& sensor) { return sensor.name == name; });
 }
 
 QString SensorTableModel::CellText(int row, Column column) const {

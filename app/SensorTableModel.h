@@ -79,6 +79,8 @@ class SensorTableModel : public QAbstractTableModel {
   // Columns 4 and 5: the limits with 0 decimals when valid, else empty or (asked for) the status text.
   void SetLimitTexts(Row& row, bool statusWhenInvalid) const;
   QString ReadingText(const SensorFacts& sensor, double reading) const;
+  // The first row whose sensor matches, or -1.
+  int RowWhere(const std::function<bool(const SensorFacts&)>& match) const;
   void RowChanged(int row, Column first, Column last);
 
   TextLookup lookup_;

@@ -22,8 +22,15 @@ void SensorCommands::TrayOnActionExecute(int sensor) {
 }
 
 void SensorCommands::ChangeAll(SensorFlag flag, GroupChange change) {
-  for (int i = 0; i < sensors_.Count(); ++i)
-    Change(i, flag, change);
+  Change(0, sensors_.Count(), flag, change);
+}
+
+void SensorCommands::Change(int first, int end, SensorFlag flag, GroupChange change) {
+  bool changed = false;
+  for (int i = first; i < end; ++i)
+    changed |= ChangeOne(i, flag, change);
+  // A switched sensor's row follows its new reading instead.
+  if (changed && flag != SensorFlag::Enabled) table_.SensorsChanged(FactsOfAll(sensors_));
 }
 
 bool SensorCommands::ShowOnlyIn(int sensor, int viewFlag) {
@@ -44,7 +51,7 @@ void SensorCommands::StopShowingIn(int sensor, int viewFlag) {
   table_.SensorsChanged(FactsOfAll(sensors_));
 }
 
-bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
+bool SensorCommands::ChangeOne(int sensor, SensorFlag flag, GroupChange change) {
   TSensorInfo* record = sensors_.Items(sensor);
   if (!record || !actions_.Enabled(kActionOf[static_cast<int>(flag)])) return false;
   if (flag == SensorFlag::Enabled) {
@@ -57,7 +64,6 @@ bool SensorCommands::Change(int sensor, SensorFlag flag, GroupChange change) {
   const bool on = Changed(options & bit, change);
   options = on ? options | bit : options & ~bit;
   if (flag == SensorFlag::Log && on && monitor_.State() == msRunning) sensors_.LogReading(record, false);
-  table_.SensorsChanged(FactsOfAll(sensors_));
   return true;
 }
 

@@ -21,10 +21,16 @@ class SensorCommands {
         tables_(tables),
         table_(table) {}
 
-  void SensorOnActionExecute(int sensor) { Change(sensor, SensorFlag::Enabled, GroupChange::Invert); }
-  void AlarmOnActionExecute(int sensor) { Change(sensor, SensorFlag::Alarm, GroupChange::Invert); }
-  void LogOnActionExecute(int sensor) { Change(sensor, SensorFlag::Log, GroupChange::Invert); }
-  void SoundOnActionExecute(int sensor) { Change(sensor, SensorFlag::Sound, GroupChange::Invert); }
+  void SensorOnActionExecute(int sensor) {
+    Change(sensor, sensor + 1, SensorFlag::Enabled, GroupChange::Invert);
+  }
+  void AlarmOnActionExecute(int sensor) {
+    Change(sensor, sensor + 1, SensorFlag::Alarm, GroupChange::Invert);
+  }
+  void LogOnActionExecute(int sensor) { Change(sensor, sensor + 1, SensorFlag::Log, GroupChange::Invert); }
+  void SoundOnActionExecute(int sensor) {
+    Change(sensor, sensor + 1, SensorFlag::Sound, GroupChange::Invert);
+  }
   // "Показывать в трее": the chosen sensor's digits in the tray, or none when it already has them.
   void TrayOnActionExecute(int sensor);
   // The four sub-menus of "Параметры".
@@ -36,7 +42,10 @@ class SensorCommands {
   void StopShowingIn(int sensor, int viewFlag);
 
  private:
-  bool Change(int sensor, SensorFlag flag, GroupChange change);
+  // The sensors from `first` to before `end`; the rows then take them anew once.
+  void Change(int first, int end, SensorFlag flag, GroupChange change);
+  // False when the sensor is gone or the command disabled.
+  bool ChangeOne(int sensor, SensorFlag flag, GroupChange change);
   void ReadAfterSwitching(int sensor);
 
   const StationActions& actions_;

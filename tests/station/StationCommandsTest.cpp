@@ -120,6 +120,11 @@ TEST_F(SensorCommandsTest, EachFlagIsInvertedSetAndClearedAloneForOneOrAllSensor
       EXPECT_EQ(Flags(At(0)), FlagsWith(flag, step.first)) << where;
       EXPECT_EQ(Flags(At(1)), FlagsWith(flag, step.second)) << where;
       const bool enabling = flag == SensorFlag::Enabled;
+      if (!enabling) {  // the rows' copies follow the records
+        ASSERT_EQ(view.rowSensors.size(), 2u) << where;
+        EXPECT_EQ(view.rowSensors[0].options, At(0).Params[prm::Options]) << where;
+        EXPECT_EQ(view.rowSensors[1].options, At(1).Params[prm::Options]) << where;
+      }
       EXPECT_EQ(Shown(0), reading(enabling && step.firstRead, step.first)) << where;
       EXPECT_EQ(Shown(1), reading(enabling && step.secondRead, step.second)) << where;
     }

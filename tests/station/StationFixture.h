@@ -31,6 +31,7 @@ class RecordingView : public AllViewRoles {
     rowsWritten.push_back(reading.sensor);
   }
   void SensorChanged(int sensor, const SensorFacts&) override { changedRows.push_back(sensor); }
+  void SensorsChanged(const std::vector<SensorFacts>& sensors) override { rowSensors = sensors; }
   bool ChartVisible() const override { return true; }
   void PrepareChart(TTempFormat, const StationSettings::ChartKeys&) override { ++chartsPrepared; }
   void ClearChart() override {
@@ -77,6 +78,7 @@ class RecordingView : public AllViewRoles {
   int tableBuilds = 0, chartsPrepared = 0, chartsCleared = 0, titlesDated = 0;
   std::vector<int> rowsWritten;
   std::vector<int> changedRows;
+  std::vector<SensorFacts> rowSensors;  // what the rows were last given of their sensors
   std::vector<Point> chartPoints;
   int thermoSensor = -1;
   TrayLook trayPicture = TrayLook::NoSensors;
