@@ -5,6 +5,7 @@
 // disturbs less.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,14 +59,27 @@ void GzipMax(benchmark::State& state) {
   Timed(state, "gzip -9", [&] { return std::system(command.c_str()) == 0; });
 }
 
+// Each run writes a new file on a settled disk. Writing over the last run's output would make the restore's
+// fsync also commit the freeing of the old file's blocks, a wait gzip, which never syncs, leaves to the
+// kernel's next commit.
+void NewOutput(const std::string& path) {
+  std::filesystem::remove(path);
+  ::sync();
+}
+
 void Restore(benchmark::State& state) {
-  Timed(state, "restore",
-        [] { return Archiver().Restore(Folder() + "/log.bf", Folder() + "/restored.log", 0) == 0; });
+  const std::string output = Folder() + "/restored.log";
+  fw::bench::Timed(
+      state, "restore", kLogBytes, [&] { return Archiver().Restore(Folder() + "/log.bf", output, 0) == 0; },
+      [&] { NewOutput(output); });
 }
 
 void GunzipDc(benchmark::State& state) {
-  const std::string command = "gzip -dc '" + Folder() + "/log.gz' > '" + Folder() + "/gunzipped.log'";
-  Timed(state, "gzip -dc", [&] { return std::system(command.c_str()) == 0; });
+  const std::string output = Folder() + "/gunzipped.log";
+  const std::string command = "gzip -dc '" + Folder() + "/log.gz' > '" + output + "'";
+  fw::bench::Timed(
+      state, "gzip -dc", kLogBytes, [&] { return std::system(command.c_str()) == 0; },
+      [&] { NewOutput(output); });
 }
 
 // Packing comes first: the restores read what it wrote.

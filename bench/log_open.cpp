@@ -2,10 +2,10 @@
 // sorting it by every kind, side by side with `cat FILE > /dev/null` on the same warm file.
 //   FW_BENCH_LOG_MB=1024 bench_log_open    (FW_BENCH_DIR chooses the scratch folder, default /tmp)
 // At the end it prints the ratios the station promises (open <= 1.2 x cat, the first open of a process
-// <= 2 x cat, every sort <= 0.5 x open) and the memory the items take; the log is deleted afterwards. Opens
-// and sorts are timed as they repeat; the first open and the first sort by the time of day of the process are
-// timed apart, as they also pay for the first touch of their memory (on a virtual machine whose host backs
-// memory lazily, most of their time).
+// <= 2 x cat, every sort <= 0.5 x open) beside what a first touch of the items' memory costs, and the memory
+// the items take; the log is deleted afterwards. Opens and sorts are timed as they repeat; the first open and
+// the first sort by the time of day of the process are timed apart, as they also pay for the first touch of
+// their memory (on a virtual machine whose host backs memory lazily, most of their time).
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,10 @@
 #include "bench/LogGenerator.h"
 #include "bench/SideBySide.h"
 #include "log/DSLog.h"
+#include "log/LargeBlocks.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
+#include "log/WorkPieces.h"
 
 namespace {
 
@@ -68,6 +70,22 @@ void FirstOpen(benchmark::State& state) {
   fw::bench::Timed(state, "first open", LogBytes(), OpenLog);
 }
 
+// What the first touch of fresh memory costs on this machine: as many bytes as the first open's items take,
+// touched once a page on every core as the open does, while those items stay loaded so that the kernel
+// cannot hand back the same pages. The first open pays this beside a later open's work. On a virtual machine
+// whose host takes back memory left free (free page reporting), it is most of the first open.
+void FirstTouch(benchmark::State& state) {
+  const size_t bytes = opened->ItemList().MemoryBytes();
+  fw::bench::Timed(state, "first touch", LogBytes(), [&] {
+    fw::LargeVector<uint8_t> block(bytes);
+    fw::ForEachRange(bytes, fw::kHugePage, [&](size_t begin, size_t end) {
+      for (size_t at = begin; at < end; at += 4096)
+        block[at] = 1;
+    });
+    return true;
+  });
+}
+
 void Open(benchmark::State& state) {
   fw::bench::Timed(state, "open", LogBytes(), OpenLog, [] { opened.reset(); });
   state.counters["items"] = opened->Count();
@@ -105,6 +123,7 @@ void SortBy(benchmark::State& state) {
 
 BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(FirstTouch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FirstSortByTime)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(SortBy)
@@ -121,6 +140,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   fw::bench::Compare("open", "cat", "<= 1.2");
   fw::bench::Compare("first open", "cat", "<= 2");
+  fw::bench::Compare("first touch", "cat", "-");
   fw::bench::Compare("first sort time", "first open", "-");
   for (int kind = fw::kSortDateTime; kind <= fw::kSortCustom; ++kind)
     fw::bench::Compare(kSortNames[kind], "open", "<= 0.5");
