@@ -16,6 +16,7 @@
 #include "log/PieceBatch.h"
 #include "log/PieceCodec.h"
 #include "log/ReadAhead.h"
+#include "log/WorkCrew.h"
 #include "log/WorkPieces.h"
 
 namespace fw {
@@ -329,15 +330,16 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
   ReadAhead pieces(archive);
   PieceBatch batches[2];
   PieceBatch *now = &batches[0], *next = &batches[1];
+  WorkCrew crew(now->Cores());
   now->Read(pieces, entry.Size);
-  RunPieces(now->Cores(), [&](int core) { now->Unpack(core); });
+  crew.Run([&](int core) { now->Unpack(core); });
   for (;;) {
     // While one batch is written, the next is read and every core unpacks it.
     const int64_t after = memberBytes + now->Bytes();
     const bool more = !now->Failed() && after < entry.Size;
     if (more) next->Read(pieces, entry.Size - after);
     int code = 0;
-    RunPieces(more ? next->Cores() : 1, [&](int core) {
+    crew.Run([&](int core) {
       if (core == 0) code = WriteBatch(*now, destination, path, directory.SourceSum, entry.Size, memberBytes);
       if (more) next->Unpack(core);
     });
