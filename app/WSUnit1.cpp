@@ -66,7 +66,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
   if (host.driver) host.driver = std::make_unique<BusThreadDriver>(std::move(host.driver), *busWait_);
-  station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(*this), player);
+  station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(boundViews_), player);
   events_ = new TEventForm(station_->Journal, station_->Texts, this);
   manager_ = new TManagerForm(*station_, this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };

@@ -14,6 +14,7 @@
 #include "app/SensorCells.h"
 #include "app/ToolkitTranslation.h"
 #include "station/Station.h"
+#include "station/ThreadBoundViews.h"
 
 class QSplitter;
 
@@ -133,6 +134,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
 
   // The station's bus calls run on a thread of their own while the window's loop turns.
   std::unique_ptr<QtBusWait> busWait_;
+  // The station reaches this window only on the window's thread.
+  ThreadBoundViews boundViews_{*this};
   std::unique_ptr<Station> station_;
   MainMenus menus_;
   QSplitter* splitter_;

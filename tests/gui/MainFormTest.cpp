@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
@@ -90,6 +91,18 @@ class MainFormTest : public StationTest {
   std::unique_ptr<TMainForm> form;
   QStringList boxes;
 };
+
+// The station shows itself on the window only from the window's thread; a call from any other stops the
+// program before it touches a widget.
+TEST_F(MainFormTest, TheStationReachesTheWindowOnlyFromTheWindowsThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PrepareFour();
+  OpenForm();
+  form->Core().Views.Status.SetLed(LedState::Converting);
+  EXPECT_EQ(form->Status().Led(), LedPicture(LedState::Converting));
+  EXPECT_DEATH(std::thread([&] { form->Core().Views.Status.SetLed(LedState::Paused); }).join(),
+               "role SetLed was called off the view's thread");
+}
 
 // What each command shows in each state: the table of the monitoring controller.
 TEST_F(MainFormTest, ActionsFollowEveryState) {
