@@ -541,8 +541,11 @@ void TMainForm::NoSensorWarning(const std::string& text) {
   if (MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Help) == QMessageBox::Help) ShowHelp(kHelpNoSensors);
 }
 
-bool TMainForm::AskRetry(const std::string& text) {
-  return MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+void TMainForm::AskRetry(const std::string& text, std::function<void(bool)> answered) {
+  ShowQuestion(this, QApplication::applicationName(), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+               [this, answered = std::move(answered)](QMessageBox::StandardButton button) {
+                 if (station_) answered(button == QMessageBox::Ok);  // not once the window is closing
+               });
 }
 
 void TMainForm::ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,

@@ -105,7 +105,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ApplyColours(const StationSettings& settings) override;
   void ApplyView(const StationSettings& settings) override;
   void NoSensorWarning(const std::string& text) override;
-  bool AskRetry(const std::string& text) override;
+  void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
                    bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
   void ShowManager() override;

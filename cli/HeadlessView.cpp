@@ -8,7 +8,7 @@ void HeadlessView::NoSensorWarning(const std::string& text) {
   std::cerr << "frostwarden-cli: " << text << '\n';
 }
 
-bool HeadlessView::AskRetry(const std::string& text) {
+void HeadlessView::AskRetry(const std::string& text, std::function<void(bool)> answered) {
   // The box's lines are the failure, its reason and the question; the tool retries on its own schedule.
   std::string report = text;
   const size_t question = report.rfind("\r\n");
@@ -16,7 +16,7 @@ bool HeadlessView::AskRetry(const std::string& text) {
   for (size_t at; (at = report.find("\r\n")) != std::string::npos;)
     report.replace(at, 2, ": ");
   std::cerr << "frostwarden-cli: " << report << '\n';
-  return false;
+  answered(false);
 }
 
 }  // namespace fw::cli

@@ -10,7 +10,7 @@ namespace fw::cli {
 class HeadlessView : public QuestionsView {
  public:
   void NoSensorWarning(const std::string& text) override;
-  bool AskRetry(const std::string& text) override;
+  void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
 };
 
 // No sound card on a headless station: alarms are in the journal and the output lines.

@@ -205,7 +205,18 @@ void Station::ApplyMeasurementSettings() {
 }
 
 void Station::StartSession() {
-  Session.SetActive(true);
+  // A retry asked for while a start is still failing is made by that start's loop once it has returned,
+  // so a long outage does not pile up nested session starts.
+  if (startingSession_) {
+    retryWanted_ = true;
+    return;
+  }
+  startingSession_ = true;
+  do {
+    retryWanted_ = false;
+    Session.SetActive(true);
+  } while (retryWanted_);
+  startingSession_ = false;
 }
 
 void Station::SessionBeforeInit() {
@@ -248,21 +259,11 @@ void Station::SessionError(const std::string& text) {
   AddJournal(title, text);
   Monitor.SetState(msNoNetwork);
   Monitor.ChangeState();
-  bool retry = Views.Questions.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message(Msg::RetryQuestion));
   Views.Table.RepaintStateColumn(Monitor.TableState());
-  // A retry that fails again lands here once more; the outermost handler makes the next attempt, so a
-  // long outage does not pile up nested session starts.
-  if (sessionErrorDepth_ > 0) {
-    retryWanted_ = retry;
-    return;
-  }
-  ++sessionErrorDepth_;
-  while (retry) {
-    retryWanted_ = false;
-    Session.SetActive(true);
-    retry = retryWanted_;
-  }
-  --sessionErrorDepth_;
+  Views.Questions.AskRetry(title + "\r\n" + text + "\r\n" + Texts.Message(Msg::RetryQuestion),
+                           [this](bool retry) {
+                             if (retry) StartSession();
+                           });
 }
 
 void Station::SessionDeInit() {

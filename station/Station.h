@@ -141,7 +141,7 @@ class Station {
   void JournalDamagedLists();
 
   std::unique_ptr<StationLock> lock_;  // taken by Open
-  int sessionErrorDepth_ = 0;
+  bool startingSession_ = false;
   bool retryWanted_ = false;
   // A session error came between the outputs and their release, or the last run was killed with them on.
   bool outputsUncertain_ = true;

@@ -143,8 +143,9 @@ class QuestionsView {
  public:
   virtual ~QuestionsView() = default;
   virtual void NoSensorWarning(const std::string& /*text*/) {}  // OK and Help (topic 19)
-  // The session error box: true for OK, which retries the session start.
-  virtual bool AskRetry(const std::string& /*text*/) { return false; }
+  // The session error box; `answered(true)` for OK, which retries the session start. The answer may come at
+  // any later time, or never, while the station goes on.
+  virtual void AskRetry(const std::string& /*text*/, std::function<void(bool)> /*answered*/) {}
   // The options dialog on copies of the core's settings and thermometers; OK hands the edited copies to
   // `accepted`, whenever the operator gives it, while the station goes on. `scaleEditable` offers the
   // temperature scale.

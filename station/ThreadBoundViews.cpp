@@ -145,8 +145,8 @@ void ThreadBoundViews::NoSensorWarning(const std::string& text) {
   On("NoSensorWarning").NoSensorWarning(text);
 }
 
-bool ThreadBoundViews::AskRetry(const std::string& text) {
-  return On("AskRetry").AskRetry(text);
+void ThreadBoundViews::AskRetry(const std::string& text, std::function<void(bool)> answered) {
+  On("AskRetry").AskRetry(text, std::move(answered));
 }
 
 void ThreadBoundViews::ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,

@@ -56,7 +56,7 @@ class ThreadBoundViews : public AllViewRoles {
   void ApplyView(const StationSettings& settings) override;
 
   void NoSensorWarning(const std::string& text) override;
-  bool AskRetry(const std::string& text) override;
+  void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
                    bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
   void ShowManager() override;

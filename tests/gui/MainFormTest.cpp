@@ -104,6 +104,35 @@ TEST_F(MainFormTest, TheStationReachesTheWindowOnlyFromTheWindowsThread) {
                "role SetLed was called off the view's thread");
 }
 
+// The retry question after a session error waits for the operator without a loop of its own: the start-up
+// returns at once, and the answer, whenever it comes, decides whether the session starts again.
+TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
+  PrepareFour();
+  network->Devices()[0]->ownFaults.shorted = true;
+  OpenForm();
+  EXPECT_EQ(form->Core().Monitor.State(), msNoNetwork);
+  const auto question = [&] {
+    const QList<QMessageBox*> shown = form->findChildren<QMessageBox*>();
+    return shown.size() == 1 && shown[0]->isVisible() ? shown[0] : nullptr;
+  };
+  for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+    QMessageBox* box = question();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isModal());
+    EXPECT_TRUE(box->text().endsWith("Повторить?")) << box->text().toStdString();
+    if (answer == QMessageBox::Ok) network->Devices()[0]->ownFaults.shorted = false;
+    box->button(answer)->click();
+    if (answer == QMessageBox::Cancel) {
+      QTest::qWait(50);
+      EXPECT_EQ(form->Core().Monitor.State(), msNoNetwork);
+      EXPECT_FALSE(question());
+      form->Core().StartSession();  // as the options dialog's OK does
+    }
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Core().Monitor.State() == msStopped; }));
+  EXPECT_FALSE(question());
+}
+
 // What each command shows in each state: the table of the monitoring controller.
 TEST_F(MainFormTest, ActionsFollowEveryState) {
   PrepareFour();

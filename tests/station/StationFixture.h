@@ -57,13 +57,14 @@ class RecordingView : public AllViewRoles {
   void SetLed(LedState state) override { led = state; }
   bool MainWindowVisible() const override { return true; }
   void NoSensorWarning(const std::string& text) override { warnings.push_back(text); }
-  bool AskRetry(const std::string& text) override {
+  // Answers at once, with the next of retryAnswers; none left: no answer.
+  void AskRetry(const std::string& text, std::function<void(bool)> answered) override {
     retryQuestions.push_back(text);
     if (beforeRetry) beforeRetry();
-    if (retryAnswers.empty()) return false;
+    if (retryAnswers.empty()) return;
     const bool answer = retryAnswers.front();
     retryAnswers.pop_front();
-    return answer;
+    answered(answer);
   }
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors, bool,
                    std::function<void(EditedOptions)> accepted) override {

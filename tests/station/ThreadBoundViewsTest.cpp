@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -10,7 +11,9 @@ namespace {
 struct AnsweringView : AllViewRoles {
   void SetLed(LedState state) override { led = state; }
   bool MainWindowVisible() const override { return true; }
-  bool AskRetry(const std::string& text) override { return text == "retry?"; }
+  void AskRetry(const std::string& text, std::function<void(bool)> answered) override {
+    answered(text == "retry?");
+  }
   LedState led = LedState::Stopped;
 };
 
@@ -20,8 +23,10 @@ TEST(ThreadBoundViews, PassesCallsAndAnswersOnItsOwnThread) {
   bound.SetLed(LedState::Reading);
   EXPECT_EQ(view.led, LedState::Reading);
   EXPECT_TRUE(bound.MainWindowVisible());
-  EXPECT_TRUE(bound.AskRetry("retry?"));
-  EXPECT_FALSE(bound.AskRetry("no"));
+  std::vector<bool> answers;
+  for (const char* question : {"retry?", "no"})
+    bound.AskRetry(question, [&](bool retry) { answers.push_back(retry); });
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
 TEST(ThreadBoundViewsDeathTest, ACallFromAnotherThreadStopsTheProgramAndNamesTheRole) {
@@ -30,7 +35,7 @@ TEST(ThreadBoundViewsDeathTest, ACallFromAnotherThreadStopsTheProgramAndNamesThe
   ThreadBoundViews bound(view);
   EXPECT_DEATH(std::thread([&] { bound.SetLed(LedState::Paused); }).join(),
                "role SetLed was called off the view's thread");
-  EXPECT_DEATH(std::thread([&] { bound.AskRetry("retry?"); }).join(), "role AskRetry");
+  EXPECT_DEATH(std::thread([&] { bound.AskRetry("retry?", [](bool) {}); }).join(), "role AskRetry");
   EXPECT_EQ(view.led, LedState::Stopped);
 }
 
