@@ -140,10 +140,6 @@ void InstallScreenshotHook(TMainForm& form) {
   const QDir folder(target);
   QDir().mkpath(target);
   const int cycles = qEnvironmentVariableIntValue("FROSTWARDEN_SCREENSHOT_CYCLES");
-  form.MessageBox = [](const QString& text, QMessageBox::StandardButtons) {
-    std::cerr << "frostwarden: " << text.toStdString() << '\n';
-    return QMessageBox::Cancel;
-  };
   form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4,
                                     done = 0](const std::vector<SensorReading>&) mutable {
     if (++done != wanted) return;

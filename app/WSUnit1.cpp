@@ -73,9 +73,6 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   logObj_ = new TLogObjForm(
       *station_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
   logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
-  MessageBox = [this](const QString& text, QMessageBox::StandardButtons buttons) {
-    return QMessageBox::warning(this, QApplication::applicationName(), text, buttons);
-  };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
       editedSettings_, [this] { return station_->Monitor.State(); }, *optionsPlayer_, station_->Texts, this);
@@ -538,7 +535,10 @@ void TMainForm::SetActionEnabled(TStationAction action, bool enabled) {
 }
 
 void TMainForm::NoSensorWarning(const std::string& text) {
-  if (MessageBox(Q(text), QMessageBox::Ok | QMessageBox::Help) == QMessageBox::Help) ShowHelp(kHelpNoSensors);
+  ShowQuestion(this, QApplication::applicationName(), Q(text), QMessageBox::Ok | QMessageBox::Help,
+               [this](QMessageBox::StandardButton button) {
+                 if (button == QMessageBox::Help) ShowHelp(kHelpNoSensors);
+               });
 }
 
 void TMainForm::AskRetry(const std::string& text, std::function<void(bool)> answered) {

@@ -42,10 +42,6 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void Open();
   Station& Core() { return *station_; }
 
-  // How the window puts a warning box with these buttons to the operator; tests replace it.
-  std::function<QMessageBox::StandardButton(const QString& text, QMessageBox::StandardButtons buttons)>
-      MessageBox;
-
   const MainMenus& Menus() const { return menus_; }
   SensorTableModel& TableModel() const { return *tableModel_; }
   LiveChart& Chart() const { return *chart_; }

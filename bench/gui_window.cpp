@@ -47,7 +47,6 @@ struct FullStation {
     fw::SettingsStore(paths).Save(fw::StationSettings{});
     fw::StationHost host{paths, Autostart(), Driver(), std::make_unique<fw::SimulatedRegisters>()};
     form = std::make_unique<fw::TMainForm>(std::move(host), pump, player);
-    form->MessageBox = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
     form->resize(1200, 900);
     form->Open();
     form->Core().Monitor.SetState(fw::msRunning);

@@ -110,7 +110,6 @@ Stall Measure(Fault fault, double seconds) {
                        std::make_unique<fw::SimulatedRegisters>()};
   SilentPlayer player;
   fw::TMainForm form(std::move(host), pump, player);
-  form.MessageBox = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
   form.Open();
   form.Core().Monitor.OnCycleEnd = [&](const std::vector<fw::SensorReading>&) { ++stall.cycles; };
 

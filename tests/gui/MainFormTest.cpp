@@ -65,10 +65,6 @@ class MainFormTest : public StationTest {
     registers = registerFile.get();
     StationHost host{paths, Autostart(), Driver(), std::move(registerFile), [this] { return Today(); }};
     form = std::make_unique<TMainForm>(std::move(host), pump, player);
-    form->MessageBox = [this](const QString& text, QMessageBox::StandardButtons) {
-      boxes << text;
-      return QMessageBox::Cancel;
-    };
     form->Open();
     return *form;
   }
@@ -89,7 +85,6 @@ class MainFormTest : public StationTest {
   int Row(const std::string& name) { return form->Core().TempLst.IndexOfName(name); }
 
   std::unique_ptr<TMainForm> form;
-  QStringList boxes;
 };
 
 // The station shows itself on the window only from the window's thread; a call from any other stops the
@@ -131,6 +126,22 @@ TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->Core().Monitor.State() == msStopped; }));
   EXPECT_FALSE(question());
+}
+
+TEST_F(MainFormTest, TheNoSensorWarningWaitsWithoutALoopAndItsHelpOpensTheTopic) {
+  Switch("S", 10);
+  Prepare();
+  OpenForm();
+  const QList<QMessageBox*> shown = form->findChildren<QMessageBox*>();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0]->isVisible());
+  EXPECT_EQ(shown[0]->text(), "Датчики отсутствуют!");
+  shown[0]->button(QMessageBox::Help)->click();
+  const auto* help = form->findChild<HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->CurrentPage().toString().endsWith("/sensors.html"))
+      << help->CurrentPage().toString().toStdString();
 }
 
 // What each command shows in each state: the table of the monitoring controller.
@@ -185,7 +196,7 @@ TEST_F(MainFormTest, TheManagerCommandOpensTheManagerOnTheStationsBanks) {
   });
   form->Menus().Action(ManagerAction)->trigger();
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+  EXPECT_TRUE(form->findChildren<QMessageBox*>().isEmpty());
   EXPECT_EQ(form->TableModel().CellText(Row("Kitchen"), SensorTableModel::colName), "Kitchen");
   EXPECT_TRUE(form->Menus().Action(ManagerAction)->isEnabled());
 }
@@ -366,7 +377,6 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
   StationHost host{paths, Autostart(), Driver(), std::make_unique<SimulatedRegisters>(),
                    [this] { return Today(); }};
   TMainForm window(std::move(host), realTime, player);
-  window.MessageBox = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Cancel; };
   window.Open();
   int cycles = 0;
   bool stopped = false;
@@ -643,7 +653,7 @@ TEST_F(MainFormTest, OptionsCommandShowsTheDialogAndAppliesWhatOkStores) {
   EXPECT_TRUE(help->isVisible());  // opened from the dialog, it outlives it
   EXPECT_EQ(help->CurrentPage().toString(), "qrc:/help/ru/options.html#general");
   EXPECT_EQ(help->parentWidget(), form.get());
-  EXPECT_TRUE(boxes.isEmpty());
+  EXPECT_TRUE(form->findChildren<QMessageBox*>().isEmpty());
   EXPECT_TRUE(options.findChildren<QMessageBox*>().isEmpty()) << "no warning from the dialog";
   EXPECT_EQ(core.TempLst.GetTempFormat(), tfKelvin);
   EXPECT_EQ(core.Session.PortName(), "COM2");  // the reconnect flag restarted the session
