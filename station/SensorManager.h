@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "station/AlarmOutputs.h"
-#include "station/SensorSearch.h"
-#include "station/StationTexts.h"
 #include "base/EventPump.h"
 #include "devices/DS1820.h"
 #include "devices/DS2405.h"
 #include "devices/PortUnit.h"
+#include "station/AlarmOutputs.h"
+#include "station/SensorSearch.h"
+#include "station/StationTexts.h"
 
 namespace fw {
 
@@ -30,6 +30,7 @@ struct ManagerParts {
   std::function<void()> rebuildTable;               // the sensor table anew (CreateObjLst)
   std::function<void(TSensorInfo*)> sensorChanged;  // a thermometer's record changed (TempLstChange)
   std::function<void(int position)> sensorRemoved;  // what the controller keeps by position follows
+  std::function<void()> sensorsEdited;              // the views take every thermometer anew (SensorsChanged)
 };
 
 enum class DeviceKind { Thermometer, Switch, Port, Other };
@@ -78,6 +79,8 @@ class SensorManager {
   SearchCounts Search(const SearchProgress& progress = {});
   // The result box: found and added, thermometers and switches.
   std::string SearchResultText(const SearchCounts& counts) const;
+  // The dialog has written its pages into the records: whatever shows them shows them anew.
+  void RecordsEdited() { p_.sensorsEdited(); }
 
  private:
   void DeleteSwitch(TSensorInfo& record);

@@ -112,7 +112,8 @@ ManagerParts Station::PartsOfManager() {
               Tray.TraySensor = -1;
             else if (Tray.TraySensor > sensor)
               --Tray.TraySensor;
-          }};
+          },
+          [this] { Views.Table.SensorsChanged(FactsOfAll(TempLst)); }};
 }
 
 void Station::AddJournal(const std::string& event, const std::string& extra) {

@@ -157,7 +157,7 @@ TManagerForm::TManagerForm(Station& station, QWidget* parent)
 
   RecreateTree(false);
   ChangeState();
-  station_.Views.Table.SensorsChanged(FactsOfAll(station_.TempLst));
+  manager_.RecordsEdited();
 }
 
 TManagerForm::~TManagerForm() {
@@ -315,7 +315,7 @@ void TManagerForm::ChangeState() {
         break;
     }
   }
-  station_.Views.Table.SensorsChanged(FactsOfAll(station_.TempLst));
+  manager_.RecordsEdited();
 }
 
 void TManagerForm::RenameObjectExecute() {
