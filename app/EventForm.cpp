@@ -54,10 +54,12 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
   return headers_[section];
 }
 
-TEventForm::TEventForm(EventLog& journal, const StationTexts& texts, QWidget* parent)
+TEventForm::TEventForm(const EventLog& journal, const StationTexts& texts, std::function<void()> clear,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       texts_(texts),
       journal_(journal),
+      clearJournal_(std::move(clear)),
       model_(journal),
       list_(new QTableView(this)),
       clear_(new QAction(this)) {
@@ -103,7 +105,7 @@ void TEventForm::EventLogChange() {
 
 void TEventForm::ClearItemClick() {
   model_.SetRowCount(0);
-  journal_.Clear();
+  clearJournal_();
 }
 
 void TEventForm::showEvent(QShowEvent* event) {

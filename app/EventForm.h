@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
+#include <functional>
 
 #include "station/EventUnit.h"
 #include "station/StationTexts.h"
@@ -37,7 +38,8 @@ class JournalModel : public QAbstractTableModel {
 class TEventForm : public QWidget {
   Q_OBJECT
  public:
-  TEventForm(EventLog& journal, const StationTexts& texts, QWidget* parent = nullptr);
+  TEventForm(const EventLog& journal, const StationTexts& texts, std::function<void()> clear,
+             QWidget* parent = nullptr);
 
   // After a language switch: the caption, the menu item and the column headers.
   void Translate();
@@ -53,7 +55,8 @@ class TEventForm : public QWidget {
 
  private:
   const StationTexts& texts_;
-  EventLog& journal_;
+  const EventLog& journal_;
+  std::function<void()> clearJournal_;
   JournalModel model_;
   QTableView* list_;
   QAction* clear_;

@@ -66,16 +66,17 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
   if (host.driver) host.driver = std::make_unique<BusThreadDriver>(std::move(host.driver), *busWait_);
-  station_ = std::make_unique<Station>(std::move(host), pump, StationViews::Of(boundViews_), player);
-  events_ = new TEventForm(station_->Journal, station_->Texts, this);
-  manager_ = new TManagerForm(*station_, this);
+  station_ = std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), player);
+  events_ = new TEventForm(
+      station_->Journal(), station_->Texts(), [this] { station_->ClearJournal(); }, this);
+  manager_ = new TManagerForm(station_->Manager(), station_->Texts(), this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
-      *station_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
+      station_->Inside(), [](int number) { return Picture(PictureList::Thermo, number); }, this);
   logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
-      editedSettings_, [this] { return station_->Monitor.State(); }, *optionsPlayer_, station_->Texts, this);
+      editedSettings_, [this] { return station_->State(); }, *optionsPlayer_, station_->Texts(), this);
   options_->Warning = [this](const QString& text) {
     ShowNotice(options_, QApplication::applicationName(), text);
   };
@@ -99,13 +100,12 @@ void TMainForm::ConnectCommands() {
   auto on = [this](TStationAction action, auto handler) {
     connect(menus_.Action(action), &QAction::triggered, this, handler);
   };
-  MonitorController& monitor = station_->Monitor;
-  on(StartAction, [&monitor] { monitor.StartActionExecute(); });
-  on(PauseAction, [&monitor] { monitor.PauseActionExecute(); });
-  on(StopAction, [&monitor] { monitor.StopActionExecute(); });
-  on(NoSoundAction, [&monitor] { monitor.NoSoundActionExecute(); });
-  on(OptionAction, [this] { station_->OptionActionExecute(); });
-  on(ManagerAction, [this] { station_->ManagerActionExecute(); });
+  on(StartAction, [this] { station_->Start(); });
+  on(PauseAction, [this] { station_->Pause(); });
+  on(StopAction, [this] { station_->Stop(); });
+  on(NoSoundAction, [this] { station_->Silence(); });
+  on(OptionAction, [this] { station_->EditOptions(); });
+  on(ManagerAction, [this] { station_->ManageSensors(); });
   on(SavePicChart, [this] { SavePicChartAccept(); });
   on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
   on(LogObjAction, [this] {
@@ -118,33 +118,31 @@ void TMainForm::ConnectCommands() {
   });
   on(ExitAction, [this] { ExitActionExecute(); });
   on(HelpContents1, [this] { ShowHelp(kHelpContents); });
-  on(SensorOnAction, [this] { station_->Commands.SensorOnActionExecute(popupSensor_); });
-  on(AlarmOnAction, [this] { station_->Commands.AlarmOnActionExecute(popupSensor_); });
-  on(LogOnAction, [this] { station_->Commands.LogOnActionExecute(popupSensor_); });
-  on(SoundOnAction, [this] { station_->Commands.SoundOnActionExecute(popupSensor_); });
-  on(TrayOnAction, [this] { station_->Commands.TrayOnActionExecute(popupSensor_); });
+  on(SensorOnAction, [this] { station_->Commands().SensorOnActionExecute(popupSensor_); });
+  on(AlarmOnAction, [this] { station_->Commands().AlarmOnActionExecute(popupSensor_); });
+  on(LogOnAction, [this] { station_->Commands().LogOnActionExecute(popupSensor_); });
+  on(SoundOnAction, [this] { station_->Commands().SoundOnActionExecute(popupSensor_); });
+  on(TrayOnAction, [this] { station_->Commands().TrayOnActionExecute(popupSensor_); });
   for (size_t flag = 0; flag < kGroupFlags.size(); ++flag)
     for (size_t change = 0; change < kGroupChanges.size(); ++change)
       connect(menus_.groupItems[flag][change], &QAction::triggered, this, [this, flag, change] {
-        station_->Commands.ChangeAll(kGroupFlags[flag], kGroupChanges[change]);
+        station_->Commands().ChangeAll(kGroupFlags[flag], kGroupChanges[change]);
       });
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
-    connect(menus_.viewItems[i], &QAction::triggered, this, [this, i](bool checked) {
-      station_->Settings.View[i] = checked;  // ViewItemClick
-      ApplyView(station_->Settings);
-    });
+    connect(menus_.viewItems[i], &QAction::triggered, this,
+            [this, i](bool checked) { station_->ShowView(i, checked); });
   connect(menus_.about, &QAction::triggered, this, &TMainForm::AboutActionExecute);
   connect(menus_.showThermo, &QAction::triggered, this, &TMainForm::ShowThermoClick);
   connect(menus_.showSensStatus, &QAction::triggered, this, &TMainForm::ShowSensStatusClick);
 }
 
 void TMainForm::ConnectViews() {
-  tableModel_->SetTextLookup(station_->Texts.AsLookup());
+  tableModel_->SetTextLookup(station_->Texts().AsLookup());
   tableModel_->SetSeriesColours([this](const std::string& serial) { return chart_->SeriesColour(serial); });
-  chart_->SetTextLookup(station_->Texts.AsLookup());
+  chart_->SetTextLookup(station_->Texts().AsLookup());
   chart_->SetClock([this] { return station_->Clock(); });
-  thermo_->SetTextLookup(station_->Texts.AsLookup());
-  thermo_->SetScaleSource([this] { return station_->Store.Thermo(); });
+  thermo_->SetTextLookup(station_->Texts().AsLookup());
+  thermo_->SetScaleSource([this] { return station_->Store().Thermo(); });
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
@@ -161,19 +159,19 @@ void TMainForm::ConnectViews() {
     tableModel_->RepaintCell(tableModel_->RowOfSerial(serial.toStdString()), SensorTableModel::colChart);
   });
   connect(splitter_, &QSplitter::splitterMoved, this,
-          [this](int position) { station_->Settings.Splitter.Top = position; });
+          [this](int position) { station_->KeepSplitter(position); });
   connect(thermo_, &TThermoForm::scaleStored, this, [this](int maximum, int minimum) {
-    station_->Store.Save(ThermoScale{minimum, maximum});
+    station_->Store().Save(ThermoScale{minimum, maximum});
   });
   connect(thermo_, &TThermoForm::closedByOperator, this, [this](const QString& serial) {
-    station_->Commands.StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
+    station_->Commands().StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
   tray_->AddCompanion(thermo_, [this] {
-    const TMonitorState state = station_->Monitor.State();
+    const TMonitorState state = station_->State();
     return state == msRunning || state == msPaused;
   });
-  station_->Journal.OnChange = [this](TObject*) { events_->EventLogChange(); };
+  station_->OnJournalChange([this] { events_->EventLogChange(); });
 }
 
 void TMainForm::SettingsRead(const StationSettings& settings) {
@@ -189,7 +187,7 @@ void TMainForm::SettingsRead(const StationSettings& settings) {
 void TMainForm::BuildLanguageMenu() {
   QMenu* menu = menus_.langMenu;
   menu->clear();
-  const Languages& langs = station_->Langs;
+  const Languages& langs = station_->Langs();
   auto* group = new QActionGroup(menu);
   for (size_t i = 0; i < langs.List().size(); ++i) {
     QAction* item = menu->addAction(Q(langs.List()[i].name));
@@ -204,19 +202,19 @@ void TMainForm::BuildLanguageMenu() {
 }
 
 void TMainForm::Translate() {
-  TranslateWindow(*this, kMainFormTexts, station_->Texts);
-  TranslateWindow(*this, ActionTexts(), station_->Texts);
-  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts);
-  TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts);
-  TranslateWindow(*manager_, kManagerFormTexts, station_->Texts);
+  TranslateWindow(*this, kMainFormTexts, station_->Texts());
+  TranslateWindow(*this, ActionTexts(), station_->Texts());
+  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts());
+  TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts());
+  TranslateWindow(*manager_, kManagerFormTexts, station_->Texts());
   manager_->Translated();
   events_->Translate();
   options_->Translate();
   QStringList headers;
   for (const TextDefault& header : kObjLstHeaderTexts)
-    headers << Q(station_->Texts.Text(header));
+    headers << Q(station_->Texts().Text(header));
   tableModel_->SetHeaderTexts(headers);
-  const QString locale = Q(LanguageLocale(station_->Texts));
+  const QString locale = Q(LanguageLocale(station_->Texts()));
   help_->SetLanguage(locale);
   toolkitTexts_.Use(locale);
 }
@@ -228,19 +226,13 @@ void TMainForm::LangClick(int language) {
 }
 
 void TMainForm::PMAfterAllTranslate() {
-  // Texts the window composed itself are composed again in the new language.
-  station_->Monitor.ChangeState();
-  if (station_->Monitor.State() != msNoNetwork) station_->UpdateStatusTexts();
-  station_->Monitor.ShowEventPanelAgain();
-  const TMonitorState state = station_->Monitor.State();
+  // Texts composed from parts are composed again in the new language.
+  station_->Retranslate();
+  const TMonitorState state = station_->State();
   if (state == msRunning || state == msPaused)
     SetChartTitle();
   else
     chart_->SetPlainTitle();
-  CreateObjLst(FactsOfAll(station_->TempLst), station_->Monitor.TableState());
-  station_->Monitor.ResetShownReadings();
-  for (int i = 0; i < station_->TempLst.Count(); ++i)
-    station_->Monitor.UpdateRow(i);
 }
 
 void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
@@ -257,34 +249,34 @@ void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
   menus_.Action(SensorOnAction)->setChecked(chosen->enabled);
   menus_.Action(LogOnAction)->setChecked(options & optLog);
   menus_.Action(SoundOnAction)->setChecked(options & optSound);
-  menus_.Action(TrayOnAction)->setChecked(station_->Tray.TraySensor == popupSensor_);
+  menus_.Action(TrayOnAction)->setChecked(station_->TraySensor() == popupSensor_);
   menus_.sensorPopup->popup(at);
 }
 
 void TMainForm::ShowSensStatusClick() {
   SetPanelText(spEvent, {});
-  station_->Commands.ShowOnlyIn(popupSensor_, vfStatusBar);
+  station_->Commands().ShowOnlyIn(popupSensor_, vfStatusBar);
 }
 
 void TMainForm::ShowThermoClick() {
   if (!tableModel_->Sensor(popupSensor_)) return;
-  if (!station_->Commands.ShowOnlyIn(popupSensor_, vfThermo)) {
+  if (!station_->Commands().ShowOnlyIn(popupSensor_, vfThermo)) {
     thermo_->hide();
     return;
   }
-  const SensorReading reading = station_->Monitor.Reading(popupSensor_);
+  const SensorReading reading = station_->Reading(popupSensor_);
   const bool another = !thermo_->Sensor() || thermo_->Sensor()->serial != reading.facts.serial;
   thermo_->SetSensor(reading.facts);
-  if ((thermo_->isHidden() || another) && station_->Monitor.State() == msRunning) thermo_->show();
+  if ((thermo_->isHidden() || another) && station_->State() == msRunning) thermo_->show();
   thermo_->ShowReading(reading.value.alarm, Shown(reading.value));
 }
 
 void TMainForm::TrIconClick(QPoint at) {
-  if (station_->Monitor.State() != msRunning) return;
+  if (station_->State() != msRunning) return;
   const TTempFormat unit = tableModel_->Station().unit;
   std::vector<BalloonSensor> sensors;
   for (int i = 0; i < tableModel_->rowCount(); ++i) {
-    const SensorReading reading = station_->Monitor.Reading(i);
+    const SensorReading reading = station_->Reading(i);
     sensors.push_back({Q(reading.facts.name), reading.value.alarm,
                        Q(FormatTemperature(unit, 3, reading.value.InUnit(unit))),
                        Q(FormatTemperature(unit, 3, reading.facts.high)),
@@ -292,38 +284,38 @@ void TMainForm::TrIconClick(QPoint at) {
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
   const TrayBalloon balloon = TrayBalloonText(
-      tray_->Picture(), now, sensors, [this](Msg message) { return Q(station_->Texts.Message(message)); });
+      tray_->Picture(), now, sensors, [this](Msg message) { return Q(station_->Texts().Message(message)); });
   Balloon::Show(at, balloon.title, balloon.text, Balloon::Arrow::TopLeft, 5000);
 }
 
 void TMainForm::ExitActionExecute() {
   events_->hide();
   thermo_->hide();
-  station_->CloseMode = cmExit;
+  station_->SetCloseMode(cmExit);
   close();
 }
 
 void TMainForm::AboutActionExecute() {
   // Modal, but without a loop of its own: the station measures on behind it.
-  auto* about = new TAboutBox(station_->Texts, this);
+  auto* about = new TAboutBox(station_->Texts(), this);
   connect(about, &QDialog::finished, about, &QObject::deleteLater);
   about->setModal(true);
   about->show();
 }
 
 void TMainForm::QuerySessionEnd() {
-  station_->CloseMode = cmSessionEnd;
+  station_->SetCloseMode(cmSessionEnd);
   close();
 }
 
 void TMainForm::SavePicChartAccept() {
   SaveChartPictureDialog(this, *chart_, [this](const QString& path) {
-    station_->AddJournal(station_->Texts.Message(Msg::ChartSaved), path.toStdString());
+    station_->AddJournal(station_->Texts().Message(Msg::ChartSaved), path.toStdString());
   });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (station_->CloseMode == cmHideToTray) {
+  if (station_->CloseMode() == cmHideToTray) {
     event->ignore();
     tray_->HideToTray();
     return;
@@ -331,9 +323,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   busWait_->StopPumping();  // the close sequence ends the session with the window's loop standing
   options_->reject();       // an answer after the close would have no station to go to
   SavePlacement();
-  station_->Settings.ColumnWidths = table_->ColumnWidths();
   std::vector<std::string> problems;
-  station_->Close(&problems);
+  station_->Close(table_->ColumnWidths(), &problems);
   for (const std::string& file : problems)
     std::cerr << "frostwarden: could not save " << file << '\n';
   thermo_->hide();
@@ -349,13 +340,13 @@ void TMainForm::SavePlacement() {
                             isMaximized()   ? 2
                             : isMinimized() ? 1
                                             : 0};
-  station_->Store.Save(placement);
+  station_->Store().Save(placement);
 }
 
 void TMainForm::RestorePlacement() {
   const QRect now = geometry();
   const WindowPlacement current{now.left(), now.top(), now.right() + 1, now.bottom() + 1, 0};
-  const WindowPlacement placement = station_->Store.Placement(current);
+  const WindowPlacement placement = station_->Store().Placement(current);
   const QRect wanted(QPoint(placement.Left, placement.Top),
                      QPoint(placement.Right - 1, placement.Bottom - 1));
   if (wanted.width() >= minimumWidth() && wanted.height() >= minimumHeight()) setGeometry(wanted);

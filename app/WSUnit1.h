@@ -13,7 +13,7 @@
 #include "app/QtBusWait.h"
 #include "app/SensorCells.h"
 #include "app/ToolkitTranslation.h"
-#include "station/Station.h"
+#include "station/StationFront.h"
 #include "station/ThreadBoundViews.h"
 
 class QSplitter;
@@ -40,7 +40,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
 
   // The station's start-up; with StartupStart it returns only when monitoring ends.
   void Open();
-  Station& Core() { return *station_; }
+  // The station itself, for tests and the screenshot tool.
+  Station& Core() { return station_->Inside(); }
+  StationFront& Front() { return *station_; }
 
   const MainMenus& Menus() const { return menus_; }
   SensorTableModel& TableModel() const { return *tableModel_; }
@@ -132,7 +134,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   std::unique_ptr<QtBusWait> busWait_;
   // The station reaches this window only on the window's thread.
   ThreadBoundViews boundViews_{*this};
-  std::unique_ptr<Station> station_;
+  std::unique_ptr<StationFront> station_;
   MainMenus menus_;
   QSplitter* splitter_;
   SensorTableModel* tableModel_;

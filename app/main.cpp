@@ -31,16 +31,16 @@ int main(int argc, char** argv) {
   fw::QtSoundPlayer player;
   fw::TMainForm form(fw::MachineHost(paths), pump, player);
   if (auto speaker = fw::PcSpeakerDevice::Open())
-    form.Core().Port.SetSpeaker(std::move(speaker));
+    form.Front().SetSpeaker(std::move(speaker));
   else
-    form.Core().Port.SetSpeaker(std::make_unique<fw::SoundCardSpeaker>());
+    form.Front().SetSpeaker(std::make_unique<fw::SoundCardSpeaker>());
 
   QObject::connect(&instance, &fw::SingleInstance::raiseRequested, &form,
                    [&form] { form.Tray().BringBack(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.QuerySessionEnd(); });
   fw::ClockChangeWatcher clock;
   QObject::connect(&clock, &fw::ClockChangeWatcher::clockChanged, &form,
-                   [&form] { form.Core().Log.ClockChanged(); });
+                   [&form] { form.Front().ClockChanged(); });
 
   // The station starts inside the event loop: with StartupStart its monitoring runs in nested loops, and
   // the close that ends it ends the program.

@@ -126,7 +126,7 @@ Stall Measure(Fault fault, double seconds) {
   QTimer::singleShot(0, [&] {
     clock.start();
     beat.start(1);
-    form.Core().Monitor.StartActionExecute();  // returns when the station stops measuring
+    form.Front().Start();  // returns when the station stops measuring
   });
   QTimer::singleShot(total / 3, [&] {
     if (fault == Fault::Silent) adapter.muted = true;
@@ -134,11 +134,11 @@ Stall Measure(Fault fault, double seconds) {
   });
   QTimer::singleShot(total, [&] {
     beat.stop();
-    form.Core().Monitor.StopActionExecute();
+    form.Front().Stop();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   });
   QApplication::exec();
-  form.Core().Monitor.StopActionExecute();
+  form.Front().Stop();
   stall.longestGapMs = longest / 1e6;
   return stall;
 }

@@ -199,6 +199,16 @@ bool Station::UseLanguage(int index) {
   return true;
 }
 
+void Station::Retranslate() {
+  Monitor.ChangeState();
+  if (Monitor.State() != msNoNetwork) UpdateStatusTexts();
+  Monitor.ShowEventPanelAgain();
+  Views.Table.CreateObjLst(FactsOfAll(TempLst), Monitor.TableState());
+  Monitor.ResetShownReadings();
+  for (int i = 0; i < TempLst.Count(); ++i)
+    Monitor.UpdateRow(i);
+}
+
 void Station::ApplyMeasurementSettings() {
   TempLst.HighResolution = Settings.Measurement.HighRes;
   TempLst.SkipFamily = Settings.Measurement.OverDrive;

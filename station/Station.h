@@ -105,6 +105,8 @@ class Station {
   void ManagerActionExecute();
   // The operator's choice of interface language, remembered for the settings; false for a bad index.
   bool UseLanguage(int index);
+  // After a language switch: what the station composed itself (states, status bar, rows) is composed anew.
+  void Retranslate();
   void UpdateStatusTexts();
   // What every user of the station folder starts with, the window as the command-line tool: the journal,
   // the three device lists (switch links not yet restored), the settings, the language and the measuring

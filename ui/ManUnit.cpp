@@ -79,10 +79,10 @@ void SetLed(QLabel* led, const char* colour) {
 
 }  // namespace
 
-TManagerForm::TManagerForm(Station& station, QWidget* parent)
+TManagerForm::TManagerForm(SensorManager& manager, const StationTexts& texts, QWidget* parent)
     : QDialog(parent),
-      station_(station),
-      manager_(station.Manager),
+      texts_(texts),
+      manager_(manager),
       tree_(new QTreeWidget(this)),
       pages_(BuildManagerPages(this)),
       okButton_(new QPushButton(QString::fromUtf8(ManagerCaption("OkBtn.Caption")), this)),
@@ -201,7 +201,7 @@ QAction* TManagerForm::Action(const char* name) const {
 }
 
 QString TManagerForm::Text(Msg message) const {
-  return Q(station_.Texts.Message(message));
+  return Q(texts_.Message(message));
 }
 
 void TManagerForm::Translated() {
@@ -250,7 +250,7 @@ void TManagerForm::RecreateTree(bool focus) {
   for (const auto& [kind, text] : groups) {
     QTreeWidgetItem* group = Group(kind);
     qDeleteAll(group->takeChildren());
-    group->setText(0, Q(station_.Texts.Text(*text)));
+    group->setText(0, Q(texts_.Text(*text)));
     group->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   }
   const ManagerParts& p = manager_.Parts();
@@ -333,7 +333,7 @@ QString TManagerForm::EditedName(TSensorInfo* record, const QString& typed) {
 void TManagerForm::DeleteObjectExecute() {
   TSensorInfo* record = Selected();
   if (!record || !Action("DeleteObject")->isEnabled()) return;
-  if (!AskBeforeLoss(Q(station_.Texts.Text(kManagerDeleteQuestion, {record->Name})))) return;
+  if (!AskBeforeLoss(Q(texts_.Text(kManagerDeleteQuestion, {record->Name})))) return;
   QTreeWidgetItem* group = tree_->currentItem()->parent();
   const int row = group->indexOfChild(tree_->currentItem());
   {
@@ -350,7 +350,7 @@ void TManagerForm::DeleteObjectExecute() {
 }
 
 void TManagerForm::ClearAllExecute() {
-  if (!AskBeforeLoss(Q(station_.Texts.Text(kManagerClearQuestion)))) return;
+  if (!AskBeforeLoss(Q(texts_.Text(kManagerClearQuestion)))) return;
   ShowPage(pages_.first);
   manager_.ClearAll();
   RecreateTree(true);
@@ -365,9 +365,9 @@ void TManagerForm::AddPortExecute() {
 void TManagerForm::SearchObjectExecute() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto progressText = [this](int thermometers, int switches) {
-    return Q(station_.Texts.Text(kManagerSearchProgress, {int64_t{thermometers}, int64_t{switches}}));
+    return Q(texts_.Text(kManagerSearchProgress, {int64_t{thermometers}, int64_t{switches}}));
   };
-  QProgressDialog progress(progressText(0, 0), Q(station_.Texts.Text(kManagerCancelSearch)), 0, 0, this);
+  QProgressDialog progress(progressText(0, 0), Q(texts_.Text(kManagerCancelSearch)), 0, 0, this);
   progress.setObjectName("SearchProgress");
   progress.setWindowTitle(Action("SearchObject")->text());
   progress.setWindowModality(Qt::WindowModal);
@@ -422,8 +422,7 @@ bool TManagerForm::OutputsTaken(const TSensorInfo& record, const ThermometerSett
     const TSensorInfo* device = (maximum ? settings.maxOutput : settings.minOutput).device;
     const TSensorInfo* owner = OutputOwner(manager_.Parts(), device, maximum);
     if (owner && owner != &record &&
-        !AskBeforeLoss(
-            Q(station_.Texts.Text(kManagerTakeOutputQuestion, {device->Name, owner->Name, record.Name}))))
+        !AskBeforeLoss(Q(texts_.Text(kManagerTakeOutputQuestion, {device->Name, owner->Name, record.Name}))))
       return false;
   }
   return true;
@@ -462,7 +461,7 @@ bool TManagerForm::ReadSensor() {
     const std::optional<int>& limit = maximum ? shown_.high : shown_.low;
     c.limit->setText(limit ? QString::number(*limit) : QString());
     c.limit->setEnabled(limit.has_value());
-    c.limit->setToolTip(limit ? QString() : Q(station_.Texts.Text(kManagerLimitsUnread)));
+    c.limit->setToolTip(limit ? QString() : Q(texts_.Text(kManagerLimitsUnread)));
     const OutputChoice& output = maximum ? shown_.maxOutput : shown_.minOutput;
     const QSignalBlocker blocker(c.device);
     c.device->setCurrentIndex(std::max(0, c.device->findData(DataOf(output.device))));
@@ -491,9 +490,8 @@ bool TManagerForm::LimitExit(bool maximum) {
   const LimitBounds bounds = LimitBoundsOf(manager_.Parts().sensors.GetTempFormat());
   if (number && value >= bounds.low && value <= bounds.high) return true;
   checking_ = true;
-  ShowMessage(
-      QMessageBox::Critical,
-      Q(LimitRangeMessage(station_.Texts, maximum, c.limit->text().toStdString(), manager_.Parts().sensors)));
+  ShowMessage(QMessageBox::Critical,
+              Q(LimitRangeMessage(texts_, maximum, c.limit->text().toStdString(), manager_.Parts().sensors)));
   TDS1820& sensors = manager_.Parts().sensors;
   const auto [high, low] = sensors.GetLimits(sensors.IndexOf(record));
   c.limit->setText(QString::number(std::lround(maximum ? high : low)));
@@ -512,8 +510,8 @@ bool TManagerForm::BitExit(bool maximum) {
   if (number && bit >= 0 && bit < kByteWidth) return true;
   checking_ = true;
   const TSensorInfo* device = RecordOf(c.device->currentData());
-  ShowMessage(QMessageBox::Critical, Q(BitRangeMessage(station_.Texts, device ? device->Name : std::string(),
-                                                       c.bit->text().toStdString())));
+  ShowMessage(QMessageBox::Critical,
+              Q(BitRangeMessage(texts_, device ? device->Name : std::string(), c.bit->text().toStdString())));
   const int32_t action = record->Params[maximum ? prm::MaxAction : prm::MinAction];
   c.bit->setText(QString::number(action <= kActionPortBase ? 0 : action % kActionPortBase, 16).toUpper());
   c.bit->setFocus();

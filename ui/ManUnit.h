@@ -8,7 +8,8 @@
 #include <QMessageBox>
 #include <functional>
 
-#include "station/Station.h"
+#include "station/SensorManager.h"
+#include "station/StationTexts.h"
 #include "station/ThermometerSettings.h"
 #include "ui/ManagerPages.h"
 
@@ -29,7 +30,7 @@ inline constexpr int kHelpPortPage = 27;
 class TManagerForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TManagerForm(Station& station, QWidget* parent = nullptr);
+  TManagerForm(SensorManager& manager, const StationTexts& texts, QWidget* parent = nullptr);
   ~TManagerForm() override;
 
   // How the dialog puts a message box to the operator; tests replace it.
@@ -97,7 +98,7 @@ class TManagerForm : public QDialog {
   const OutputControls& Output(bool maximum) const;
   QString Text(Msg message) const;
 
-  Station& station_;
+  const StationTexts& texts_;
   SensorManager& manager_;
   QTreeWidget* tree_;
   ManagerPages pages_;

@@ -105,7 +105,7 @@ TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
   PrepareFour();
   network->Devices()[0]->ownFaults.shorted = true;
   OpenForm();
-  EXPECT_EQ(form->Core().Monitor.State(), msNoNetwork);
+  EXPECT_EQ(form->Front().State(), msNoNetwork);
   const auto question = [&] {
     const QList<QMessageBox*> shown = form->findChildren<QMessageBox*>();
     return shown.size() == 1 && shown[0]->isVisible() ? shown[0] : nullptr;
@@ -119,12 +119,12 @@ TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
     box->button(answer)->click();
     if (answer == QMessageBox::Cancel) {
       QTest::qWait(50);
-      EXPECT_EQ(form->Core().Monitor.State(), msNoNetwork);
+      EXPECT_EQ(form->Front().State(), msNoNetwork);
       EXPECT_FALSE(question());
       form->Core().StartSession();  // as the options dialog's OK does
     }
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Core().Monitor.State() == msStopped; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Front().State() == msStopped; }));
   EXPECT_FALSE(question());
 }
 

@@ -37,7 +37,7 @@ class ManUnitTest : public StationTest {
       ports.Add("Relays", 0x80, kByteWidth, false);
     });
     OpenStation();
-    form = std::make_unique<TManagerForm>(*station);
+    form = std::make_unique<TManagerForm>(station->Manager, station->Texts);
     form->ShowMessage = [this](QMessageBox::Icon, const QString& text) { messages.push_back(text); };
     form->AskBeforeLoss = [this](const QString& text) {
       questions.push_back(text);
