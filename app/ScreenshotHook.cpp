@@ -15,6 +15,7 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "station/Station.h"
 #include "ui/LogArcUnit.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogObjUnit1.h"

@@ -72,7 +72,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   manager_ = new TManagerForm(station_->Manager(), station_->Texts(), this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
-      station_->Inside(), [](int number) { return Picture(PictureList::Thermo, number); }, this);
+      station_->LogViewer(), [](int number) { return Picture(PictureList::Thermo, number); }, this);
   logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(

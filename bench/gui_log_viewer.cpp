@@ -90,7 +90,7 @@ struct ViewerStation {
     station->Settings.LogFile.NewNameGroup = 0;  // the one user file
     station->Settings.LogFile.MaxSizeChk1 = false;
     station->Log.Create();
-    viewer = std::make_unique<fw::TLogObjForm>(*station, [](int) { return QIcon(); });
+    viewer = std::make_unique<fw::TLogObjForm>(station->PartsOfLogViewer(), [](int) { return QIcon(); });
     viewer->resize(1000, 700);
   }
 

@@ -17,6 +17,7 @@
 #include "net/sim/SimNetworkOpener.h"
 #include "net/sim/SimThermometer.h"
 #include "station/SensorSearch.h"
+#include "station/Station.h"
 
 namespace {
 

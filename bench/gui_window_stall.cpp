@@ -21,6 +21,7 @@
 #include "net/sim/SimThermometer.h"
 #include "station/SensorSearch.h"
 #include "station/SettingsStore.h"
+#include "station/Station.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 

@@ -11,6 +11,7 @@
 #include "cli/HeadlessView.h"
 #include "cli/StationOption.h"
 #include "station/ClockChangeWatch.h"
+#include "station/Station.h"
 #include "station/StationHardware.h"
 
 namespace fw::cli {

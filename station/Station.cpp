@@ -116,6 +116,18 @@ ManagerParts Station::PartsOfManager() {
           [this] { Views.Table.SensorsChanged(FactsOfAll(TempLst)); }};
 }
 
+LogViewerParts Station::PartsOfLogViewer() {
+  return {Log,
+          Texts,
+          Store,
+          Paths.Logs() / "Archive",
+          [this] { return Clock(); },
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
+          [this] { return TempLst.GetTempFormat(); },
+          [this] { return LogHost::LogTypeOf(Settings.LogFile.NewNameGroup); },
+          [this] { return Views.Window.MainWindowVisible(); }};
+}
+
 void Station::AddJournal(const std::string& event, const std::string& extra) {
   Journal.Add(Now(), event, extra);
 }

@@ -22,6 +22,7 @@
 #include "station/EventUnit.h"
 #include "station/Languages.h"
 #include "station/LogHost.h"
+#include "station/LogViewerParts.h"
 #include "station/MonitorController.h"
 #include "station/MonitorTables.h"
 #include "station/MqttPublisher.h"
@@ -32,27 +33,13 @@
 #include "station/SettingsStore.h"
 #include "station/SoundObject.h"
 #include "station/StationActions.h"
+#include "station/StationHost.h"
 #include "station/StationLock.h"
 #include "station/StationTexts.h"
 #include "station/StationView.h"
 #include "station/TrayObject.h"
 
 namespace fw {
-
-enum TCloseMode : int { cmHideToTray = 0, cmExit = 1, cmSessionEnd = 2 };
-
-// What the surroundings hand to a station.
-struct StationHost {
-  StationPaths paths;
-  AutostartEntry autostart;
-  std::unique_ptr<TmexDriver> driver;
-  std::unique_ptr<PortRegisters> registers;  // null: the machine's own
-  TDSLog::Clock clock = Now;
-  // The driver's port map follows a [Ports] section changed in the options; empty: it keeps its own.
-  std::function<void(const PortMap&)> remapPorts;
-  // What the driver noted of the adapter at the last session start, for the journal; empty: nothing.
-  std::function<std::string()> openNotice;
-};
 
 class Station {
  public:
@@ -112,6 +99,8 @@ class Station {
   // the three device lists (switch links not yet restored), the settings, the language and the measuring
   // settings of the bank.
   void ReadFolder();
+  // What the log viewer works on.
+  LogViewerParts PartsOfLogViewer();
   // The three device lists into the station folder, each replaced as a whole; the files that failed.
   std::vector<std::string> SaveLists();
   // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and

@@ -1,17 +1,109 @@
 #include "station/StationFront.h"
 
+#include "station/Station.h"
+
 namespace fw {
+
+StationFront::StationFront(StationHost host, EventPump& pump, const StationViews& views, SoundPlayer& player)
+    : station_(std::make_unique<Station>(std::move(host), pump, views, player)) {}
+
+StationFront::~StationFront() = default;
+
+const StationTexts& StationFront::Texts() const {
+  return station_->Texts;
+}
+const Languages& StationFront::Langs() const {
+  return station_->Langs;
+}
+const EventLog& StationFront::Journal() const {
+  return station_->Journal;
+}
+const SettingsStore& StationFront::Store() const {
+  return station_->Store;
+}
+TDateTime StationFront::Clock() const {
+  return station_->Clock();
+}
+TMonitorState StationFront::State() const {
+  return station_->Monitor.State();
+}
+SensorReading StationFront::Reading(int sensor) const {
+  return station_->Monitor.Reading(sensor);
+}
+int StationFront::TraySensor() const {
+  return station_->Tray.TraySensor;
+}
+TCloseMode StationFront::CloseMode() const {
+  return station_->CloseMode;
+}
+
+void StationFront::Open() {
+  station_->Open();
+}
+void StationFront::Start() {
+  station_->Monitor.StartActionExecute();
+}
+void StationFront::Pause() {
+  station_->Monitor.PauseActionExecute();
+}
+void StationFront::Stop() {
+  station_->Monitor.StopActionExecute();
+}
+void StationFront::Silence() {
+  station_->Monitor.NoSoundActionExecute();
+}
+void StationFront::EditOptions() {
+  station_->OptionActionExecute();
+}
+void StationFront::ManageSensors() {
+  station_->ManagerActionExecute();
+}
+SensorCommands& StationFront::Commands() {
+  return station_->Commands;
+}
+SensorManager& StationFront::Manager() {
+  return station_->Manager;
+}
+LogViewerParts StationFront::LogViewer() {
+  return station_->PartsOfLogViewer();
+}
+bool StationFront::UseLanguage(int index) {
+  return station_->UseLanguage(index);
+}
+void StationFront::Retranslate() {
+  station_->Retranslate();
+}
 
 void StationFront::ShowView(size_t item, bool shown) {
   station_->Settings.View.at(item) = shown;
   station_->Views.Window.ApplyView(station_->Settings);
 }
 
+void StationFront::KeepSplitter(int top) {
+  station_->Settings.Splitter.Top = top;
+}
+void StationFront::SetCloseMode(TCloseMode mode) {
+  station_->CloseMode = mode;
+}
+void StationFront::AddJournal(const std::string& event, const std::string& extra) {
+  station_->AddJournal(event, extra);
+}
+void StationFront::ClearJournal() {
+  station_->Journal.Clear();
+}
+
 void StationFront::OnJournalChange(std::function<void()> changed) {
   station_->Journal.OnChange = [changed = std::move(changed)](TObject*) { changed(); };
 }
 
-bool StationFront::Close(const decltype(StationSettings::ColumnWidths)& columnWidths,
+void StationFront::SetSpeaker(std::unique_ptr<Speaker> speaker) {
+  station_->Port.SetSpeaker(std::move(speaker));
+}
+void StationFront::ClockChanged() {
+  station_->Log.ClockChanged();
+}
+
+bool StationFront::Close(const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
                          std::vector<std::string>* problems) {
   station_->Settings.ColumnWidths = columnWidths;
   return station_->Close(problems);

@@ -2,7 +2,7 @@
 // What a station folder asks of this machine: the 1-Wire driver on the ports its [Ports] section maps, and
 // the port registers, simulated where the settings say so.
 
-#include "station/Station.h"
+#include "station/StationHost.h"
 
 namespace fw {
 

@@ -85,11 +85,11 @@ QString QtFileFilter(const std::string& delphiFilter) {
   return filters.join(";;");
 }
 
-TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget* parent)
+TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWidget* parent)
     : QDialog(parent),
-      station_(station),
-      host_(station.Log),
-      log_(station.Log.Log),
+      parts_(std::move(parts)),
+      host_(parts_.log),
+      log_(parts_.log.Log),
       model_(new LogListModel(log_, std::move(thermoPictures), this)),
       view_(new LogListView(model_, this)),
       topLine_(new QLabel(this)),
@@ -101,9 +101,8 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
       exportMenu_(nullptr),
       packProgress_(new QProgressDialog(this)),
       workProgress_(new QProgressDialog(this)),
-      filterForm_(new TLogFilterForm(
-          station.Store, station.Texts, [&station] { return station.Clock(); }, this)),
-      arcForm_(new TLogArcForm(station.Log.Backup, station.Paths.Logs() / "Archive", station.Texts, this)) {
+      filterForm_(new TLogFilterForm(parts_.store, parts_.texts, parts_.clock, this)),
+      arcForm_(new TLogArcForm(host_.Backup, parts_.archives, parts_.texts, this)) {
   setObjectName("LogObjForm");
   setMinimumSize(640, 400);
   resize(760, 480);
@@ -139,9 +138,9 @@ TLogObjForm::TLogObjForm(Station& station, PictureSource thermoPictures, QWidget
   status->addWidget(statisticsPanel_, 1);
   auto* tick = new QTimer(this);
   connect(tick, &QTimer::timeout, this,
-          [this] { clock_->setText(Q(FormatDateTime("hh:nn:ss", station_.Clock()))); });
+          [this] { clock_->setText(Q(FormatDateTime("hh:nn:ss", parts_.clock()))); });
   tick->start(1000);
-  clock_->setText(Q(FormatDateTime("hh:nn:ss", station_.Clock())));
+  clock_->setText(Q(FormatDateTime("hh:nn:ss", parts_.clock())));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -283,7 +282,7 @@ void TLogObjForm::Translate() {
 }
 
 TTempFormat TLogObjForm::Scale() const {
-  return station_.TempLst.GetTempFormat();
+  return parts_.unit();
 }
 
 void TLogObjForm::AttachLogEvents() {
@@ -318,7 +317,7 @@ void TLogObjForm::AttachLogEvents() {
   };
   log_.OnExportStart = [this](TObject*) {
     savedStatus_ = statisticsPanel_->text();
-    statisticsPanel_->setText(Q(station_.Texts.Text(kLogObjExportStr, {exportTarget_})));
+    statisticsPanel_->setText(Q(parts_.texts.Text(kLogObjExportStr, {exportTarget_})));
     qobject_cast<QStackedWidget*>(gauge_->parentWidget())->setCurrentWidget(gauge_);
     gauge_->setValue(0);
     cancelExport_->show();
@@ -342,7 +341,7 @@ void TLogObjForm::AttachLogEvents() {
 void TLogObjForm::AttachArchiveEvents() {
   TBackupFile& backup = host_.Backup;
   auto start = [this](TObject*) {
-    if (!station_.Views.Window.MainWindowVisible() && !isVisible()) return;
+    if (!parts_.mainWindowVisible() && !isVisible()) return;
     packProgress_->setCancelButtonText(Q(Text(kOptionCancelCaption)));
     packProgress_->setValue(0);
     packProgress_->show();
@@ -358,12 +357,12 @@ void TLogObjForm::AttachArchiveEvents() {
   backup.OnRestoreEnd = backup.OnBackupEnd;
   backup.OnCancel = [this](TObject*) {
     packProgress_->hide();
-    Box(QMessageBox::Critical, Q(station_.Texts.Message(Msg::CancelledByUser)));
+    Box(QMessageBox::Critical, Q(parts_.texts.Message(Msg::CancelledByUser)));
   };
 }
 
 void TLogObjForm::ReadFilterSettings() {
-  const LogFilterSettings settings = station_.Store.Filter(station_.Clock());
+  const LogFilterSettings settings = parts_.store.Filter(parts_.clock());
   const TNotifyEvent opened = std::exchange(log_.OnOpenLog, nullptr);
   TLogFilter& filter = log_.Filter();
   filter.LogDateTime().SetMaxDate(settings.MaxDate);
@@ -423,19 +422,19 @@ void TLogObjForm::LogOpened() {
   setWindowTitle(Q(Text(kMainLogOptCaption) + " (" + shown + ")"));
   statistics_ = ComputeStatistics(log_, Scale());
   const TextDefault summary = MessageDefault(Msg::LogSummary);
-  topLine_->setText(Q(station_.Texts.Text(summary, {FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CreateTime()),
-                                                    FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CloseTime()),
-                                                    static_cast<int64_t>(log_.Count())}) +
+  topLine_->setText(Q(parts_.texts.Text(summary, {FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CreateTime()),
+                                                  FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CloseTime()),
+                                                  static_cast<int64_t>(log_.Count())}) +
                       " " + Text(kLogObjFilterItem) + ":" +
-                      station_.Texts.Message(log_.GetFiltered() ? Msg::SwitchedOn : Msg::SwitchedOff)));
+                      parts_.texts.Message(log_.GetFiltered() ? Msg::SwitchedOn : Msg::SwitchedOff)));
   const TTempFormat scale = Scale();
   statisticsPanel_->setText(
       log_.Count() < 1 ? QString()
-                       : Q(station_.Texts.Message(Msg::CycleStatistics,
-                                                  {FormatTemperature(scale, 3, statistics_.MaxTemp),
-                                                   FormatTemperature(scale, 3, statistics_.MinTemp),
-                                                   FormatTemperature(scale, 3, statistics_.AvgTemp)})));
-  model_->Reload(scale, statistics_, LogColumnCaptions(station_.Texts));
+                       : Q(parts_.texts.Message(Msg::CycleStatistics,
+                                                {FormatTemperature(scale, 3, statistics_.MaxTemp),
+                                                 FormatTemperature(scale, 3, statistics_.MinTemp),
+                                                 FormatTemperature(scale, 3, statistics_.AvgTemp)})));
+  model_->Reload(scale, statistics_, LogColumnCaptions(parts_.texts));
   FileItemPopup();
 }
 
@@ -444,7 +443,7 @@ void TLogObjForm::LogClosed() {
   setWindowTitle(Q(Text(kMainLogOptCaption)));
   topLine_->clear();
   statisticsPanel_->clear();
-  model_->Reload(Scale(), statistics_, LogColumnCaptions(station_.Texts));
+  model_->Reload(Scale(), statistics_, LogColumnCaptions(parts_.texts));
   FileItemPopup();
 }
 
@@ -452,7 +451,7 @@ void TLogObjForm::LogError(int code, const std::string& text) {
   if (log_.GetOpenMode() == logRead) SetBusy(false);
   WorkEnds();
   if (code == kLogErrCancelled) {
-    topLine_->setText(Q(station_.Texts.Message(Msg::CancelledByUser)));
+    topLine_->setText(Q(parts_.texts.Message(Msg::CancelledByUser)));
     return;
   }
   // A damaged user file falls back to the current log; the current log itself would fail again.
@@ -460,7 +459,7 @@ void TLogObjForm::LogError(int code, const std::string& text) {
     topLine_->setText(Q(text));
     return;
   }
-  Box(QMessageBox::Critical, Q(log_.GetFileName() + "\r" + station_.Texts.Message(Msg::NotALog)));
+  Box(QMessageBox::Critical, Q(log_.GetFileName() + "\r" + parts_.texts.Message(Msg::NotALog)));
   host_.UserFile.clear();
   ShowCurrentLog();
 }
@@ -473,7 +472,7 @@ void TLogObjForm::ShowCurrentLog() {
 }
 
 void TLogObjForm::Journal(Msg message, const std::string& extra) {
-  station_.AddJournal(station_.Texts.Message(message), extra);
+  parts_.journal(parts_.texts.Message(message), extra);
 }
 
 QMessageBox::StandardButton TLogObjForm::Box(QMessageBox::Icon icon, const QString& text,
@@ -490,7 +489,7 @@ int TLogObjForm::ShowModal() {
 
 void TLogObjForm::FormShow() {
   Translate();
-  log_.SetLogType(LogHost::LogTypeOf(station_.Settings.LogFile.NewNameGroup));
+  log_.SetLogType(parts_.logType());
   host_.UserFile.clear();
   ShowCurrentLog();
   // Workbooks and documents are written by the station itself; the document item stays hidden as ever.
@@ -548,7 +547,7 @@ void TLogObjForm::DoOpenUserFile(const std::string& path) {
     host_.DeleteTemporaryFiles();
   } else {
     SetBusy(false);
-    Box(QMessageBox::Critical, Q(path + "\r" + station_.Texts.Message(Msg::NotALog)));
+    Box(QMessageBox::Critical, Q(path + "\r" + parts_.texts.Message(Msg::NotALog)));
     host_.DeleteTemporaryFiles();
   }
   EnableCommands(true);
@@ -579,7 +578,7 @@ void TLogObjForm::SaveAsActionExecute() {
     saved = Pack(log_.GetFileName(), packed, log_.Count()) && ReplaceWith(packed, target);
     host_.DeleteTemporaryFiles();
   }
-  if (!saved) Box(QMessageBox::Critical, Q(station_.Texts.Text(kLogObjExportError, {"\r" + target})));
+  if (!saved) Box(QMessageBox::Critical, Q(parts_.texts.Text(kLogObjExportError, {"\r" + target})));
 }
 
 void TLogObjForm::ExportActionExecute(TLogExportType type) {
@@ -592,7 +591,7 @@ void TLogObjForm::ExportActionExecute(TLogExportType type) {
   exportTarget_ = chosen.toStdString();
   // Written under a private name first, so that a cancelled or failed export leaves the target as it was.
   const std::string partial = host_.Temp.GenerateName();
-  const LogExportContent content(ExportedLog::Of(log_, flags_), station_.Texts, Scale(), statistics_);
+  const LogExportContent content(ExportedLog::Of(log_, flags_), parts_.texts, Scale(), statistics_);
   content.Attach(log_);
   TLogExport& exporter = log_.LogExport();
   exporter.ExportType = type;
@@ -604,16 +603,15 @@ void TLogObjForm::ExportActionExecute(TLogExportType type) {
   std::error_code ec;
   fs::remove(partial, ec);
   if (exportCancelled_)
-    Box(QMessageBox::Information, Q(station_.Texts.Message(Msg::CancelledByUser)));
+    Box(QMessageBox::Information, Q(parts_.texts.Message(Msg::CancelledByUser)));
   else if (written)
-    Box(QMessageBox::Information,
-        Q(station_.Texts.Text(kLogObjExportComplete, {"\r" + exportTarget_ + "\r"})));
+    Box(QMessageBox::Information, Q(parts_.texts.Text(kLogObjExportComplete, {"\r" + exportTarget_ + "\r"})));
   else
-    Box(QMessageBox::Critical, Q(station_.Texts.Text(kLogObjExportError, {"\r" + exportTarget_})));
+    Box(QMessageBox::Critical, Q(parts_.texts.Text(kLogObjExportError, {"\r" + exportTarget_})));
 }
 
 void TLogObjForm::ClearActionExecute() {
-  if (Box(QMessageBox::Warning, Q(station_.Texts.Message(Msg::ClearLogQuestion)),
+  if (Box(QMessageBox::Warning, Q(parts_.texts.Message(Msg::ClearLogQuestion)),
           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     log_.ClearLog();
 }
@@ -645,7 +643,7 @@ void TLogObjForm::ColumnClick(int column) {
   }
   view_->horizontalHeader()->setSortIndicatorShown(true);
   view_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
-  model_->Reload(Scale(), statistics_, LogColumnCaptions(station_.Texts));
+  model_->Reload(Scale(), statistics_, LogColumnCaptions(parts_.texts));
 }
 
 QString TLogObjForm::TopLine() const {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "station/LogExportContent.h"
-#include "station/Station.h"
+#include "station/LogViewerParts.h"
 
 class QAction;
 class QLabel;
@@ -49,7 +49,7 @@ class TLogObjForm : public QDialog {
  public:
   using PictureSource = std::function<QIcon(int number)>;
 
-  TLogObjForm(Station& station, PictureSource thermoPictures, QWidget* parent = nullptr);
+  TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWidget* parent = nullptr);
   ~TLogObjForm() override;
 
   LogViewerPrompts Prompts;
@@ -114,10 +114,10 @@ class TLogObjForm : public QDialog {
   void Journal(Msg message, const std::string& extra);
   QMessageBox::StandardButton Box(QMessageBox::Icon icon, const QString& text,
                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-  std::string Text(const TextDefault& text) const { return station_.Texts.Text(text); }
+  std::string Text(const TextDefault& text) const { return parts_.texts.Text(text); }
   TTempFormat Scale() const;
 
-  Station& station_;
+  LogViewerParts parts_;
   LogHost& host_;
   TDSLog& log_;
   ViewerFilterFlags flags_;

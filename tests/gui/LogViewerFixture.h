@@ -60,8 +60,9 @@ class LogViewerTest : public StationTest {
 
   TLogObjForm& Viewer() {
     if (!window) {
-      window = std::make_unique<TLogObjForm>(
-          *station, [this](int n) { return n >= 0 && n < 8 ? pictures[static_cast<size_t>(n)] : QIcon(); });
+      window = std::make_unique<TLogObjForm>(station->PartsOfLogViewer(), [this](int n) {
+        return n >= 0 && n < 8 ? pictures[static_cast<size_t>(n)] : QIcon();
+      });
       window->Prompts.Box = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
         boxes << text;
         if (answers.empty()) return QMessageBox::Ok;
