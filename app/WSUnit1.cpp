@@ -108,10 +108,7 @@ void TMainForm::ConnectCommands() {
   on(ManagerAction, [this] { station_->ManageSensors(); });
   on(SavePicChart, [this] { SavePicChartAccept(); });
   on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
-  on(LogObjAction, [this] {
-    logObj_->ShowModal();
-    TakeHelpBack();
-  });
+  on(LogObjAction, [this] { logObj_->Open([this] { TakeHelpBack(); }); });
   on(EventAction, [this] {
     events_->show();
     events_->raise();
@@ -322,6 +319,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   busWait_->StopPumping();  // the close sequence ends the session with the window's loop standing
   options_->reject();       // an answer after the close would have no station to go to
+  // The station takes the manager back, and the log viewer gives the log back, before it closes.
+  if (manager_->isVisible()) manager_->reject();
+  if (logObj_->isVisible()) logObj_->reject();
   SavePlacement();
   std::vector<std::string> problems;
   station_->Close(table_->ColumnWidths(), &problems);
@@ -549,9 +549,17 @@ void TMainForm::ShowOptions(const StationSettings& current, const std::vector<Se
   });
 }
 
-void TMainForm::ShowManager() {
-  manager_->exec();
-  TakeHelpBack();
+void TMainForm::ShowManager(std::function<void()> closed) {
+  // Modal, but without a loop of its own: the station takes the edits back once the operator closes it.
+  connect(
+      manager_, &QDialog::finished, this,
+      [this, closed = std::move(closed)] {
+        TakeHelpBack();
+        closed();
+      },
+      Qt::SingleShotConnection);
+  manager_->setModal(true);
+  manager_->show();
 }
 
 void TMainForm::ShowHelp(int topic) {

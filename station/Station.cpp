@@ -361,10 +361,11 @@ void Station::ManagerActionExecute() {
   Actions.SetEnabled(ManagerAction, false);
   Actions.SetEnabled(OptionAction, false);
   Actions.SetEnabled(StartAction, false);
-  Views.Questions.ShowManager();
-  Tables.Reserve(TempLst.Count());
-  UpdateStatusTexts();
-  Monitor.ChangeState();
+  Views.Questions.ShowManager([this] {
+    Tables.Reserve(TempLst.Count());
+    UpdateStatusTexts();
+    Monitor.ChangeState();
+  });
 }
 
 bool Station::Close(std::vector<std::string>* problems) {

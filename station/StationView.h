@@ -151,7 +151,8 @@ class QuestionsView {
   // temperature scale.
   virtual void ShowOptions(const StationSettings& /*current*/, const std::vector<SensorFacts>& /*sensors*/,
                            bool /*scaleEditable*/, std::function<void(EditedOptions)> /*accepted*/) {}
-  virtual void ShowManager() {}  // the sensor manager, modal
+  // The sensor manager, modal; `closed` once the operator has closed it, while the station goes on.
+  virtual void ShowManager(std::function<void()> closed) { closed(); }
 };
 
 // A view that has every role: a window, a test's recording view.

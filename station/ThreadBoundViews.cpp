@@ -154,8 +154,8 @@ void ThreadBoundViews::ShowOptions(const StationSettings& current, const std::ve
   On("ShowOptions").ShowOptions(current, sensors, scaleEditable, std::move(accepted));
 }
 
-void ThreadBoundViews::ShowManager() {
-  On("ShowManager").ShowManager();
+void ThreadBoundViews::ShowManager(std::function<void()> closed) {
+  On("ShowManager").ShowManager(std::move(closed));
 }
 
 }  // namespace fw

@@ -59,7 +59,7 @@ class ThreadBoundViews : public AllViewRoles {
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
                    bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
-  void ShowManager() override;
+  void ShowManager(std::function<void()> closed) override;
 
  private:
   // The view, once the caller is known to be on its thread.

@@ -480,11 +480,18 @@ QMessageBox::StandardButton TLogObjForm::Box(QMessageBox::Icon icon, const QStri
   return Prompts.Box(icon, text, buttons);
 }
 
-int TLogObjForm::ShowModal() {
+void TLogObjForm::Open(std::function<void()> closed) {
+  if (isVisible()) return;
   FormShow();
-  const int result = exec();
-  FormClose();
-  return result;
+  connect(
+      this, &QDialog::finished, this,
+      [this, closed = std::move(closed)] {
+        FormClose();
+        closed();
+      },
+      Qt::SingleShotConnection);
+  setModal(true);
+  show();
 }
 
 void TLogObjForm::FormShow() {

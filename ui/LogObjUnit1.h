@@ -55,9 +55,10 @@ class TLogObjForm : public QDialog {
   LogViewerPrompts Prompts;
   std::function<void(int topic)> ShowHelp;
 
-  // The main window's "Лог-файл": shows the current log until the operator closes the window.
-  int ShowModal();
-  // Before and after the modal loop (ShowModal runs both around exec()).
+  // The main window's "Лог-файл": shows the current log until the operator closes the window, then says
+  // `closed`. Modal, but without a loop of its own.
+  void Open(std::function<void()> closed);
+  // On showing and after closing (Open runs both).
   void FormShow();
   void FormClose();
 

@@ -33,6 +33,7 @@
 #include "station/SettingsStore.h"
 #include "station/WindowSettings.h"
 #include "tests/station/StationFixture.h"
+#include "ui/LogObjUnit1.h"
 #include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
 #include "ui/RadioGroup.h"
@@ -182,23 +183,33 @@ TEST_F(MainFormTest, ActionsFollowEveryState) {
   check(2, "msNoNetwork");
 }
 
-TEST_F(MainFormTest, TheManagerCommandOpensTheManagerOnTheStationsBanks) {
+TEST_F(MainFormTest, TheManagerCommandOpensTheManagerOnTheStationsBanksWithoutALoopOfItsOwn) {
   PrepareFour();
   OpenForm();
   TManagerForm& manager = form->Manager();
-  bool shown = false;
-  QTimer::singleShot(0, &manager, [&] {
-    shown = manager.isVisible();
-    manager.Select(form->Core().Manager.Find("Hot"));
-    EXPECT_EQ(manager.Pages().stack->currentWidget(), manager.Pages().thermometer.page);
-    form->Core().Manager.Rename(*manager.Selected(), "Kitchen");
-    manager.reject();
-  });
   form->Menus().Action(ManagerAction)->trigger();
-  EXPECT_TRUE(shown);
+  ASSERT_TRUE(manager.isVisible());  // the command has returned with the dialog open
+  EXPECT_TRUE(manager.isModal());
+  for (TStationAction held : {ManagerAction, OptionAction, StartAction})
+    EXPECT_FALSE(form->Menus().Action(held)->isEnabled()) << held;
+  manager.Select(form->Core().Manager.Find("Hot"));
+  EXPECT_EQ(manager.Pages().stack->currentWidget(), manager.Pages().thermometer.page);
+  form->Core().Manager.Rename(*manager.Selected(), "Kitchen");
+  manager.reject();
   EXPECT_TRUE(form->findChildren<QMessageBox*>().isEmpty());
   EXPECT_EQ(form->TableModel().CellText(Row("Kitchen"), SensorTableModel::colName), "Kitchen");
-  EXPECT_TRUE(form->Menus().Action(ManagerAction)->isEnabled());
+  for (TStationAction freed : {ManagerAction, OptionAction, StartAction})
+    EXPECT_TRUE(form->Menus().Action(freed)->isEnabled()) << freed;
+}
+
+TEST_F(MainFormTest, AWindowClosedWhileTheManagerIsOpenTakesTheManagerBackFirst) {
+  PrepareFour();
+  OpenForm();
+  form->Menus().Action(ManagerAction)->trigger();
+  ASSERT_TRUE(form->Manager().isVisible());
+  form->ExitActionExecute();
+  EXPECT_FALSE(form->Manager().isVisible());
+  EXPECT_EQ(form->Front().State(), msStopped);
 }
 
 TEST_F(MainFormTest, TableRowsShowEveryKindOfReading) {
@@ -607,22 +618,40 @@ TEST_F(MainFormTest, EnglishWindowShowsNoCyrillicText) {
   expectEnglish("stopped");
 }
 
+TEST_F(MainFormTest, TheLogCommandShowsTheLogWithoutALoopOfItsOwnAndGivesItBackBeforeAClose) {
+  PrepareFour();
+  OpenForm();
+  TLogObjForm& viewer = form->LogViewer();
+  const TDSLog& log = form->Core().Log.Log;
+  form->Menus().Action(LogObjAction)->trigger();
+  ASSERT_TRUE(viewer.isVisible());  // the command has returned with the viewer open
+  EXPECT_TRUE(viewer.isModal());
+  EXPECT_EQ(log.GetOpenMode(), logRead);
+  viewer.reject();
+  EXPECT_EQ(log.GetOpenMode(), logWrite);
+
+  form->Menus().Action(LogObjAction)->trigger();
+  form->ExitActionExecute();
+  EXPECT_FALSE(viewer.isVisible());
+  const EventLog& journal = form->Core().Journal;
+  ASSERT_GE(journal.Count(), 2u);
+  EXPECT_EQ(journal.Items(1)->Event,
+            form->Core().Texts.Message(Msg::LogViewEnded));  // before the program's end
+}
+
 TEST_F(MainFormTest, HelpOpenedFromAModalDialogIsAWindowOfThatDialogUntilItCloses) {
   Thermometer("Normal", 1, 20.0);
   Prepare();
   OpenForm();
   TManagerForm& manager = form->Manager();
-  const HelpWindow* help = nullptr;
-  QTimer::singleShot(0, &manager, [&] {
-    manager.findChild<QPushButton*>("HelpBtn")->click();
-    help = form->findChild<HelpWindow*>();
-    // A window the modal dialog owns takes input while the dialog is up; any other is blocked.
-    EXPECT_EQ(help->parentWidget(), &manager);
-    EXPECT_TRUE(help->isVisible());
-    manager.reject();
-  });
   form->Menus().Action(ManagerAction)->trigger();
+  manager.findChild<QPushButton*>("HelpBtn")->click();
+  const HelpWindow* help = form->findChild<HelpWindow*>();
   ASSERT_NE(help, nullptr);
+  // A window the modal dialog owns takes input while the dialog is up; any other is blocked.
+  EXPECT_EQ(help->parentWidget(), &manager);
+  EXPECT_TRUE(help->isVisible());
+  manager.reject();
   EXPECT_EQ(help->parentWidget(), form.get());
   EXPECT_TRUE(help->isVisible()) << "it outlives the dialog";
 }
