@@ -550,16 +550,11 @@ void TMainForm::ShowOptions(const StationSettings& current, const std::vector<Se
 }
 
 void TMainForm::ShowManager(std::function<void()> closed) {
-  // Modal, but without a loop of its own: the station takes the edits back once the operator closes it.
-  connect(
-      manager_, &QDialog::finished, this,
-      [this, closed = std::move(closed)] {
-        TakeHelpBack();
-        closed();
-      },
-      Qt::SingleShotConnection);
-  manager_->setModal(true);
-  manager_->show();
+  // The station takes the edits back once the operator closes it.
+  ShowModal(*manager_, [this, closed = std::move(closed)] {
+    TakeHelpBack();
+    closed();
+  });
 }
 
 void TMainForm::ShowHelp(int topic) {

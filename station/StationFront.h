@@ -2,8 +2,8 @@
 // The main window's handle on its station: what the window may read (the catalogues, the state, the
 // latest readings) and what it may ask for (start, stop, the sensor commands, the options, the manager,
 // the log viewer's parts, the language, the close). The window sees no more of the station than this, so
-// the station's parts can move to a thread of their own behind this one class; only the tests and the
-// screenshot tool reach inside.
+// the station's parts can move to a thread of their own behind this one class; only the tests, the
+// benchmarks and the screenshot tool reach inside.
 
 #include <array>
 #include <functional>

@@ -28,6 +28,7 @@
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogListModel.h"
 #include "ui/LogListView.h"
+#include "ui/Notice.h"
 #include "ui/Questions.h"
 
 namespace fw {
@@ -483,15 +484,10 @@ QMessageBox::StandardButton TLogObjForm::Box(QMessageBox::Icon icon, const QStri
 void TLogObjForm::Open(std::function<void()> closed) {
   if (isVisible()) return;
   FormShow();
-  connect(
-      this, &QDialog::finished, this,
-      [this, closed = std::move(closed)] {
-        FormClose();
-        closed();
-      },
-      Qt::SingleShotConnection);
-  setModal(true);
-  show();
+  ShowModal(*this, [this, closed = std::move(closed)] {
+    FormClose();
+    closed();
+  });
 }
 
 void TLogObjForm::FormShow() {

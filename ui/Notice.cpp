@@ -19,4 +19,10 @@ QMessageBox* ShowQuestion(QWidget* parent, const QString& title, const QString& 
   return box;
 }
 
+void ShowModal(QDialog& dialog, std::function<void()> closed) {
+  QObject::connect(&dialog, &QDialog::finished, &dialog, std::move(closed), Qt::SingleShotConnection);
+  dialog.setModal(true);
+  dialog.show();
+}
+
 }  // namespace fw

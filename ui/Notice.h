@@ -1,7 +1,8 @@
 #pragma once
-// Warnings and questions that are modal, but without an event loop of their own, so the station measures
-// on while they wait for the operator. Each is gone once answered.
+// Dialogs, warnings and questions that are modal, but without an event loop of their own, so the station
+// measures on while they wait for the operator. Each box is gone once answered.
 
+#include <QDialog>
 #include <QMessageBox>
 #include <functional>
 
@@ -15,5 +16,8 @@ QMessageBox* ShowNotice(QWidget* parent, const QString& title, const QString& te
 QMessageBox* ShowQuestion(QWidget* parent, const QString& title, const QString& text,
                           QMessageBox::StandardButtons buttons,
                           std::function<void(QMessageBox::StandardButton)> answered);
+
+// Shows a dialog the window keeps; `closed` comes once, when the operator has closed it.
+void ShowModal(QDialog& dialog, std::function<void()> closed);
 
 }  // namespace fw
