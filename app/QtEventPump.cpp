@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace fw {
 
@@ -24,6 +25,10 @@ void QtEventPump::Wait(uint32_t ms) {
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   timer.start(static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
   loop.exec();
+}
+
+void QtEventPump::Post(std::function<void()> task) {
+  QMetaObject::invokeMethod(&thread_, std::move(task), Qt::QueuedConnection);
 }
 
 uint64_t QtEventPump::TickCount() {

@@ -4,6 +4,7 @@
 // in the event loop instead of spinning. TMainForm hands one to the core.
 
 #include <QElapsedTimer>
+#include <QObject>
 
 #include "base/EventPump.h"
 
@@ -15,9 +16,11 @@ class QtEventPump : public EventPump {
   void Yield() override;
   void Wait(uint32_t ms) override;
   uint64_t TickCount() override;
+  void Post(std::function<void()> task) override;
 
  private:
   QElapsedTimer clock_;
+  QObject thread_;  // where posted tasks are queued: the pump's thread
 };
 
 }  // namespace fw

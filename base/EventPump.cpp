@@ -7,6 +7,7 @@ namespace fw {
 
 void PlainEventPump::Wait(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  Yield();
 }
 
 uint64_t PlainEventPump::TickCount() {
@@ -17,6 +18,7 @@ uint64_t PlainEventPump::TickCount() {
 
 void FakeClockPump::Yield() {
   ++yields;
+  posted_.RunAll();
   if (OnYield) OnYield();
 }
 

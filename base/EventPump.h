@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+
+#include "base/PostedTasks.h"
 
 namespace fw {
 
@@ -15,14 +18,20 @@ class EventPump {
   virtual void Wait(uint32_t ms) = 0;
   // Milliseconds of a monotonic clock.
   virtual uint64_t TickCount() = 0;
+  // Runs `task` on the pump's thread at a later yield or wait; callable from any thread.
+  virtual void Post(std::function<void()> task) = 0;
 };
 
-// For the command-line tool: nothing to pump, and a wait sleeps.
+// For the command-line tool: a yield runs only what was posted, and a wait sleeps before it.
 class PlainEventPump : public EventPump {
  public:
-  void Yield() override {}
+  void Yield() override { posted_.RunAll(); }
   void Wait(uint32_t ms) override;
   uint64_t TickCount() override;
+  void Post(std::function<void()> task) override { posted_.Add(std::move(task)); }
+
+ private:
+  PostedTasks posted_;
 };
 
 // For tests: a virtual clock that a wait moves on at once; OnYield runs at every yield and every wait,
@@ -32,12 +41,14 @@ class FakeClockPump : public EventPump {
   void Yield() override;
   void Wait(uint32_t ms) override;
   uint64_t TickCount() override { return now_; }
+  void Post(std::function<void()> task) override { posted_.Add(std::move(task)); }
 
   std::function<void()> OnYield;
   uint64_t yields = 0;
 
  private:
   uint64_t now_ = 0;
+  PostedTasks posted_;
 };
 
 }  // namespace fw

@@ -28,6 +28,7 @@ void Interrupt(int) {
 class SignalPump : public EventPump {
  public:
   void Yield() override {
+    plain_.Yield();
     if (interrupted && OnInterrupt) std::exchange(OnInterrupt, nullptr)();
     if (clock_.Changed() && OnClockChange) OnClockChange();
   }
@@ -43,6 +44,7 @@ class SignalPump : public EventPump {
     Yield();
   }
   uint64_t TickCount() override { return plain_.TickCount(); }
+  void Post(std::function<void()> task) override { plain_.Post(std::move(task)); }
 
   std::function<void()> OnInterrupt;
   std::function<void()> OnClockChange;

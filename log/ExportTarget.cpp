@@ -12,7 +12,7 @@ namespace fw {
 namespace {
 
 std::string RandomSuffix() {
-  static std::mt19937 random{std::random_device{}()};
+  thread_local std::mt19937 random{std::random_device{}()};
   char text[16];
   std::snprintf(text, sizeof text, ".~%08x", static_cast<unsigned>(random()));
   return text;

@@ -23,7 +23,8 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
       paths_(paths),
       settings_(settings),
       texts_(texts),
-      journal_(std::move(journal)) {
+      journal_(std::move(journal)),
+      archiver_(pump, [this](const RolloverArchiver::Outcome& outcome) { Archived(outcome); }) {
   Temp.SetTempDir(tdTemp);
   Temp.SetPrefix(kTempPrefix);
   Temp.SetExtension(kTempExtension);
@@ -36,6 +37,7 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
 }
 
 LogHost::~LogHost() {
+  archiver_.Finish();
   DeleteTemporaryFiles();
 }
 
@@ -80,41 +82,34 @@ void LogHost::MaxSize(std::string& transferFile, bool& truncate) {
   if (!settings_.MaxSizeChk1) return;
   journal_(texts_.Message(Msg::LogSizeExceeded), "> " + std::to_string(settings_.MaxSize1) + "Kb");
   if (settings_.Archive) {
-    transferFile = Temp.GenerateName();
     std::error_code ec;
+    do  // a copy not yet packed keeps its name
+      transferFile = Temp.GenerateName();
+    while (fs::exists(transferFile, ec));
     fs::create_directories(fs::path(Log.GetFileName()).parent_path() / "Archive", ec);
   }
   truncate = true;
 }
 
-std::string LogHost::ArchiveName(const std::string& logFile) {
-  const fs::path log(logFile);
-  const fs::path folder = log.parent_path() / "Archive";
-  auto named = [&](int n) {
-    const std::string digits = std::to_string(n);
-    return (folder / (log.stem().string() + ".a" +
-                      std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits))
-        .string();
-  };
-  std::error_code ec;
-  std::string name = named(1);
-  for (int n = 1; fs::exists(name, ec); ++n)
-    name = named(n);
-  return name;
+void LogHost::TransferFile(const std::string& transferFile, int recordCount) {
+  if (settings_.Archive) archiver_.Add(transferFile, Log.GetFileName(), CompressionLevel(), recordCount);
 }
 
-void LogHost::TransferFile(const std::string& transferFile, int recordCount) {
-  if (!settings_.Archive) return;
-  const std::string archive = ArchiveName(Log.GetFileName());
-  if (Pack(transferFile, archive, recordCount) == 0)
-    journal_(texts_.Message(Msg::LogArchiveCreated), fs::path(archive).filename().string());
-  DeleteTemporaryFiles();
+void LogHost::Archived(const RolloverArchiver::Outcome& outcome) {
+  const std::string name = fs::path(outcome.archive).filename().string();
+  if (outcome.code == 0)
+    journal_(texts_.Message(Msg::LogArchiveCreated), name);
+  else
+    journal_(texts_.Message(Msg::Error), name + ": " + TBackupFile::ErrorText(outcome.code));
+}
+
+TCompressionLevel LogHost::CompressionLevel() const {
+  const int level = settings_.CompMethod;
+  return level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax;
 }
 
 int LogHost::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
-  const int level = settings_.CompMethod;
-  return PackLogArchive(Backup, {source}, archive,
-                        level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax, userParam);
+  return PackLogArchive(Backup, {source}, archive, CompressionLevel(), userParam);
 }
 
 void LogHost::DeleteTemporaryFiles() {
@@ -127,6 +122,7 @@ void LogHost::DeleteTemporaryFiles() {
       continue;
     std::error_code ignored;
     if (Log.GetOpen() && fs::equivalent(it->path(), Log.GetFileName(), ignored)) continue;
+    if (archiver_.Holds(it->path().string())) continue;
     fs::remove(it->path(), ignored);
   }
 }

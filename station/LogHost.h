@@ -1,17 +1,19 @@
 #pragma once
 // The station's one measurement log and the answers to its events while no viewer looks at it: where the
-// log files live, what happens at the size limit (a copy packed into LOG/Archive, then truncation), and
-// the temporary files this needs. The log viewer shows the same log and reuses these answers.
+// log files live, what happens at the size limit (a copy packed into LOG/Archive in the background, then
+// truncation), and the temporary files this needs. The log viewer shows the same log and reuses these
+// answers.
 
 #include <functional>
 #include <string>
 
-#include "station/Settings.h"
-#include "station/StationTexts.h"
 #include "base/EventPump.h"
 #include "log/DSLog.h"
 #include "log/TempFile.h"
 #include "log/backup.h"
+#include "station/RolloverArchiver.h"
+#include "station/Settings.h"
+#include "station/StationTexts.h"
 
 namespace fw {
 
@@ -21,7 +23,7 @@ class LogHost {
 
   LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings, const StationTexts& texts,
           EventPump& pump, Journal journal, TDSLog::Clock clock = Now);
-  ~LogHost();
+  ~LogHost();  // after the copies handed over at the size limit are packed
 
   TDSLog Log;
   TBackupFile Backup;
@@ -38,22 +40,25 @@ class LogHost {
 
   // Packs one file into an archive with the settings' compression; 0 or the archive's error code.
   int Pack(const std::string& source, const std::string& archive, int32_t userParam);
-  // Removes this station's temporary files except the one the log holds open.
+  // Returns once the copies handed over at the size limit are packed and journaled.
+  void FinishArchiving() { archiver_.Finish(); }
+  // Removes this station's temporary files except the one the log holds open and the copies not yet packed.
   void DeleteTemporaryFiles();
 
-  // The first free archive name of a log file: LOG/Archive/NAME.a001, .a002 ... .a099, .a100 and on.
-  static std::string ArchiveName(const std::string& logFile);
   static TLogType LogTypeOf(int newNameGroup);
 
  private:
   void FilenameQuery(TLogType type, std::string& fileName);
   void MaxSize(std::string& transferFile, bool& truncate);
   void TransferFile(const std::string& transferFile, int recordCount);
+  void Archived(const RolloverArchiver::Outcome& outcome);
+  TCompressionLevel CompressionLevel() const;
 
   const StationPaths& paths_;
   const StationSettings::LogFileKeys& settings_;
   const StationTexts& texts_;
   Journal journal_;
+  RolloverArchiver archiver_;
 };
 
 }  // namespace fw

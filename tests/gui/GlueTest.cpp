@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <thread>
 
 #include "app/ClockChangeWatcher.h"
 #include "app/HelpWindow.h"
@@ -52,6 +53,15 @@ TEST(QtEventPump, YieldRunsPendingEventsAndWaitKeepsRunningThem) {
   pump.Wait(30);
   EXPECT_EQ(ran, 2);
   EXPECT_GE(pump.TickCount() - start, 30u);
+}
+
+TEST(QtEventPump, ATaskPostedFromAnotherThreadRunsOnThePumpsThreadAtAYield) {
+  QtEventPump pump;
+  std::thread::id ranOn;
+  std::thread([&] { pump.Post([&] { ranOn = std::this_thread::get_id(); }); }).join();
+  EXPECT_EQ(ranOn, std::thread::id());
+  pump.Yield();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST(QtEventPump, WaitNestedInAnEventHandlerReturns) {

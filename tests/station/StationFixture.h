@@ -196,6 +196,13 @@ class StationTest : public ::testing::Test {
   static int Position(const TDeviceBank& bank, const SimDevice& device) {
     return bank.IndexOf(Record(bank, device));
   }
+  size_t JournalCount(const std::string& event) const {
+    size_t count = 0;
+    for (size_t i = 0; i < station->Journal.Count(); ++i)
+      count += station->Journal.Items(i)->Event == event;
+    return count;
+  }
+
   bool Journaled(const std::string& event, const std::string& extra = {}) const {
     for (size_t i = 0; i < station->Journal.Count(); ++i) {
       const EventEntry* entry = station->Journal.Items(i);

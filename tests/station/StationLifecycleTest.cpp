@@ -94,10 +94,11 @@ TEST_F(StationTest, SizeLimitArchivesIntoNumberedFiles) {
   OpenStation();
   const fs::path archive = paths.Logs() / "Archive";
   station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
-    if (fs::exists(archive / "temperature.a002") || pump.TickCount() > 3600000)
+    if (JournalCount("Превышение размера лог-файла") == 2 || pump.TickCount() > 3600000)
       station->Monitor.StopActionExecute();
   };
   station->Monitor.StartActionExecute();
+  station->Log.FinishArchiving();
   ASSERT_TRUE(fs::exists(archive / "temperature.a001"));
   ASSERT_TRUE(fs::exists(archive / "temperature.a002"));
   EXPECT_FALSE(fs::exists(archive / "temperature.a003"));
@@ -111,19 +112,40 @@ TEST_F(StationTest, SizeLimitArchivesIntoNumberedFiles) {
   EXPECT_LE(fs::file_size(station->Log.Log.GetFileName()), 1024u + 200u);
 }
 
-TEST(LogHostNames, ArchiveNumbering) {
+TEST_F(StationTest, ARolloverThatCannotBeArchivedIsJournaledAsAnError) {
+  Thermometer("T", 1, 20);
+  Prepare({}, [](StationSettings& s) {
+    s.LogFile.AlwaysRb = true;
+    s.LogFile.MaxSize1 = 1;
+    s.LogFile.MaxSizeChk1 = true;
+    s.LogFile.Archive = true;
+  });
+  fs::create_directories(paths.Logs());
+  std::ofstream(paths.Logs() / "Archive") << "a file where the folder belongs";
+  OpenStation();
+  station->Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
+    if (JournalCount("Превышение размера лог-файла") == 1 || pump.TickCount() > 3600000)
+      station->Monitor.StopActionExecute();
+  };
+  station->Monitor.StartActionExecute();
+  station->Log.FinishArchiving();
+  EXPECT_FALSE(Journaled("Создан лог-архив"));
+  EXPECT_TRUE(Journaled("Ошибка", "temperature.a001: " + TBackupFile::ErrorText(kBfCannotCreateArchive)));
+}
+
+TEST(RolloverArchiver, NamesTheFirstFreeNumber) {
   test::ScratchFolder folder;
   const fs::path log = folder.path / "LOG" / "Day_01_02_2025.log";
   fs::create_directories(log.parent_path() / "Archive");
   auto touch = [&](const std::string& name) { std::ofstream(log.parent_path() / "Archive" / name) << "x"; };
-  EXPECT_EQ(fs::path(LogHost::ArchiveName(log.string())).filename(), "Day_01_02_2025.a001");
+  EXPECT_EQ(fs::path(RolloverArchiver::ArchiveName(log.string())).filename(), "Day_01_02_2025.a001");
   for (int n = 1; n <= 99; ++n) {
     const std::string digits = std::to_string(n);
     touch("Day_01_02_2025.a" + std::string(3 - digits.size(), '0') + digits);
   }
-  EXPECT_EQ(fs::path(LogHost::ArchiveName(log.string())).filename(), "Day_01_02_2025.a100");
+  EXPECT_EQ(fs::path(RolloverArchiver::ArchiveName(log.string())).filename(), "Day_01_02_2025.a100");
   touch("Day_01_02_2025.a100");
-  EXPECT_EQ(fs::path(LogHost::ArchiveName(log.string())).filename(), "Day_01_02_2025.a101");
+  EXPECT_EQ(fs::path(RolloverArchiver::ArchiveName(log.string())).filename(), "Day_01_02_2025.a101");
 }
 
 TEST_F(StationTest, CloseWritesWhatTheNextStartReadsBack) {
