@@ -94,11 +94,12 @@ void TakeLogWindows(TMainForm& form, const QDir& folder) {
   viewer.FilterForm().show();
   Save(viewer.FilterForm(), folder, "log-filter");
   viewer.FilterForm().reject();
+  const TDSLog& shown = viewer.Log();
   const std::filesystem::path archive =
       station.Paths.Logs() / "Archive" /
-      (std::filesystem::path(station.Log.Log.GetFileName()).stem().string() + ".a001");
+      (std::filesystem::path(shown.GetFileName()).stem().string() + ".a001");
   std::filesystem::create_directories(archive.parent_path());
-  station.Log.Pack(station.Log.Log.GetFileName(), archive.string(), station.Log.Log.Count());
+  station.Log.Pack(shown.GetFileName(), archive.string(), shown.Count());
   TLogArcForm& browser = viewer.ArcForm();
   browser.show();
   browser.ArcView()->setCurrentRow(0);

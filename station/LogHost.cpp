@@ -31,7 +31,9 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
   Backup.BackupTitle = kLogArchiveTitle;
   Backup.ForceDirectory = true;
   Backup.ShowErrorDlg = false;
-  Log.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) { FilenameQuery(type, name); };
+  Log.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) {
+    name = FileNameFor(type, name);
+  };
   Log.OnMaxSize = [this](TObject*, std::string& transfer, bool& truncate) { MaxSize(transfer, truncate); };
   Log.OnTransferFile = [this](TObject*, const std::string& file, int count) { TransferFile(file, count); };
 }
@@ -50,7 +52,6 @@ void LogHost::Create() {
   Temp.GenerateName();
   Log.SetMaxSize(settings_.MaxSize1);
   Log.SetNoWriteError(settings_.NoWErr);
-  UserFile.clear();
   Log.SetOpenMode(logWrite);
   Log.SetOpen(true);
 }
@@ -68,14 +69,14 @@ void LogHost::ClockChanged() {
   Log.SetOpen(true);
 }
 
-void LogHost::FilenameQuery(TLogType type, std::string& fileName) {
-  if (!Trim(UserFile).empty()) {
-    fileName = UserFile;
-    return;
-  }
+void LogHost::ResumeWriting() {
+  if (!Log.GetOpen()) Log.SetOpen(true);
+}
+
+std::string LogHost::FileNameFor(TLogType type, const std::string& derived) const {
   std::error_code ec;
   fs::create_directories(paths_.Logs(), ec);
-  fileName = (paths_.Logs() / (type == ltUser ? std::string(kUserLogName) : fileName)).string();
+  return (paths_.Logs() / (type == ltUser ? std::string(kUserLogName) : derived)).string();
 }
 
 void LogHost::MaxSize(std::string& transferFile, bool& truncate) {
@@ -112,7 +113,7 @@ int LogHost::Pack(const std::string& source, const std::string& archive, int32_t
   return PackLogArchive(Backup, {source}, archive, CompressionLevel(), userParam);
 }
 
-void LogHost::DeleteTemporaryFiles() {
+void LogHost::DeleteTemporaryFiles(const std::string& shown) {
   const std::string suffix = UpperCase(std::string(kTempPrefix) + "." + kTempExtension);
   const fs::path folder = fs::path(Temp.FileName()).parent_path();
   std::error_code ec;
@@ -122,6 +123,7 @@ void LogHost::DeleteTemporaryFiles() {
       continue;
     std::error_code ignored;
     if (Log.GetOpen() && fs::equivalent(it->path(), Log.GetFileName(), ignored)) continue;
+    if (!shown.empty() && fs::equivalent(it->path(), shown, ignored)) continue;
     if (archiver_.Holds(it->path().string())) continue;
     fs::remove(it->path(), ignored);
   }

@@ -1,8 +1,7 @@
 #pragma once
-// The station's one measurement log and the answers to its events while no viewer looks at it: where the
-// log files live, what happens at the size limit (a copy packed into LOG/Archive in the background, then
-// truncation), and the temporary files this needs. The log viewer shows the same log and reuses these
-// answers.
+// The station's one measurement log and the answers to its events: where the log files live, what happens
+// at the size limit (a copy packed into LOG/Archive in the background, then truncation), and the temporary
+// files this needs. The log viewer reads through a log of its own and reuses the rest.
 
 #include <functional>
 #include <string>
@@ -28,8 +27,6 @@ class LogHost {
   TDSLog Log;
   TBackupFile Backup;
   TTempFile Temp;
-  // A file shown instead of the current log (the viewer's); empty for the current log.
-  std::string UserFile;
 
   // Configures the log from the settings and opens it for writing.
   void Create();
@@ -37,18 +34,23 @@ class LogHost {
   void ApplySettings();
   // The system clock jumped: reopen, so the name follows the new date.
   void ClockChanged();
+  // A log file holds one handle at a time: the writer closes while a viewer reads, and opens again after.
+  void PauseWriting() { Log.SetOpen(false); }
+  void ResumeWriting();
+  // Where a log of this type lives; `derived` is the name the log derived from its type and the date.
+  std::string FileNameFor(TLogType type, const std::string& derived) const;
 
   // Packs one file into an archive with the settings' compression; 0 or the archive's error code.
   int Pack(const std::string& source, const std::string& archive, int32_t userParam);
   // Returns once the copies handed over at the size limit are packed and journaled.
   void FinishArchiving() { archiver_.Finish(); }
-  // Removes this station's temporary files except the one the log holds open and the copies not yet packed.
-  void DeleteTemporaryFiles();
+  // Removes this station's temporary files except the one the log holds open, the one a viewer shows and
+  // the copies not yet packed.
+  void DeleteTemporaryFiles(const std::string& shown = {});
 
   static TLogType LogTypeOf(int newNameGroup);
 
  private:
-  void FilenameQuery(TLogType type, std::string& fileName);
   void MaxSize(std::string& transferFile, bool& truncate);
   void TransferFile(const std::string& transferFile, int recordCount);
   void Archived(const RolloverArchiver::Outcome& outcome);

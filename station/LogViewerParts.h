@@ -1,6 +1,7 @@
 #pragma once
-// What the log viewer is given of its station: the log host whose log it browses, the catalogues it
-// reads, and the few facts it asks for as it goes.
+// What the log viewer is given of its station: the log host (where the logs live, the writer that steps
+// aside while the viewer reads, the temporary files and the packing), the catalogues it reads, and the few
+// facts it asks for as it goes.
 
 #include <filesystem>
 #include <functional>

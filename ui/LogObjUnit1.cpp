@@ -90,7 +90,7 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
     : QDialog(parent),
       parts_(std::move(parts)),
       host_(parts_.log),
-      log_(parts_.log.Log),
+      log_(parts_.clock),
       model_(new LogListModel(log_, std::move(thermoPictures), this)),
       view_(new LogListView(model_, this)),
       topLine_(new QLabel(this)),
@@ -196,24 +196,17 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
 
   Translate();
   AttachLogEvents();
+  log_.SetOpenMode(logRead);
   AttachArchiveEvents();
   ReadFilterSettings();
 }
 
 TLogObjForm::~TLogObjForm() {
-  TDSLog& log = log_;
-  for (TNotifyEvent* event : {&log.OnBeforeOpenLog, &log.OnOpenLog, &log.OnCloseLog, &log.OnSortBegin,
-                              &log.OnSortEnd, &log.OnExportStart, &log.OnExportEnd})
-    *event = nullptr;
-  log.OnError = nullptr;
-  log.OnCustomSortKey = nullptr;
-  log.OnWorkProgress = nullptr;
-  log.OnExportProgress = nullptr;
   TBackupFile& backup = host_.Backup;
   backup.OnBackupStart = backup.OnBackupEnd = backup.OnRestoreStart = backup.OnRestoreEnd = backup.OnCancel =
       nullptr;
   backup.OnProgress = nullptr;
-  host_.DeleteTemporaryFiles();
+  DeleteTemporaryFiles();
 }
 
 void TLogObjForm::BuildMenu() {
@@ -279,7 +272,7 @@ void TLogObjForm::Translate() {
   packProgress_->setCancelButtonText(Q(Text(kOptionCancelCaption)));
   workProgress_->setCancelButtonText(Q(Text(kOptionCancelCaption)));
   workProgress_->setWindowTitle(Q(Text(kMainLogOptCaption)));
-  if (!log_.GetOpen() || log_.GetOpenMode() != logRead) setWindowTitle(Q(Text(kMainLogOptCaption)));
+  if (!log_.GetOpen()) setWindowTitle(Q(Text(kMainLogOptCaption)));
 }
 
 TTempFormat TLogObjForm::Scale() const {
@@ -287,15 +280,15 @@ TTempFormat TLogObjForm::Scale() const {
 }
 
 void TLogObjForm::AttachLogEvents() {
+  log_.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) {
+    name = userFile_.empty() ? host_.FileNameFor(type, name) : userFile_;
+  };
   log_.OnBeforeOpenLog = [this](TObject*) {
-    if (log_.GetOpenMode() != logRead) return;
     SetBusy(true);
     WorkBegins();
   };
   log_.OnWorkProgress = [this](TObject*, int percent, bool& cancel) { WorkProgress(percent, cancel); };
-  log_.OnOpenLog = [this](TObject*) {
-    if (log_.GetOpenMode() == logRead) LogOpened();
-  };
+  log_.OnOpenLog = [this](TObject*) { LogOpened(); };
   log_.OnCloseLog = [this](TObject*) { LogClosed(); };
   log_.OnError = [this](TObject*, int code, const std::string& text) { LogError(code, text); };
   // Every column's key comes from what the scan found: the sorts never read the file again.
@@ -456,12 +449,12 @@ void TLogObjForm::LogError(int code, const std::string& text) {
     return;
   }
   // A damaged user file falls back to the current log; the current log itself would fail again.
-  if (code != kLogErrNotLog || host_.UserFile.empty()) {
+  if (code != kLogErrNotLog || userFile_.empty()) {
     topLine_->setText(Q(text));
     return;
   }
   Box(QMessageBox::Critical, Q(log_.GetFileName() + "\r" + parts_.texts.Message(Msg::NotALog)));
-  host_.UserFile.clear();
+  userFile_.clear();
   ShowCurrentLog();
 }
 
@@ -492,8 +485,9 @@ void TLogObjForm::Open(std::function<void()> closed) {
 
 void TLogObjForm::FormShow() {
   Translate();
+  userFile_.clear();
   log_.SetLogType(parts_.logType());
-  host_.UserFile.clear();
+  host_.PauseWriting();
   ShowCurrentLog();
   // Workbooks and documents are written by the station itself; the document item stays hidden as ever.
   exportActions_[3]->setEnabled(true);
@@ -502,11 +496,15 @@ void TLogObjForm::FormShow() {
 }
 
 void TLogObjForm::FormClose() {
-  host_.UserFile.clear();
-  log_.SetOpenMode(logWrite);
-  if (!log_.GetOpen()) log_.SetOpen(true);
-  host_.DeleteTemporaryFiles();
-  Journal(Msg::LogViewEnded, log_.GetFileName());
+  userFile_.clear();
+  log_.SetOpen(false);
+  host_.ResumeWriting();
+  DeleteTemporaryFiles();
+  Journal(Msg::LogViewEnded, host_.Log.GetFileName());
+}
+
+void TLogObjForm::DeleteTemporaryFiles() {
+  host_.DeleteTemporaryFiles(log_.GetOpen() ? log_.GetFileName() : std::string());
 }
 
 // Also after every change of the list, so that the shortcuts follow the same rules as the menu.
@@ -515,8 +513,8 @@ void TLogObjForm::FileItemPopup() {
   exportMenu_->setEnabled(items);
   exportMenu_->menuAction()->setEnabled(items);
   Action("SaveAsItem")->setEnabled(items);
-  Action("ClearItem")->setEnabled(items && host_.UserFile.empty());
-  Action("CurrentItem")->setEnabled(!host_.UserFile.empty());
+  Action("ClearItem")->setEnabled(items && userFile_.empty());
+  Action("CurrentItem")->setEnabled(!userFile_.empty());
 }
 
 void TLogObjForm::OpenActionExecute() {
@@ -539,28 +537,28 @@ void TLogObjForm::DoOpenUserFile(const std::string& path) {
     if (host_.Backup.Restore(path, restored, 0) == 0) shown = restored;
   }
   if (!shown.empty()) {
-    const std::string fileBefore = std::exchange(host_.UserFile, shown);
+    const std::string fileBefore = std::exchange(userFile_, shown);
     log_.SetOpenMode(logRead);
     if (log_.Cancelled()) {  // the list shows the file of before again
-      host_.UserFile = fileBefore;
+      userFile_ = fileBefore;
       userArchive_ = archiveBefore;
     } else {
       Journal(Msg::UserLogOpened, path);
     }
-    host_.DeleteTemporaryFiles();
+    DeleteTemporaryFiles();
   } else {
     SetBusy(false);
     Box(QMessageBox::Critical, Q(path + "\r" + parts_.texts.Message(Msg::NotALog)));
-    host_.DeleteTemporaryFiles();
+    DeleteTemporaryFiles();
   }
   EnableCommands(true);
   SetBusy(false);
 }
 
 void TLogObjForm::CurrentActionExecute() {
-  host_.UserFile.clear();
+  userFile_.clear();
   ShowCurrentLog();
-  host_.DeleteTemporaryFiles();
+  DeleteTemporaryFiles();
 }
 
 bool TLogObjForm::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
@@ -579,7 +577,7 @@ void TLogObjForm::SaveAsActionExecute() {
   } else {
     const std::string packed = host_.Temp.GenerateName();
     saved = Pack(log_.GetFileName(), packed, log_.Count()) && ReplaceWith(packed, target);
-    host_.DeleteTemporaryFiles();
+    DeleteTemporaryFiles();
   }
   if (!saved) Box(QMessageBox::Critical, Q(parts_.texts.Text(kLogObjExportError, {"\r" + target})));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // TLogObjForm: the log viewer. It shows the station's log (or a chosen log file or log archive) in a virtual
-// list while it is open for reading, with statistics, filter, sorting by column, export, copies and
-// clearing, and opens the archive browser. The log itself, its files and its archiving belong to the
-// station core's log host; the viewer switches the log to reading while it is shown and back to writing
-// when it closes.
+// list through a log of its own opened for reading, with statistics, filter, sorting by column, export,
+// copies and clearing, and opens the archive browser. Where the log files live, the temporary files and the
+// archive's settings belong to the station core's log host, whose writer steps aside while the viewer is
+// shown.
 
 #include <QDialog>
 #include <QIcon>
@@ -78,6 +78,7 @@ class TLogObjForm : public QDialog {
   // The box of a long open or sort; its cancel button stops the work.
   QProgressDialog& WorkBox() const { return *workProgress_; }
 
+  const TDSLog& Log() const { return log_; }
   const std::string& UserArchive() const { return userArchive_; }
   const LogStatistics& Statistics() const { return statistics_; }
   int SortColumn() const { return sortColumn_; }
@@ -111,6 +112,8 @@ class TLogObjForm : public QDialog {
   void WorkProgress(int percent, bool& cancel);
   void WorkEnds();
   void ShowCurrentLog();
+  // All but the file shown.
+  void DeleteTemporaryFiles();
   bool Pack(const std::string& source, const std::string& archive, int32_t userParam);
   void Journal(Msg message, const std::string& extra);
   QMessageBox::StandardButton Box(QMessageBox::Icon icon, const QString& text,
@@ -120,7 +123,8 @@ class TLogObjForm : public QDialog {
 
   LogViewerParts parts_;
   LogHost& host_;
-  TDSLog& log_;
+  TDSLog log_;
+  std::string userFile_;  // a file shown instead of the current log; empty for the current log
   ViewerFilterFlags flags_;
   LogStatistics statistics_;
   std::string userArchive_;

@@ -39,6 +39,10 @@ TEST_F(LogViewerTest, ShowsEveryReadingWithItsPictures) {
   EXPECT_TRUE(viewer.TopLine().endsWith("Кол-во записей-12 Фильтр:Выключен"))
       << viewer.TopLine().toStdString();
   EXPECT_TRUE(Journaled("Начат просмотр лог-файла", LogFile()));
+  // The viewer reads through a log of its own; the station's writer steps aside meanwhile.
+  EXPECT_EQ(viewer.Log().GetFileName(), LogFile());
+  EXPECT_FALSE(station->Log.Log.GetOpen());
+  EXPECT_EQ(station->Log.Log.GetOpenMode(), logWrite);
   // The serial is right-aligned: a narrow column would cut its first digits.
   EXPECT_GE(viewer.View()->horizontalHeader()->sectionSize(kLogSerialColumn),
             viewer.View()->fontMetrics().horizontalAdvance("DB0000016A1D4028") + 6);
@@ -115,7 +119,7 @@ TEST_F(LogViewerTest, SortsEveryColumnBothWays) {
   WriteLog(3);
   TLogObjForm& viewer = Viewer();
   viewer.FormShow();
-  const TDSLog& log = station->Log.Log;
+  const TDSLog& log = viewer.Log();
   auto rows = [&] {
     std::vector<TLogItem> items;
     for (int i = 0; i < log.Count(); ++i)
@@ -200,7 +204,7 @@ TEST_F(LogViewerTest, OpensAUserLogAnArchiveAndADamagedFile) {
   viewer.DoOpenUserFile(archive.string());
   EXPECT_EQ(viewer.windowTitle(), QString::fromStdString("Лог-файл (" + archive.string() + ")"));
   EXPECT_EQ(Rows(), 12);
-  const fs::path restored = station->Log.Log.GetFileName();
+  const fs::path restored = viewer.Log().GetFileName();
   EXPECT_EQ(restored.string().rfind(TTempFile::PrivateFolder(), 0), 0u) << "in the private temporary folder";
   EXPECT_TRUE(fs::exists(restored));
 
@@ -248,7 +252,7 @@ TEST_F(LogViewerTest, AnUnreadableLogShowsItsErrorAndAnEmptyList) {
   }
   // Once the file is readable again the viewer shows it.
   Viewer().FormShow();
-  EXPECT_TRUE(station->Log.Log.GetOpen());
+  EXPECT_TRUE(Viewer().Log().GetOpen());
   EXPECT_TRUE(Viewer().TopLine().startsWith("Создан:"));
 }
 
@@ -289,7 +293,7 @@ TEST_F(LogViewerTest, ClearsTheCurrentLogOnlyOnYes) {
   viewer.ClearActionExecute();
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(boxes, QStringList({"Очистить лог-файл?", "Очистить лог-файл?"}));
-  EXPECT_EQ(station->Log.Log.RecordCount(), 0);
+  EXPECT_EQ(viewer.Log().RecordCount(), 0);
   viewer.FileItemPopup();
   EXPECT_FALSE(viewer.Action("ClearItem")->isEnabled());
   EXPECT_FALSE(viewer.Action("SaveAsItem")->isEnabled());

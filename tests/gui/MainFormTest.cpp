@@ -622,13 +622,15 @@ TEST_F(MainFormTest, TheLogCommandShowsTheLogWithoutALoopOfItsOwnAndGivesItBackB
   PrepareFour();
   OpenForm();
   TLogObjForm& viewer = form->LogViewer();
-  const TDSLog& log = form->Core().Log.Log;
+  const TDSLog& writer = form->Core().Log.Log;
   form->Menus().Action(LogObjAction)->trigger();
   ASSERT_TRUE(viewer.isVisible());  // the command has returned with the viewer open
   EXPECT_TRUE(viewer.isModal());
-  EXPECT_EQ(log.GetOpenMode(), logRead);
+  EXPECT_TRUE(viewer.Log().GetOpen());
+  EXPECT_FALSE(writer.GetOpen());
   viewer.reject();
-  EXPECT_EQ(log.GetOpenMode(), logWrite);
+  EXPECT_FALSE(viewer.Log().GetOpen());
+  EXPECT_TRUE(writer.GetOpen());
 
   form->Menus().Action(LogObjAction)->trigger();
   form->ExitActionExecute();
