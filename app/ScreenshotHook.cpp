@@ -15,6 +15,7 @@
 #include "app/LiveChart.h"
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
+#include "log/LogArchive.h"
 #include "station/Station.h"
 #include "ui/LogArcUnit.h"
 #include "ui/LogFilterUnit1.h"
@@ -99,7 +100,10 @@ void TakeLogWindows(TMainForm& form, const QDir& folder) {
       station.Paths.Logs() / "Archive" /
       (std::filesystem::path(shown.GetFileName()).stem().string() + ".a001");
   std::filesystem::create_directories(archive.parent_path());
-  station.Log.Pack(shown.GetFileName(), archive.string(), shown.Count());
+  TBackupFile packer;
+  MakeLogArchiver(packer);
+  PackLogArchive(packer, {shown.GetFileName()}, archive.string(), station.Log.CompressionLevel(),
+                 shown.Count());
   TLogArcForm& browser = viewer.ArcForm();
   browser.show();
   browser.ArcView()->setCurrentRow(0);

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "app/ClockChangeWatcher.h"
-#include "app/QtEventPump.h"
+#include "ui/QtEventPump.h"
 #include "app/QtSoundPlayer.h"
 #include "app/ScreenshotHook.h"
 #include "app/SingleInstance.h"

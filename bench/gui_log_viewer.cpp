@@ -158,7 +158,7 @@ void FirstScreen(benchmark::State& state) {
       });
   const double items = s.viewer->Model().rowCount();
   state.counters["items"] = items;
-  state.counters["log_bytes_per_item"] = double(s.station->Log.Log.ItemList().MemoryBytes()) / items;
+  state.counters["log_bytes_per_item"] = double(s.viewer->Log().ItemList().MemoryBytes()) / items;
   state.counters["window_bytes_per_item"] = (ResidentBytes() - residentBefore) / items;
 }
 
@@ -206,12 +206,12 @@ void SortColumn(benchmark::State& state) {
   const int column = static_cast<int>(state.range(0));
   fw::bench::Timed(state, kColumnNames[column], LogBytes(), [&] {
     s.viewer->ColumnClick(column);
-    return !s.station->Log.Log.Cancelled();
+    return !s.viewer->Log().Cancelled();
   });
   state.counters["median_frame_ms"] = PageFrames(s, kColumnNames[column]);
   const double items = s.viewer->Model().rowCount();
   sortedWindowBytes = (ResidentBytes() - residentBefore) / items;
-  sortedLogBytes = double(s.station->Log.Log.ItemList().MemoryBytes()) / items;
+  sortedLogBytes = double(s.viewer->Log().ItemList().MemoryBytes()) / items;
   state.counters["window_bytes_per_item"] = sortedWindowBytes;
   state.counters["log_bytes_per_item"] = sortedLogBytes;
 }

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "app/QtBusWait.h"
-#include "app/QtEventPump.h"
+#include "ui/QtEventPump.h"
 #include "app/WSUnit1.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "base/Text.h"
-#include "log/LogArchive.h"
 
 namespace fw {
 
@@ -19,7 +18,6 @@ constexpr const char* kTempExtension = "~fw";
 LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings,
                  const StationTexts& texts, EventPump& pump, Journal journal, TDSLog::Clock clock)
     : Log(std::move(clock)),
-      Backup(&pump),
       paths_(paths),
       settings_(settings),
       texts_(texts),
@@ -28,9 +26,6 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
   Temp.SetTempDir(tdTemp);
   Temp.SetPrefix(kTempPrefix);
   Temp.SetExtension(kTempExtension);
-  Backup.BackupTitle = kLogArchiveTitle;
-  Backup.ForceDirectory = true;
-  Backup.ShowErrorDlg = false;
   Log.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) {
     name = FileNameFor(type, name);
   };
@@ -107,10 +102,6 @@ void LogHost::Archived(const RolloverArchiver::Outcome& outcome) {
 TCompressionLevel LogHost::CompressionLevel() const {
   const int level = settings_.CompMethod;
   return level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax;
-}
-
-int LogHost::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
-  return PackLogArchive(Backup, {source}, archive, CompressionLevel(), userParam);
 }
 
 void LogHost::DeleteTemporaryFiles(const std::string& shown) {

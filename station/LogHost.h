@@ -25,7 +25,6 @@ class LogHost {
   ~LogHost();  // after the copies handed over at the size limit are packed
 
   TDSLog Log;
-  TBackupFile Backup;
   TTempFile Temp;
 
   // Configures the log from the settings and opens it for writing.
@@ -40,8 +39,8 @@ class LogHost {
   // Where a log of this type lives; `derived` is the name the log derived from its type and the date.
   std::string FileNameFor(TLogType type, const std::string& derived) const;
 
-  // Packs one file into an archive with the settings' compression; 0 or the archive's error code.
-  int Pack(const std::string& source, const std::string& archive, int32_t userParam);
+  // The settings' compression for archives.
+  TCompressionLevel CompressionLevel() const;
   // Returns once the copies handed over at the size limit are packed and journaled.
   void FinishArchiving() { archiver_.Finish(); }
   // Removes this station's temporary files except the one the log holds open, the one a viewer shows and
@@ -54,7 +53,6 @@ class LogHost {
   void MaxSize(std::string& transferFile, bool& truncate);
   void TransferFile(const std::string& transferFile, int recordCount);
   void Archived(const RolloverArchiver::Outcome& outcome);
-  TCompressionLevel CompressionLevel() const;
 
   const StationPaths& paths_;
   const StationSettings::LogFileKeys& settings_;

@@ -1,7 +1,7 @@
 #pragma once
 // What the log viewer is given of its station: the log host (where the logs live, the writer that steps
-// aside while the viewer reads, the temporary files and the packing), the catalogues it reads, and the few
-// facts it asks for as it goes.
+// aside while the viewer reads, the temporary files and the archives' compression), the catalogues it
+// reads, and the few facts it asks for as it goes.
 
 #include <filesystem>
 #include <functional>
@@ -23,7 +23,6 @@ struct LogViewerParts {
   std::function<void(const std::string& event, const std::string& extra)> journal;
   std::function<TTempFormat()> unit;  // the unit the window shows readings in
   std::function<TLogType()> logType;  // how the station names its log files
-  std::function<bool()> mainWindowVisible;
 };
 
 }  // namespace fw

@@ -71,9 +71,7 @@ void RolloverArchiver::Work() {
   // Packing may take seconds of both cores; the window and the measuring come first.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   TBackupFile backup;
-  backup.BackupTitle = kLogArchiveTitle;
-  backup.ForceDirectory = true;
-  backup.ShowErrorDlg = false;
+  MakeLogArchiver(backup);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

@@ -124,8 +124,7 @@ LogViewerParts Station::PartsOfLogViewer() {
           [this] { return Clock(); },
           [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
           [this] { return TempLst.GetTempFormat(); },
-          [this] { return LogHost::LogTypeOf(Settings.LogFile.NewNameGroup); },
-          [this] { return Views.Window.MainWindowVisible(); }};
+          [this] { return LogHost::LogTypeOf(Settings.LogFile.NewNameGroup); }};
 }
 
 void Station::AddJournal(const std::string& event, const std::string& extra) {

@@ -20,6 +20,7 @@
 
 #include "base/DateTime.h"
 #include "base/Text.h"
+#include "log/LogArchive.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
 #include "station/LogWindowTexts.h"
@@ -91,6 +92,7 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
       parts_(std::move(parts)),
       host_(parts_.log),
       log_(parts_.clock),
+      backup_(&pump_),
       model_(new LogListModel(log_, std::move(thermoPictures), this)),
       view_(new LogListView(model_, this)),
       topLine_(new QLabel(this)),
@@ -103,7 +105,7 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
       packProgress_(new QProgressDialog(this)),
       workProgress_(new QProgressDialog(this)),
       filterForm_(new TLogFilterForm(parts_.store, parts_.texts, parts_.clock, this)),
-      arcForm_(new TLogArcForm(host_.Backup, parts_.archives, parts_.texts, this)) {
+      arcForm_(new TLogArcForm(backup_, parts_.archives, parts_.texts, this)) {
   setObjectName("LogObjForm");
   setMinimumSize(640, 400);
   resize(760, 480);
@@ -158,7 +160,7 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
   packProgress_->setAutoReset(false);
   packProgress_->setAutoClose(false);
   packProgress_->reset();
-  connect(packProgress_, &QProgressDialog::canceled, this, [this] { host_.Backup.Cancel(); });
+  connect(packProgress_, &QProgressDialog::canceled, this, [this] { backup_.Cancel(); });
   workProgress_->setObjectName("WorkProgress");
   workProgress_->setWindowModality(Qt::WindowModal);
   workProgress_->setRange(0, 100);
@@ -202,10 +204,6 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
 }
 
 TLogObjForm::~TLogObjForm() {
-  TBackupFile& backup = host_.Backup;
-  backup.OnBackupStart = backup.OnBackupEnd = backup.OnRestoreStart = backup.OnRestoreEnd = backup.OnCancel =
-      nullptr;
-  backup.OnProgress = nullptr;
   DeleteTemporaryFiles();
 }
 
@@ -333,9 +331,10 @@ void TLogObjForm::AttachLogEvents() {
 }
 
 void TLogObjForm::AttachArchiveEvents() {
-  TBackupFile& backup = host_.Backup;
+  TBackupFile& backup = backup_;
+  MakeLogArchiver(backup);
   auto start = [this](TObject*) {
-    if (!parts_.mainWindowVisible() && !isVisible()) return;
+    if (!isVisible()) return;
     packProgress_->setCancelButtonText(Q(Text(kOptionCancelCaption)));
     packProgress_->setValue(0);
     packProgress_->show();
@@ -531,10 +530,10 @@ void TLogObjForm::DoOpenUserFile(const std::string& path) {
   const std::string archiveBefore = userArchive_;
   if (TDSLog::IsLogFile(path)) {
     shown = path;
-  } else if (host_.Backup.ReadInfo(path) == 0) {
+  } else if (backup_.ReadInfo(path) == 0) {
     const std::string restored = host_.Temp.GenerateName();
     userArchive_ = path;
-    if (host_.Backup.Restore(path, restored, 0) == 0) shown = restored;
+    if (backup_.Restore(path, restored, 0) == 0) shown = restored;
   }
   if (!shown.empty()) {
     const std::string fileBefore = std::exchange(userFile_, shown);
@@ -563,7 +562,7 @@ void TLogObjForm::CurrentActionExecute() {
 
 bool TLogObjForm::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
   packProgress_->setLabelText(Q(archive));
-  return host_.Pack(source, archive, userParam) == 0;
+  return PackLogArchive(backup_, {source}, archive, host_.CompressionLevel(), userParam) == 0;
 }
 
 void TLogObjForm::SaveAsActionExecute() {

@@ -2,8 +2,8 @@
 // TLogObjForm: the log viewer. It shows the station's log (or a chosen log file or log archive) in a virtual
 // list through a log of its own opened for reading, with statistics, filter, sorting by column, export,
 // copies and clearing, and opens the archive browser. Where the log files live, the temporary files and the
-// archive's settings belong to the station core's log host, whose writer steps aside while the viewer is
-// shown.
+// archives' compression belong to the station core's log host, whose writer steps aside while the viewer
+// is shown.
 
 #include <QDialog>
 #include <QIcon>
@@ -15,6 +15,7 @@
 
 #include "station/LogExportContent.h"
 #include "station/LogViewerParts.h"
+#include "ui/QtEventPump.h"
 
 class QAction;
 class QLabel;
@@ -124,6 +125,8 @@ class TLogObjForm : public QDialog {
   LogViewerParts parts_;
   LogHost& host_;
   TDSLog log_;
+  QtEventPump pump_;  // a long pack or restore keeps the windows painted and its cancel button live
+  TBackupFile backup_;
   std::string userFile_;  // a file shown instead of the current log; empty for the current log
   ViewerFilterFlags flags_;
   LogStatistics statistics_;

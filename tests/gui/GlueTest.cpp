@@ -14,7 +14,7 @@
 #include "app/ClockChangeWatcher.h"
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
-#include "app/QtEventPump.h"
+#include "ui/QtEventPump.h"
 #include "app/QtSoundPlayer.h"
 #include "app/SingleInstance.h"
 #include "app/SoundCardSpeaker.h"

@@ -40,8 +40,8 @@ class LogArchiveBrowserTest : public LogViewerTest {
   void FillArchiveFolder() {
     WriteLog();
     fs::create_directories(Archives() / "older");
-    ASSERT_EQ(station->Log.Pack(LogFile(), (Archives() / "temperature.a001").string(), 12), 0);
-    ASSERT_EQ(station->Log.Pack(LogFile(), (Archives() / "temperature.a002").string(), 12), 0);
+    ASSERT_EQ(PackLog(Archives() / "temperature.a001"), 0);
+    ASSERT_EQ(PackLog(Archives() / "temperature.a002"), 0);
     std::ofstream(Archives() / "notes.txt") << "not an archive";
   }
   TLogArcForm& Browser() {

@@ -7,9 +7,11 @@
 #include <QPixmap>
 #include <array>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "log/LogArchive.h"
 #include "tests/station/StationFixture.h"
 #include "ui/LogListModel.h"
 #include "ui/LogObjUnit1.h"
@@ -88,6 +90,12 @@ class LogViewerTest : public StationTest {
   QString Cell(int row, int column) { return Viewer().Model().index(row, column).data().toString(); }
   int Rows() { return Viewer().Model().rowCount(); }
   std::string LogFile() { return station->Log.Log.GetFileName(); }
+  // The current log packed as the station packs it, with the record count of the written log.
+  int PackLog(const std::filesystem::path& archive) {
+    TBackupFile packer;
+    MakeLogArchiver(packer);
+    return PackLogArchive(packer, {LogFile()}, archive.string(), clMax, 12);
+  }
 
   std::array<QIcon, 8> pictures;
   std::unique_ptr<TLogObjForm> window;

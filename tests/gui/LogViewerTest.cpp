@@ -200,7 +200,7 @@ TEST_F(LogViewerTest, OpensAUserLogAnArchiveAndADamagedFile) {
   EXPECT_FALSE(viewer.Action("ClearItem")->isEnabled());
 
   const fs::path archive = folder.path / "temperature.a001";
-  ASSERT_EQ(station->Log.Pack(LogFile(), archive.string(), 12), 0);
+  ASSERT_EQ(PackLog(archive), 0);
   viewer.DoOpenUserFile(archive.string());
   EXPECT_EQ(viewer.windowTitle(), QString::fromStdString("Лог-файл (" + archive.string() + ")"));
   EXPECT_EQ(Rows(), 12);

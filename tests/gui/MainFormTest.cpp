@@ -23,7 +23,7 @@
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
 #include "app/LiveChart.h"
-#include "app/QtEventPump.h"
+#include "ui/QtEventPump.h"
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"

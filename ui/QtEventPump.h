@@ -1,7 +1,7 @@
 #pragma once
 // The window's event pump for the station core: a yield runs the pending Qt events, a wait runs a nested
 // event loop that a timer ends, so operator commands act during every wait and a waiting station sleeps
-// in the event loop instead of spinning. TMainForm hands one to the core.
+// in the event loop instead of spinning. TMainForm hands one to the core; the log viewer packs with one.
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/QtEventPump.h"
+#include "ui/QtEventPump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
