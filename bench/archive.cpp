@@ -85,7 +85,7 @@ void GunzipDc(benchmark::State& state) {
       [&] { NewOutput(output); });
 }
 
-// The write that crosses the size limit copies the log and truncates it; the pack runs behind it.
+// The write that crosses the size limit hands the log over and starts it anew; the pack runs behind it.
 void Rollover(benchmark::State& state) {
   MakeLog();
   const std::filesystem::path home = Folder() + "/station";
@@ -119,7 +119,7 @@ void Rollover(benchmark::State& state) {
     behind += std::chrono::duration<double, std::milli>(packed - written).count();
   }
   const double runs = static_cast<double>(state.iterations());
-  std::printf("rollover of 100 MB, the station held: %.0f ms, the pack behind it %.0f ms (goal: copy only)\n",
+  std::printf("rollover of 100 MB, the station held: %.2f ms, the pack behind it %.0f ms (goal: <= 20 ms)\n",
               held / runs, behind / runs);
 }
 

@@ -1,5 +1,7 @@
 #include "log/DSLog.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "base/Text.h"
@@ -30,6 +32,23 @@ int64_t AppendPosition(const FileHandle& file) {
       tail + kLogRecordHead + 2 * LogDataCount(next) <= size)
     return size;
   return tail;
+}
+
+// An empty log at `path`, which must not exist yet: false, with nothing left behind, when it cannot be made.
+bool CreateEmptyLog(const std::string& path, TDateTime now) {
+  const LogHeaderBytes fresh = EncodeHeader({now, now, 0});
+  FileHandle created = FileHandle::Create(path, FileHandle::Creation::Exclusive);
+  if (created.IsOpen() && created.WriteAt(0, fresh.data(), fresh.size())) return true;
+  std::error_code ec;
+  if (created.IsOpen()) std::filesystem::remove(path, ec);
+  return false;
+}
+
+// The log file at `path` for reading and writing, held by nobody else; closed when it is not.
+FileHandle HoldLogFile(const std::string& path) {
+  FileHandle file(path, FileHandle::Access::ReadWrite);
+  if (!file.LockExclusive()) file.Close();
+  return file;
 }
 
 }  // namespace
@@ -136,20 +155,9 @@ void TDSLog::OpenLog() {
 
 int TDSLog::OpenFile() {
   std::error_code ec;
-  if (!std::filesystem::exists(fileName_, ec)) {
-    const TDateTime now = clock_();
-    const LogHeaderBytes fresh = EncodeHeader({now, now, 0});
-    FileHandle created = FileHandle::Create(fileName_, FileHandle::Creation::Exclusive);
-    if (!created.IsOpen() || !created.WriteAt(0, fresh.data(), fresh.size())) {
-      if (created.IsOpen()) std::filesystem::remove(fileName_, ec);
-      return kLogErrCreate;
-    }
-  }
-  file_ = FileHandle(fileName_, FileHandle::Access::ReadWrite);
-  if (!file_.IsOpen() || !file_.LockExclusive()) {
-    file_.Close();
-    return openMode_ == logRead ? kLogErrOpenRead : kLogErrOpenWrite;
-  }
+  if (!std::filesystem::exists(fileName_, ec) && !CreateEmptyLog(fileName_, clock_())) return kLogErrCreate;
+  file_ = HoldLogFile(fileName_);
+  if (!file_.IsOpen()) return openMode_ == logRead ? kLogErrOpenRead : kLogErrOpenWrite;
   if (!ReadHeader()) {
     file_.Close();
     return kLogErrNotLog;
@@ -268,7 +276,10 @@ void TDSLog::LimitSize(TDateTime now) {
   bool truncate = false;
   Fire(OnMaxSize, this, transferFile, truncate);
   if (!open_) return;
-  if (UpperCase(Trim(transferFile)) != UpperCase(Trim(fileName_)) && !TransferTo(Trim(transferFile))) return;
+  const std::string target = Trim(transferFile);
+  const bool elsewhere = UpperCase(target) != UpperCase(Trim(fileName_));
+  if (elsewhere && truncate && MoveAside(target, now)) return;
+  if (elsewhere && !TransferTo(target)) return;
   if (!truncate) return;
   // A log that cannot be cut keeps its records and goes on after them.
   if (!file_.Truncate(0)) {
@@ -278,6 +289,37 @@ void TDSLog::LimitSize(TDateTime now) {
   header_ = {now, now, 0};
   if (!WriteHeader()) Report(kLogErrWrite);
   writePos_ = kLogHeaderSize;
+}
+
+bool TDSLog::MoveAside(const std::string& transferFile, TDateTime now) {
+  // What may fail short of a rename is done first, on a file beside the log.
+  const std::string freshName = fileName_ + ".~new";
+  std::error_code ec;
+  FileHandle fresh = CreateEmptyLog(freshName, now) ? HoldLogFile(freshName) : FileHandle();
+  if (!fresh.IsOpen() || std::rename(fileName_.c_str(), transferFile.c_str()) != 0) {
+    const bool elsewhere = fresh.IsOpen() && errno == EXDEV;
+    fresh.Close();
+    std::filesystem::remove(freshName, ec);
+    if (!elsewhere) Report(kLogErrWrite);  // the log keeps its records and goes on after them
+    return !elsewhere;
+  }
+  const int32_t records = header_.RecordCount;
+  if (std::rename(freshName.c_str(), fileName_.c_str()) != 0) {
+    fresh.Close();
+    std::filesystem::remove(freshName, ec);
+    if (std::rename(transferFile.c_str(), fileName_.c_str()) != 0) {
+      // The full log cannot have its name back: it is handed over, and the log takes nothing until reopened.
+      CloseLog(false);
+      Fire(OnTransferFile, this, transferFile, records);
+    }
+    Report(kLogErrWrite);
+    return true;
+  }
+  file_ = std::move(fresh);
+  header_ = {now, now, 0};
+  writePos_ = kLogHeaderSize;
+  Fire(OnTransferFile, this, transferFile, records);
+  return true;
 }
 
 bool TDSLog::TransferTo(const std::string& transferFile) {

@@ -148,6 +148,10 @@ class TDSLog : public TObject, public SensorLogLink {
   bool WriteHeader();
   void Report(int code);
   void LimitSize(TDateTime now);
+  // A log emptied at its size limit is renamed to the transfer file and starts anew under its name, so no
+  // copy holds up the writing. False, with nothing changed, where the transfer file is on another file
+  // system; a failure otherwise is reported and leaves the log with its records.
+  bool MoveAside(const std::string& transferFile, TDateTime now);
   bool TransferTo(const std::string& transferFile);
   // False when cancelled.
   bool SortItems();

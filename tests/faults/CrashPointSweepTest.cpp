@@ -97,7 +97,8 @@ int64_t WholeRecords(const std::string& path) {
 std::vector<std::string> Leftovers(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.path().filename().string().find(".tmp") != std::string::npos)
+    if (const std::string name = entry.path().filename().string();
+        name.find(".tmp") != std::string::npos || name.find(".~new") != std::string::npos)
       names.push_back(entry.path().string());
   return names;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -145,26 +147,50 @@ TEST_F(LogWriter, SizeLimitFiresPastTheLimitOnlyAndAgainUntilTruncated) {
   EXPECT_EQ(log->GetMaxSize(), 1);
 }
 
-TEST_F(LogWriter, TransferCopiesEverythingThenTruncates) {
-  FillTo913();
-  auto log = MakeLog();
-  std::vector<std::pair<std::string, int>> transfers;
-  log->OnMaxSize = [&](TObject*, std::string& transfer, bool& truncate) {
-    transfer = "  " + Path("copy.log") + " ";
-    truncate = true;
+// Beside the log the full file is renamed (no copy holds up the writing); on another file system it is
+// copied.
+TEST_F(LogWriter, TransferHandsOverEverythingThenStartsEmpty) {
+  struct Case {
+    std::string copy;
+    bool renamed;
   };
-  log->OnTransferFile = [&](TObject*, const std::string& name, int count) {
-    transfers.emplace_back(name, count);
-  };
-  log->SetOpen(true);
-  Append(*log, 2);
-  const std::string copy = ReadFile(Path("copy.log"));
-  EXPECT_EQ(transfers, (std::vector<std::pair<std::string, int>>{{Path("copy.log"), 9}}));
-  EXPECT_EQ(copy.size(), 1024u + 111u);
-  EXPECT_EQ(GetLE<int32_t>(copy, 32), 9);
-  EXPECT_EQ(ReadFile(Path("user.log")), HeaderBytes(now, now, 0));
-  Append(*log);
-  EXPECT_EQ(ReadFile(Path("user.log")).size(), 40u + 111u);
+  // A memory file system; the case is left out where there is none or where it holds the log too.
+  const std::string elsewhere = "/dev/shm/fw-transfer-" + std::to_string(::getpid()) + ".log";
+  for (const Case& c : {Case{Path("copy.log"), true}, Case{elsewhere, false}}) {
+    SCOPED_TRACE(c.copy);
+    struct stat folder {
+    }, target{};
+    ::stat(Path("").c_str(), &folder);
+    if (::stat(std::filesystem::path(c.copy).parent_path().c_str(), &target) != 0) continue;
+    if (!c.renamed && folder.st_dev == target.st_dev) continue;
+    FillTo913();
+    auto log = MakeLog();
+    std::vector<std::pair<std::string, int>> transfers;
+    log->OnMaxSize = [&](TObject*, std::string& transfer, bool& truncate) {
+      transfer = "  " + c.copy + " ";
+      truncate = true;
+    };
+    log->OnTransferFile = [&](TObject*, const std::string& name, int count) {
+      transfers.emplace_back(name, count);
+    };
+    log->SetOpen(true);
+    struct stat full {};
+    ::stat(Path("user.log").c_str(), &full);
+    Append(*log, 2);
+    const std::string copy = ReadFile(c.copy);
+    EXPECT_EQ(transfers, (std::vector<std::pair<std::string, int>>{{c.copy, 9}}));
+    EXPECT_EQ(copy.size(), 1024u + 111u);
+    EXPECT_EQ(GetLE<int32_t>(copy, 32), 9);
+    struct stat handed {};
+    ::stat(c.copy.c_str(), &handed);
+    EXPECT_EQ(handed.st_ino == full.st_ino, c.renamed);
+    EXPECT_EQ(ReadFile(Path("user.log")), HeaderBytes(now, now, 0));
+    Append(*log);
+    EXPECT_EQ(ReadFile(Path("user.log")).size(), 40u + 111u);
+    EXPECT_TRUE(TDSLog::IsLogFile(c.copy)) << "the handed-over file is held by nobody";
+    log.reset();
+    std::filesystem::remove(c.copy);
+  }
 }
 
 TEST_F(LogWriter, TransferToTheLogItselfIsNoCopy) {
