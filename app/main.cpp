@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "app/ClockChangeWatcher.h"
-#include "ui/QtEventPump.h"
 #include "app/QtSoundPlayer.h"
 #include "app/ScreenshotHook.h"
 #include "app/SingleInstance.h"
@@ -13,6 +12,7 @@
 #include "app/WSUnit1.h"
 #include "devices/PcSpeakerDevice.h"
 #include "station/StationHardware.h"
+#include "ui/QtEventPump.h"
 
 int main(int argc, char** argv) {
   fw::StationApplication app(argc, argv);

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "app/QtBusWait.h"
-#include "ui/QtEventPump.h"
 #include "app/WSUnit1.h"
 #include "devices/PortRegistersSimulated.h"
 #include "net/TmexBusDriver.h"
@@ -24,6 +23,7 @@
 #include "station/Station.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
+#include "ui/QtEventPump.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "app/ClockChangeWatcher.h"
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
-#include "ui/QtEventPump.h"
 #include "app/QtSoundPlayer.h"
 #include "app/SingleInstance.h"
 #include "app/SoundCardSpeaker.h"
 #include "ui/ManUnit.h"
+#include "ui/QtEventPump.h"
 #include "ui/Questions.h"
 
 namespace fw {

@@ -23,7 +23,6 @@
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
 #include "app/LiveChart.h"
-#include "ui/QtEventPump.h"
 #include "app/SensorTableModel.h"
 #include "app/StatusPanels.h"
 #include "app/ThermoUnit.h"
@@ -36,6 +35,7 @@
 #include "ui/LogObjUnit1.h"
 #include "ui/ManUnit.h"
 #include "ui/OptionUnit.h"
+#include "ui/QtEventPump.h"
 #include "ui/RadioGroup.h"
 
 namespace fw {
