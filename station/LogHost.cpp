@@ -34,7 +34,6 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
 }
 
 LogHost::~LogHost() {
-  archiver_.Finish();
   DeleteTemporaryFiles();
 }
 

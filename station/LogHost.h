@@ -22,7 +22,7 @@ class LogHost {
 
   LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings, const StationTexts& texts,
           EventPump& pump, Journal journal, TDSLog::Clock clock = Now);
-  ~LogHost();  // after the copies handed over at the size limit are packed
+  ~LogHost();  // the copies handed over at the size limit are packed first
 
   TDSLog Log;
   TTempFile Temp;

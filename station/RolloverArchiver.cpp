@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 RolloverArchiver::RolloverArchiver(EventPump& pump, Done done) : pump_(pump), done_(std::move(done)) {}
 
 RolloverArchiver::~RolloverArchiver() {
-  Finish();
   {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty(); });
     stopping_ = true;
   }
   changed_.notify_all();

@@ -30,7 +30,9 @@ class RolloverArchiver {
   RolloverArchiver(EventPump& pump, Done done);
   RolloverArchiver(const RolloverArchiver&) = delete;
   RolloverArchiver& operator=(const RolloverArchiver&) = delete;
-  ~RolloverArchiver();  // packs what was handed over first
+  // Packs what was handed over first; what Finish has not told by then is told to nobody, since the owner
+  // is going.
+  ~RolloverArchiver();
 
   // `copy` of `logFile` goes into the log's first free archive name at `level`, `records` in its header.
   void Add(const std::string& copy, const std::string& logFile, TCompressionLevel level, int32_t records);
