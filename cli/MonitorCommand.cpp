@@ -11,7 +11,7 @@
 #include "cli/HeadlessView.h"
 #include "cli/StationOption.h"
 #include "station/ClockChangeWatch.h"
-#include "station/Station.h"
+#include "station/StationFront.h"
 #include "station/StationHardware.h"
 
 namespace fw::cli {
@@ -106,43 +106,42 @@ int Monitor(const std::vector<std::string>& words) {
   SilentPlayer player;
   StationViews views;
   views.questions = &view;
-  Station station(MachineHost(paths), pump, views, player);
+  StationFront station(MachineHost(paths), pump, views, player);
   bool quit = false;
   auto stop = [&] {
     quit = true;
-    station.Monitor.StopActionExecute();
-    // The station closes next: the wait for the next cycle ends now, however long the interval.
-    station.Monitor.BeginClosing();
+    station.Stop();
+    station.BeginClosing();
   };
   pump.OnInterrupt = stop;
-  pump.OnClockChange = [&] { station.Log.ClockChanged(); };
+  pump.OnClockChange = [&] { station.ClockChanged(); };
   int done = 0;
-  station.Monitor.OnCycleEnd = [&](const std::vector<SensorReading>& readings) {
-    PrintCycle(readings, station.TempLst.GetTempFormat(), station.Texts);
+  station.OnCycleEnd([&](const std::vector<SensorReading>& readings) {
+    PrintCycle(readings, station.Unit(), station.Texts());
     if (*cycles > 0 && ++done >= *cycles) stop();
-  };
+  });
 
   int status = 0;
   station.Open();
   while (!quit && !interrupted) {
-    const TMonitorState state = station.Monitor.State();
+    const TMonitorState state = station.State();
     if (state == msNoNetwork) {
       if (*retry == 0) {
         status = 1;  // the session's error was shown already; 2 is for a wrong command line
         break;
       }
       pump.Wait(static_cast<uint32_t>(*retry) * 1000);
-      if (!interrupted) station.StartSession();
-    } else if (station.TempLst.Count() == 0) {
+      if (!interrupted) station.RetrySession();
+    } else if (station.SensorCount() == 0) {
       status = Fail("the station knows no sensor; search the network first");
       break;
     } else if (state == msRunning) {
       break;  // a sequence ended without stopping: nothing more to run
     } else {
-      station.Monitor.StartActionExecute();
+      station.Start();
     }
   }
-  station.CloseMode = cmExit;
+  station.SetCloseMode(cmExit);
   std::vector<std::string> problems;
   station.Close(&problems);
   for (const std::string& file : problems)

@@ -30,6 +30,12 @@ TMonitorState StationFront::State() const {
 SensorReading StationFront::Reading(int sensor) const {
   return station_->Monitor.Reading(sensor);
 }
+int StationFront::SensorCount() const {
+  return station_->TempLst.Count();
+}
+TTempFormat StationFront::Unit() const {
+  return station_->TempLst.GetTempFormat();
+}
 int StationFront::TraySensor() const {
   return station_->Tray.TraySensor;
 }
@@ -39,6 +45,9 @@ TCloseMode StationFront::CloseMode() const {
 
 void StationFront::Open() {
   station_->Open();
+}
+void StationFront::RetrySession() {
+  station_->StartSession();
 }
 void StationFront::Start() {
   station_->Monitor.StartActionExecute();
@@ -103,10 +112,20 @@ void StationFront::ClockChanged() {
   station_->Log.ClockChanged();
 }
 
+void StationFront::OnCycleEnd(std::function<void(const std::vector<SensorReading>&)> ended) {
+  station_->Monitor.OnCycleEnd = std::move(ended);
+}
+void StationFront::BeginClosing() {
+  station_->Monitor.BeginClosing();
+}
+
+bool StationFront::Close(std::vector<std::string>* problems) {
+  return station_->Close(problems);
+}
 bool StationFront::Close(const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
                          std::vector<std::string>* problems) {
   station_->Settings.ColumnWidths = columnWidths;
-  return station_->Close(problems);
+  return Close(problems);
 }
 
 }  // namespace fw

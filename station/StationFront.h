@@ -1,9 +1,9 @@
 #pragma once
-// The main window's handle on its station: what the window may read (the catalogues, the state, the
-// latest readings) and what it may ask for (start, stop, the sensor commands, the options, the manager,
-// the log viewer's parts, the language, the close). The window sees no more of the station than this, so
-// the station's parts can move to a thread of their own behind this one class; only the tests, the
-// benchmarks and the screenshot tool reach inside.
+// A station's handle for whoever drives it, the main window or the command-line monitor: what it may read
+// (the catalogues, the state, the latest readings) and what it may ask for (start, stop, the sensor
+// commands, the options, the manager, the log viewer's parts, the language, the close). Neither sees more
+// of the station than this, so the station's parts can move to a thread of their own behind this one
+// class; only the tests, the benchmarks and the screenshot tool reach inside.
 
 #include <array>
 #include <functional>
@@ -43,11 +43,15 @@ class StationFront {
   TDateTime Clock() const;
   TMonitorState State() const;
   SensorReading Reading(int sensor) const;
+  int SensorCount() const;
+  TTempFormat Unit() const;  // the unit readings are shown in
   int TraySensor() const;
   TCloseMode CloseMode() const;
 
   // What the window asks for.
   void Open();
+  // Another start of the session after it failed; a failure asks again through the view.
+  void RetrySession();
   void Start();
   void Pause();
   void Stop();
@@ -69,7 +73,12 @@ class StationFront {
   void OnJournalChange(std::function<void()> changed);
   void SetSpeaker(std::unique_ptr<Speaker> speaker);
   void ClockChanged();
-  // The close sequence, the table's column widths kept for the next start; see Station::Close.
+  // Every cycle's readings, as the cycle ends.
+  void OnCycleEnd(std::function<void(const std::vector<SensorReading>&)> ended);
+  // The close comes next: a wait for the next cycle ends now, however long the interval.
+  void BeginClosing();
+  // The close sequence; see Station::Close. The window keeps its table's column widths for the next start.
+  bool Close(std::vector<std::string>* problems);
   bool Close(const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
              std::vector<std::string>* problems);
 
