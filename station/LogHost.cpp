@@ -112,7 +112,6 @@ void LogHost::DeleteTemporaryFiles(const std::string& shown) {
     if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     std::error_code ignored;
-    if (Log.GetOpen() && fs::equivalent(it->path(), Log.GetFileName(), ignored)) continue;
     if (!shown.empty() && fs::equivalent(it->path(), shown, ignored)) continue;
     if (archiver_.Holds(it->path().string())) continue;
     fs::remove(it->path(), ignored);

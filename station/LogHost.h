@@ -1,7 +1,8 @@
 #pragma once
 // The station's one measurement log and the answers to its events: where the log files live, what happens
-// at the size limit (a copy packed into LOG/Archive in the background, then truncation), and the temporary
-// files this needs. The log viewer reads through a log of its own and reuses the rest.
+// at the size limit (the full log handed over, to be packed into LOG/Archive in the background, and a new
+// one begun), and the temporary files this needs. The log viewer reads through a log of its own and reuses
+// the rest.
 
 #include <functional>
 #include <string>
@@ -22,7 +23,7 @@ class LogHost {
 
   LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings, const StationTexts& texts,
           EventPump& pump, Journal journal, TDSLog::Clock clock = Now);
-  ~LogHost();  // the copies handed over at the size limit are packed first
+  ~LogHost();  // the logs handed over at the size limit are packed first
 
   TDSLog Log;
   TTempFile Temp;
@@ -41,10 +42,9 @@ class LogHost {
 
   // The settings' compression for archives.
   TCompressionLevel CompressionLevel() const;
-  // Returns once the copies handed over at the size limit are packed and journaled.
+  // Returns once the logs handed over at the size limit are packed and journaled.
   void FinishArchiving() { archiver_.Finish(); }
-  // Removes this station's temporary files except the one the log holds open, the one a viewer shows and
-  // the copies not yet packed.
+  // Removes this station's temporary files except the one a viewer shows and the logs not yet packed.
   void DeleteTemporaryFiles(const std::string& shown = {});
 
   static TLogType LogTypeOf(int newNameGroup);
