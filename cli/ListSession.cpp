@@ -7,11 +7,7 @@
 
 namespace fw::cli {
 
-ListSession::ListSession(const StationPaths& paths) : lock_(paths.home) {
-  StationViews views;
-  views.questions = &view_;
-  station_ = std::make_unique<Station>(MachineHost(paths), pump_, views, player_);
-}
+ListSession::ListSession(const StationPaths& paths) : paths_(paths), lock_(paths.home) {}
 
 std::unique_ptr<ListSession> ListSession::Open(const Args& args, int& status, bool create) {
   status = 2;
@@ -37,37 +33,26 @@ std::unique_ptr<ListSession> ListSession::Open(const Args& args, int& status, bo
     Fail("a station is running on " + paths->home.string() + "; close it first");
     return nullptr;
   }
-  Station& station = session->Core();
-  station.ReadFolder();
-  station.TempLst.SkipFamily = true;  // one broadcast and one wait for all of them
-  station.Manager.RepairLinks();
-  station.Port.SetOpened(true);
+  session->lists_ =
+      std::make_unique<StationLists>(MachineHost(*paths), session->pump_, session->view_, session->player_);
   status = 0;
   return session;
 }
 
 bool ListSession::Connect(const Args& args, std::string& problem) {
   if (port_) return true;
-  Station& station = Core();
-  auto port = NetworkPort::OfStation(args, station.Settings, station.Paths.home.string(), problem);
+  auto port = NetworkPort::OfStation(args, lists_->Settings(), paths_.home.string(), problem);
   if (!port || !port->Open(problem)) return false;
   port_ = std::move(port);
-  station.TempLst.Session = &port_->Session();
-  station.SwLst.Session = &port_->Session();
+  lists_->Attach(port_->Session());
   return true;
 }
 
 bool ListSession::Save() {
-  Station& station = Core();
-  bool saved = true;
-  auto failed = [&saved](const std::string& file) {
+  const std::vector<std::string> failed = lists_->Save();
+  for (const std::string& file : failed)
     Fail("could not save " + file);
-    saved = false;
-  };
-  for (const std::string& file : station.SaveLists())
-    failed(file);
-  if (!station.Journal.SaveToFile(station.Paths.Journal().string())) failed(station.Paths.Journal().string());
-  return saved;
+  return failed.empty();
 }
 
 }  // namespace fw::cli

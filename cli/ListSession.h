@@ -1,7 +1,7 @@
 #pragma once
-// A station folder opened to change its device lists without a window, with the sensor manager's rules:
-// the folder's lock taken (no station may run on it meanwhile), its settings, language, journal and lists
-// loaded and the alarm links restored. The network is opened only for the commands that need it.
+// A station folder opened to change its device lists without a window (StationLists), with the folder's
+// lock taken so that no station runs on it meanwhile. The network is opened only for the commands that
+// need it.
 
 #include <memory>
 #include <string>
@@ -10,7 +10,9 @@
 #include "cli/Command.h"
 #include "cli/HeadlessView.h"
 #include "cli/NetworkPort.h"
-#include "station/Station.h"
+#include "station/SensorManager.h"
+#include "station/StationLists.h"
+#include "station/StationLock.h"
 
 namespace fw::cli {
 
@@ -20,8 +22,7 @@ class ListSession {
   // is made when `create` says so.
   static std::unique_ptr<ListSession> Open(const Args& args, int& status, bool create = false);
 
-  Station& Core() { return *station_; }
-  SensorManager& Manager() { return station_->Manager; }
+  SensorManager& Manager() { return lists_->Manager(); }
   // The network on the port the options name, else on the station's; false with the problem.
   bool Connect(const Args& args, std::string& problem);
   // The lists and the journal, each file replaced as a whole; false after reporting what failed.
@@ -30,11 +31,12 @@ class ListSession {
  private:
   explicit ListSession(const StationPaths& paths);
 
+  const StationPaths paths_;
   StationLock lock_;
   PlainEventPump pump_;
   HeadlessView view_;
   SilentPlayer player_;
-  std::unique_ptr<Station> station_;
+  std::unique_ptr<StationLists> lists_;
   std::unique_ptr<NetworkPort> port_;
 };
 

@@ -198,12 +198,12 @@ int Limits(const std::vector<std::string>& words) {
   const std::optional<int> high = WholeNumber(args.Positional()[1]);
   const std::optional<int> low = WholeNumber(args.Positional()[2]);
   if (!high || !low) return Fail("the limits are whole degrees", kBadInput);
-  Station& station = session->Core();
+  SensorManager& manager = session->Manager();
+  TDS1820& sensors = manager.Parts().sensors;
   if (auto unit = args.Option("unit")) {
     if (!UnitNamed(*unit)) return Fail("--unit takes C, F or K", kBadInput);
-    station.TempLst.SetTempFormat(*UnitNamed(*unit));
+    sensors.SetTempFormat(*UnitNamed(*unit));
   }
-  SensorManager& manager = session->Manager();
   TSensorInfo* record = NamedThermometer(manager, args.Positional()[0]);
   if (!record) return kBadInput;
   ThermometerSettings settings = ReadThermometer(manager, *record);
@@ -216,7 +216,7 @@ int Limits(const std::vector<std::string>& words) {
   if (!applied.limitsWritten)
     return Fail("the limits could not be written into \"" + record->Name +
                 "\": " + StatusText(record->Data[kDataStatus]));
-  const std::string unit = station.TempLst.TempUnit();
+  const std::string unit = sensors.TempUnit();
   std::cout << "\"" << record->Name << "\": maximum " << *high << unit << ", minimum " << *low << unit
             << '\n';
   return session->Save() ? 0 : 1;

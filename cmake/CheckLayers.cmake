@@ -28,9 +28,9 @@ set(allowed_tests/peers base net tools/emulators tests/support)
 set(allowed_tests/gui ${core} ui app tests/support tests/log tests/station)
 set(layers base net devices log station ui app cli tools/emulators fuzz bench tests/support tests/base tests/net
            tests/devices tests/log tests/station tests/faults tests/cli tests/peers tests/gui)
-# The window holds its station through StationFront; of the window's files only the screenshot tool, which
-# stages what it shows, looks inside.
-set(window_layers ui app)
+# The window and the command-line tool hold their station through StationFront or StationLists; of their
+# files only the screenshot tool, which stages what it shows, looks inside.
+set(front_layers ui app cli)
 set(station_inside_allowed app/ScreenshotHook.cpp)
 # The window's folders and the benchmarks of the window are the only ones with Qt.
 set(with_qt ui app bench tests/gui)
@@ -44,9 +44,9 @@ foreach(layer ${layers})
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(target ${CMAKE_MATCH_1})
-        if(target STREQUAL "station/Station.h" AND layer IN_LIST window_layers
+        if(target STREQUAL "station/Station.h" AND layer IN_LIST front_layers
            AND NOT rel IN_LIST station_inside_allowed)
-          list(APPEND problems "${rel}: ${line} (the window reaches its station through StationFront)")
+          list(APPEND problems "${rel}: ${line} (the station is reached through StationFront or StationLists)")
         endif()
         foreach(candidate ${layers})
           if(target MATCHES "^${candidate}/" AND NOT candidate STREQUAL layer
