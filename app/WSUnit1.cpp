@@ -397,10 +397,6 @@ void TMainForm::SensorChanged(int sensor, const SensorFacts& facts) {
   tableModel_->TempLstChange(sensor, facts);
 }
 
-bool TMainForm::ChartVisible() const {
-  return chart_->ChartShown();
-}
-
 void TMainForm::PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) {
   chart_->SetUnit(unit);
   ChartSettings options = settings;
@@ -416,6 +412,7 @@ void TMainForm::SetChartTitle() {
 }
 
 void TMainForm::AddChartPoint(const SensorReading& reading) {
+  if (!chart_->ChartShown()) return;
   chart_->AddChartPoint(reading.facts, reading.value.alarm, Shown(reading.value));
 }
 
@@ -448,6 +445,7 @@ void TMainForm::ApplyView(const StationSettings& settings) {
 }
 
 void TMainForm::ShowThermo(const SensorReading& reading) {
+  if (!isVisible()) return;
   const bool another = !thermo_->Sensor() || thermo_->Sensor()->serial != reading.facts.serial;
   thermo_->SetSensor(reading.facts);
   if (thermo_->isHidden() || another) thermo_->show();
@@ -496,10 +494,6 @@ void TMainForm::ShowPanels() {
 
 void TMainForm::SetLed(LedState state) {
   status_->SetLed(LedPicture(state));
-}
-
-bool TMainForm::MainWindowVisible() const {
-  return isVisible();
 }
 
 void TMainForm::SetMainWindowVisible(bool visible) {

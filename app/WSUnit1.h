@@ -76,7 +76,6 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void SensorsChanged(const std::vector<SensorFacts>& sensors) override;
   void RepaintStateColumn(const StationState& station) override;
   void SensorChanged(int sensor, const SensorFacts& facts) override;
-  bool ChartVisible() const override;
   void PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) override;
   void ClearChart() override;
   void SetChartTitle() override;
@@ -95,7 +94,6 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ShowPanels() override;
   void SetLed(LedState state) override;
   void SettingsRead(const StationSettings& settings) override;
-  bool MainWindowVisible() const override;
   void SetMainWindowVisible(bool visible) override;
   void EnableMainWindow(bool enabled) override;
   void SetBusyCursor(bool busy) override;

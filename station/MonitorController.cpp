@@ -228,14 +228,14 @@ void MonitorController::ShowEntry(const CycleEntry& entry, TDateTime now, CycleT
   const SensorReading& reading = entry.reading;
   const TTempFormat unit = p_.sensors.GetTempFormat();
   const int32_t view = reading.facts.viewFlags;
-  if (p_.views.Chart.ChartVisible()) p_.views.Chart.AddChartPoint(reading);
+  p_.views.Chart.AddChartPoint(reading);
   if (entry.changed) p_.views.Table.UpdateRow(reading, TableState());
   if (view & vfStatusBar) {
     SetEventPanelText(FormatDateTime("hh:nn:ss", now) + " " + p_.texts.Message(Msg::Sensor) + " \"" +
                       reading.facts.name + "\" : " + FormatTemperature(unit, 3, reading.value.InUnit(unit)));
     tally.sensorTextShown = true;
   }
-  if (p_.views.Window.MainWindowVisible() && (view & vfThermo)) p_.views.Thermo.ShowThermo(reading);
+  if (view & vfThermo) p_.views.Thermo.ShowThermo(reading);
 }
 
 void MonitorController::LogEntry(const CycleEntry& entry) {

@@ -77,11 +77,11 @@ class SensorTableView {
 class ChartView {
  public:
   virtual ~ChartView() = default;
-  virtual bool ChartVisible() const { return false; }
   // Fresh series for the sensors on the chart, a dated title.
   virtual void PrepareChart(TTempFormat /*unit*/, const StationSettings::ChartKeys& /*settings*/) {}
   virtual void ClearChart() {}
   virtual void SetChartTitle() {}  // re-dated with today
+  // Every sensor's reading at every cycle; a hidden chart takes no point.
   virtual void AddChartPoint(const SensorReading& /*reading*/) {}
   // The display unit is about to change: axes hidden, every series emptied.
   virtual void ResetChartForUnit() {}
@@ -90,7 +90,8 @@ class ChartView {
 class ThermoView {
  public:
   virtual ~ThermoView() = default;
-  // The reading in the thermometer window, which switches to its sensor when it shows another one.
+  // The reading in the thermometer window, which switches to its sensor when it shows another one; a
+  // hidden main window shows none.
   virtual void ShowThermo(const SensorReading& /*reading*/) {}
   virtual void HideThermo() {}
 };
@@ -123,7 +124,6 @@ class MainWindowView {
   // The settings are read and the language chosen, before anything is shown: a window builds its language
   // menu, translates itself and takes its placement here.
   virtual void SettingsRead(const StationSettings& /*settings*/) {}
-  virtual bool MainWindowVisible() const { return false; }
   virtual void SetMainWindowVisible(bool /*visible*/) {}
   virtual void EnableMainWindow(bool /*enabled*/) {}
   virtual void SetBusyCursor(bool /*busy*/) {}

@@ -37,10 +37,6 @@ void ThreadBoundViews::SensorChanged(int sensor, const SensorFacts& facts) {
   On("SensorChanged").SensorChanged(sensor, facts);
 }
 
-bool ThreadBoundViews::ChartVisible() const {
-  return On("ChartVisible").ChartVisible();
-}
-
 void ThreadBoundViews::PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) {
   On("PrepareChart").PrepareChart(unit, settings);
 }
@@ -111,10 +107,6 @@ void ThreadBoundViews::SetLed(LedState state) {
 
 void ThreadBoundViews::SettingsRead(const StationSettings& settings) {
   On("SettingsRead").SettingsRead(settings);
-}
-
-bool ThreadBoundViews::MainWindowVisible() const {
-  return On("MainWindowVisible").MainWindowVisible();
 }
 
 void ThreadBoundViews::SetMainWindowVisible(bool visible) {

@@ -24,7 +24,6 @@ class ThreadBoundViews : public AllViewRoles {
   void RepaintStateColumn(const StationState& station) override;
   void SensorChanged(int sensor, const SensorFacts& facts) override;
 
-  bool ChartVisible() const override;
   void PrepareChart(TTempFormat unit, const StationSettings::ChartKeys& settings) override;
   void ClearChart() override;
   void SetChartTitle() override;
@@ -47,7 +46,6 @@ class ThreadBoundViews : public AllViewRoles {
   void SetLed(LedState state) override;
 
   void SettingsRead(const StationSettings& settings) override;
-  bool MainWindowVisible() const override;
   void SetMainWindowVisible(bool visible) override;
   void EnableMainWindow(bool enabled) override;
   void SetBusyCursor(bool busy) override;

@@ -499,6 +499,34 @@ TEST_F(MainFormTest, ThermometerGoesToTheTrayAndComesBackWithTheMainWindow) {
   EXPECT_FALSE(thermo.isVisible()) << "monitoring stopped meanwhile";
 }
 
+TEST_F(MainFormTest, AHiddenChartTakesNoPointAndAWindowInTheTrayShowsNoThermometer) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  form->Core().TempLst.Items(0)->Params[prm::ViewFlags] |= vfThermo;
+  form->Core().PutOnChart({form->Core().TempLst.Items(0)->SerialText});
+  form->Core().CloseMode = cmHideToTray;
+  QAction* chartItem = form->Menus().viewItems[2];
+  LiveChart& chart = form->Chart();
+  TThermoForm& thermo = form->Thermo();
+  chartItem->trigger();
+  ASSERT_FALSE(chartItem->isChecked());
+  form->close();
+  Run(2, [&](int cycle) {
+    if (cycle == 1) {
+      EXPECT_EQ(chart.SeriesCount(), 0);
+      EXPECT_FALSE(thermo.isVisible());
+      chartItem->trigger();
+      form->Tray().BringBack();
+      thermo.hide();
+    } else {
+      ASSERT_EQ(chart.SeriesCount(), 1);
+      EXPECT_EQ(chart.History(0).Count(), 1u);
+      EXPECT_TRUE(thermo.isVisible());
+    }
+  });
+}
+
 // Where each visible text comes from, so that a failure names the piece that is still untranslated.
 struct ShownText {
   QString where;

@@ -32,7 +32,6 @@ class RecordingView : public AllViewRoles {
   }
   void SensorChanged(int sensor, const SensorFacts&) override { changedRows.push_back(sensor); }
   void SensorsChanged(const std::vector<SensorFacts>& sensors) override { rowSensors = sensors; }
-  bool ChartVisible() const override { return true; }
   void PrepareChart(TTempFormat, const StationSettings::ChartKeys&) override { ++chartsPrepared; }
   void ClearChart() override {
     ++chartsCleared;
@@ -55,7 +54,6 @@ class RecordingView : public AllViewRoles {
   void ShowSimplePanel(const std::string& text) override { simplePanel = text; }
   void ShowPanels() override { simplePanel.clear(); }
   void SetLed(LedState state) override { led = state; }
-  bool MainWindowVisible() const override { return true; }
   void NoSensorWarning(const std::string& text) override { warnings.push_back(text); }
   // Answers at once, with the next of retryAnswers; none left: no answer.
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override {

@@ -10,7 +10,6 @@ namespace {
 
 struct AnsweringView : AllViewRoles {
   void SetLed(LedState state) override { led = state; }
-  bool MainWindowVisible() const override { return true; }
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override {
     answered(text == "retry?");
   }
@@ -22,7 +21,6 @@ TEST(ThreadBoundViews, PassesCallsAndAnswersOnItsOwnThread) {
   ThreadBoundViews bound(view);
   bound.SetLed(LedState::Reading);
   EXPECT_EQ(view.led, LedState::Reading);
-  EXPECT_TRUE(bound.MainWindowVisible());
   std::vector<bool> answers;
   for (const char* question : {"retry?", "no"})
     bound.AskRetry(question, [&](bool retry) { answers.push_back(retry); });
