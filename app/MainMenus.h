@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "station/SensorCommands.h"
+#include "station/SensorFlags.h"
 #include "station/StationActions.h"
 
 class QAction;

@@ -115,16 +115,15 @@ void TMainForm::ConnectCommands() {
   });
   on(ExitAction, [this] { ExitActionExecute(); });
   on(HelpContents1, [this] { ShowHelp(kHelpContents); });
-  on(SensorOnAction, [this] { station_->Commands().SensorOnActionExecute(popupSensor_); });
-  on(AlarmOnAction, [this] { station_->Commands().AlarmOnActionExecute(popupSensor_); });
-  on(LogOnAction, [this] { station_->Commands().LogOnActionExecute(popupSensor_); });
-  on(SoundOnAction, [this] { station_->Commands().SoundOnActionExecute(popupSensor_); });
-  on(TrayOnAction, [this] { station_->Commands().TrayOnActionExecute(popupSensor_); });
+  on(SensorOnAction, [this] { station_->SensorOnActionExecute(popupSensor_); });
+  on(AlarmOnAction, [this] { station_->AlarmOnActionExecute(popupSensor_); });
+  on(LogOnAction, [this] { station_->LogOnActionExecute(popupSensor_); });
+  on(SoundOnAction, [this] { station_->SoundOnActionExecute(popupSensor_); });
+  on(TrayOnAction, [this] { station_->TrayOnActionExecute(popupSensor_); });
   for (size_t flag = 0; flag < kGroupFlags.size(); ++flag)
     for (size_t change = 0; change < kGroupChanges.size(); ++change)
-      connect(menus_.groupItems[flag][change], &QAction::triggered, this, [this, flag, change] {
-        station_->Commands().ChangeAll(kGroupFlags[flag], kGroupChanges[change]);
-      });
+      connect(menus_.groupItems[flag][change], &QAction::triggered, this,
+              [this, flag, change] { station_->ChangeAll(kGroupFlags[flag], kGroupChanges[change]); });
   for (size_t i = 0; i < menus_.viewItems.size(); ++i)
     connect(menus_.viewItems[i], &QAction::triggered, this,
             [this, i](bool checked) { station_->ShowView(i, checked); });
@@ -161,7 +160,7 @@ void TMainForm::ConnectViews() {
     station_->Store().Save(ThermoScale{minimum, maximum});
   });
   connect(thermo_, &TThermoForm::closedByOperator, this, [this](const QString& serial) {
-    station_->Commands().StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
+    station_->StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
   tray_->AddCompanion(thermo_, [this] {
@@ -252,12 +251,12 @@ void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
 
 void TMainForm::ShowSensStatusClick() {
   SetPanelText(spEvent, {});
-  station_->Commands().ShowOnlyIn(popupSensor_, vfStatusBar);
+  station_->ShowOnlyIn(popupSensor_, vfStatusBar);
 }
 
 void TMainForm::ShowThermoClick() {
   if (!tableModel_->Sensor(popupSensor_)) return;
-  if (!station_->Commands().ShowOnlyIn(popupSensor_, vfThermo)) {
+  if (!station_->ShowOnlyIn(popupSensor_, vfThermo)) {
     thermo_->hide();
     return;
   }

@@ -4,11 +4,9 @@
 // sound options.
 
 #include "station/MonitorController.h"
+#include "station/SensorFlags.h"
 
 namespace fw {
-
-enum class SensorFlag { Enabled, Alarm, Log, Sound };
-enum class GroupChange { SetAll, ClearAll, Invert };
 
 class SensorCommands {
  public:

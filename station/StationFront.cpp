@@ -67,8 +67,29 @@ void StationFront::EditOptions() {
 void StationFront::ManageSensors() {
   station_->ManagerActionExecute();
 }
-SensorCommands& StationFront::Commands() {
-  return station_->Commands;
+void StationFront::SensorOnActionExecute(int sensor) {
+  station_->Commands.SensorOnActionExecute(sensor);
+}
+void StationFront::AlarmOnActionExecute(int sensor) {
+  station_->Commands.AlarmOnActionExecute(sensor);
+}
+void StationFront::LogOnActionExecute(int sensor) {
+  station_->Commands.LogOnActionExecute(sensor);
+}
+void StationFront::SoundOnActionExecute(int sensor) {
+  station_->Commands.SoundOnActionExecute(sensor);
+}
+void StationFront::TrayOnActionExecute(int sensor) {
+  station_->Commands.TrayOnActionExecute(sensor);
+}
+void StationFront::ChangeAll(SensorFlag flag, GroupChange change) {
+  station_->Commands.ChangeAll(flag, change);
+}
+bool StationFront::ShowOnlyIn(int sensor, int viewFlag) {
+  return station_->Commands.ShowOnlyIn(sensor, viewFlag);
+}
+void StationFront::StopShowingIn(int sensor, int viewFlag) {
+  station_->Commands.StopShowingIn(sensor, viewFlag);
 }
 SensorManager& StationFront::Manager() {
   return station_->Manager;

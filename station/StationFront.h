@@ -16,6 +16,7 @@
 #include "station/EventUnit.h"
 #include "station/Languages.h"
 #include "station/LogViewerParts.h"
+#include "station/SensorFlags.h"
 #include "station/SettingsStore.h"
 #include "station/SoundPlayer.h"
 #include "station/StationHost.h"
@@ -24,7 +25,6 @@
 
 namespace fw {
 
-class SensorCommands;
 class SensorManager;
 class Station;
 
@@ -58,7 +58,15 @@ class StationFront {
   void Silence();
   void EditOptions();
   void ManageSensors();
-  SensorCommands& Commands();
+  // The sensor pop-up menu's commands on one sensor and "Параметры" on all; see SensorCommands.
+  void SensorOnActionExecute(int sensor);
+  void AlarmOnActionExecute(int sensor);
+  void LogOnActionExecute(int sensor);
+  void SoundOnActionExecute(int sensor);
+  void TrayOnActionExecute(int sensor);
+  void ChangeAll(SensorFlag flag, GroupChange change);
+  bool ShowOnlyIn(int sensor, int viewFlag);
+  void StopShowingIn(int sensor, int viewFlag);
   SensorManager& Manager();
   LogViewerParts LogViewer();
   // The operator's choice of language; false for a bad index. Retranslate then composes anew what the
