@@ -79,13 +79,6 @@ void LogSelection::Load(const FileHandle& file, LogItemList& items) const {
   }));
 }
 
-std::optional<TLogHeader> ReadLogHeader(const FileHandle& file) {
-  LogHeaderBytes bytes{};
-  if (file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes))
-    return std::nullopt;
-  return DecodeHeader(bytes);
-}
-
 std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,
                                         std::string& error) {
   ReadOnlyLog log{FileHandle(path, FileHandle::Access::Read), {}, {}};

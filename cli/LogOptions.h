@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "log/FileHandle.h"
+#include "log/LogFileHeader.h"
 #include "log/LogFilter.h"
 #include "log/LogFormat.h"
 #include "log/LogItems.h"
@@ -50,9 +51,6 @@ struct ReadOnlyLog {
   TLogHeader header;
   LogItemList items;
 };
-
-// The header of the log `file`; nullopt when it is no log.
-std::optional<TLogHeader> ReadLogHeader(const FileHandle& file);
 
 // The records of `path` that the selection accepts, in file order; nullopt with `error` set otherwise.
 std::optional<ReadOnlyLog> OpenReadOnly(const std::string& path, const LogSelection& selection,

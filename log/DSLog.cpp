@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/Text.h"
+#include "log/LogFileHeader.h"
 #include "log/LogScan.h"
 #include "log/LogSort.h"
 
@@ -223,10 +224,9 @@ void TDSLog::CloseLog(bool destroying) {
 }
 
 bool TDSLog::ReadHeader() {
-  LogHeaderBytes bytes{};
-  if (file_.ReadAt(0, bytes.data(), bytes.size()) != bytes.size() || !HasLogSignature(bytes)) return false;
-  header_ = DecodeHeader(bytes);
-  return true;
+  const std::optional<TLogHeader> header = ReadLogHeader(file_);
+  if (header) header_ = *header;
+  return header.has_value();
 }
 
 bool TDSLog::WriteHeader() {
@@ -346,9 +346,7 @@ bool TDSLog::TransferTo(const std::string& transferFile) {
 
 bool TDSLog::IsLogFile(const std::string& path) {
   FileHandle file(path, FileHandle::Access::Read);
-  LogHeaderBytes bytes{};
-  return file.IsOpen() && file.LockExclusive() &&
-         file.ReadAt(0, bytes.data(), bytes.size()) == bytes.size() && HasLogSignature(bytes);
+  return file.IsOpen() && file.LockExclusive() && ReadLogHeader(file);
 }
 
 void TDSLog::ClearLog() {

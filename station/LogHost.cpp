@@ -42,6 +42,7 @@ TLogType LogHost::LogTypeOf(int newNameGroup) {
 }
 
 void LogHost::Create() {
+  archiver_.AddLeftovers(paths_.Logs().string(), CompressionLevel());
   Log.SetLogType(LogTypeOf(settings_.NewNameGroup));
   Temp.GenerateName();
   Log.SetMaxSize(settings_.MaxSize1);
@@ -77,10 +78,9 @@ void LogHost::MaxSize(std::string& transferFile, bool& truncate) {
   if (!settings_.MaxSizeChk1) return;
   journal_(texts_.Message(Msg::LogSizeExceeded), "> " + std::to_string(settings_.MaxSize1) + "Kb");
   if (settings_.Archive) {
+    // Beside the log, where it is renamed at once and where the next start finds it if this run ends first.
+    transferFile = RolloverArchiver::HandOverName(Log.GetFileName());
     std::error_code ec;
-    do  // a copy not yet packed keeps its name
-      transferFile = Temp.GenerateName();
-    while (fs::exists(transferFile, ec));
     fs::create_directories(fs::path(Log.GetFileName()).parent_path() / "Archive", ec);
   }
   truncate = true;
@@ -95,7 +95,8 @@ void LogHost::Archived(const RolloverArchiver::Outcome& outcome) {
   if (outcome.code == 0)
     journal_(texts_.Message(Msg::LogArchiveCreated), name);
   else
-    journal_(texts_.Message(Msg::Error), name + ": " + TBackupFile::ErrorText(outcome.code));
+    journal_(texts_.Message(Msg::Error), name + ": " + TBackupFile::ErrorText(outcome.code) + " (" +
+                                             fs::path(outcome.kept).filename().string() + ")");
 }
 
 TCompressionLevel LogHost::CompressionLevel() const {
@@ -113,7 +114,6 @@ void LogHost::DeleteTemporaryFiles(const std::string& shown) {
       continue;
     std::error_code ignored;
     if (!shown.empty() && fs::equivalent(it->path(), shown, ignored)) continue;
-    if (archiver_.Holds(it->path().string())) continue;
     fs::remove(it->path(), ignored);
   }
 }

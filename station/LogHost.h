@@ -44,7 +44,7 @@ class LogHost {
   TCompressionLevel CompressionLevel() const;
   // Returns once the logs handed over at the size limit are packed and journaled.
   void FinishArchiving() { archiver_.Finish(); }
-  // Removes this station's temporary files except the one a viewer shows and the logs not yet packed.
+  // Removes this station's temporary files except the one a viewer shows.
   void DeleteTemporaryFiles(const std::string& shown = {});
 
   static TLogType LogTypeOf(int newNameGroup);

@@ -3,11 +3,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "log/LogArchive.h"
+#include "log/LogFileHeader.h"
 
 namespace fw {
 
@@ -25,11 +29,27 @@ RolloverArchiver::~RolloverArchiver() {
   if (worker_.joinable()) worker_.join();
 }
 
-void RolloverArchiver::Add(const std::string& copy, const std::string& logFile, TCompressionLevel level,
+namespace {
+
+constexpr std::string_view kHandOverMark = ".~full";
+
+// The name of the log a handed-over file belongs to; empty for a file of another kind.
+std::string HandedOverFrom(const std::string& name) {
+  const size_t mark = name.rfind(kHandOverMark);
+  if (mark == std::string::npos || mark == 0) return {};
+  const std::string_view number = std::string_view(name).substr(mark + kHandOverMark.size());
+  const bool numbered = !number.empty() && std::all_of(number.begin(), number.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+  return numbered ? name.substr(0, mark) : std::string();
+}
+
+}  // namespace
+
+void RolloverArchiver::Add(const std::string& handedOver, const std::string& logFile, TCompressionLevel level,
                            int32_t records) {
   {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back({copy, logFile, level, records});
+    jobs_.push_back({handedOver, logFile, level, records});
   }
   changed_.notify_all();
   if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
@@ -43,12 +63,18 @@ void RolloverArchiver::Finish() {
   Tell();
 }
 
-bool RolloverArchiver::Holds(const std::string& file) const {
-  const fs::path wanted = fs::path(file).lexically_normal();
-  const std::lock_guard lock(mutex_);
-  for (const Job& job : jobs_)
-    if (fs::path(job.copy).lexically_normal() == wanted) return true;
-  return false;
+void RolloverArchiver::AddLeftovers(const std::string& folder, TCompressionLevel level) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (!HandedOverFrom(it->path().filename().string()).empty()) found.push_back(it->path());
+  std::sort(found.begin(), found.end());  // the order they were handed over in, as far as names tell
+  for (const fs::path& path : found) {
+    const std::optional<TLogHeader> header =
+        ReadLogHeader(FileHandle(path.string(), FileHandle::Access::Read));
+    Add(path.string(), (path.parent_path() / HandedOverFrom(path.filename().string())).string(), level,
+        header ? header->RecordCount : 0);
+  }
 }
 
 std::string RolloverArchiver::ArchiveName(const std::string& logFile) {
@@ -67,6 +93,14 @@ std::string RolloverArchiver::ArchiveName(const std::string& logFile) {
   return name;
 }
 
+std::string RolloverArchiver::HandOverName(const std::string& logFile) {
+  std::error_code ec;
+  std::string name;
+  for (int n = 1; name.empty() || fs::exists(name, ec); ++n)
+    name = logFile + std::string(kHandOverMark) + std::to_string(n);
+  return name;
+}
+
 void RolloverArchiver::Work() {
   // Packing may take seconds of both cores; the window and the measuring come first.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
@@ -80,11 +114,12 @@ void RolloverArchiver::Work() {
     lock.unlock();
     // Named only now: the archives handed over before exist by then.
     const std::string archive = ArchiveName(job.logFile);
-    const int code = PackLogArchive(backup, {job.copy}, archive, job.level, job.records);
+    const int code = PackLogArchive(backup, {job.handedOver}, archive, job.level, job.records);
     std::error_code ec;
-    fs::remove(job.copy, ec);
+    // A log that could not be packed keeps its records where the next start finds them.
+    if (code == 0) fs::remove(job.handedOver, ec);
     lock.lock();
-    outcomes_.push_back({archive, code});
+    outcomes_.push_back({archive, code, code == 0 ? std::string() : job.handedOver});
     jobs_.pop_front();
     changed_.notify_all();
     pump_.Post([this, alive = std::weak_ptr<int>(alive_)] {

@@ -1,7 +1,8 @@
 #pragma once
-// The copies the log hands over at its size limit, packed into the log's archive folder one after another
-// on a thread of their own, so that the measuring and the window go on meanwhile. A copy is removed once
-// packed; how each went is told on the station's thread.
+// The full logs handed over at the size limit, packed into the log's archive folder one after another on a
+// thread of their own, so that the measuring and the window go on meanwhile. A handed-over log waits beside
+// the log under a name of its own until it is packed, then goes; one whose pack failed, or that a killed
+// run left, stays there for the next start to pack. How each went is told on the station's thread.
 
 #include <condition_variable>
 #include <cstdint>
@@ -22,7 +23,8 @@ class RolloverArchiver {
  public:
   struct Outcome {
     std::string archive;
-    int code = 0;  // 0 or the archive's error code
+    int code = 0;      // 0 or the archive's error code
+    std::string kept;  // after a failure: the handed-over log, still in its place
   };
   using Done = std::function<void(const Outcome&)>;
 
@@ -34,19 +36,23 @@ class RolloverArchiver {
   // is going.
   ~RolloverArchiver();
 
-  // `copy` of `logFile` goes into the log's first free archive name at `level`, `records` in its header.
-  void Add(const std::string& copy, const std::string& logFile, TCompressionLevel level, int32_t records);
+  // `handedOver` of `logFile` goes into the log's first free archive name at `level`, `records` in its
+  // header.
+  void Add(const std::string& handedOver, const std::string& logFile, TCompressionLevel level,
+           int32_t records);
+  // Every handed-over log in `folder` that is still unpacked, as a killed run or a failed pack left it.
+  void AddLeftovers(const std::string& folder, TCompressionLevel level);
   // Returns once everything handed over is packed and told.
   void Finish();
-  // Whether `file` is a copy still waiting or being packed.
-  bool Holds(const std::string& file) const;
 
   // The first free archive name of a log file: LOG/Archive/NAME.a001, .a002 ... .a099, .a100 and on.
   static std::string ArchiveName(const std::string& logFile);
+  // The first free name beside a log for the log handed over: NAME.~full1, NAME.~full2 and on.
+  static std::string HandOverName(const std::string& logFile);
 
  private:
   struct Job {
-    std::string copy;
+    std::string handedOver;
     std::string logFile;
     TCompressionLevel level;
     int32_t records;

@@ -1,10 +1,11 @@
-// The background packing of the copies a log hands over at its size limit.
+// The background packing of the full logs handed over at the size limit.
 
 #include "station/RolloverArchiver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -29,13 +30,13 @@ std::string SlowToPack(size_t size, unsigned seed) {
   return bytes;
 }
 
-TEST(RolloverArchiver, PacksInTurnKeepsWaitingCopiesAndTellsOnThePumpsThread) {
+TEST(RolloverArchiver, PacksInTurnKeepsWaitingLogsAndTellsOnThePumpsThread) {
   test::ScratchFolder folder;
   const std::string log = folder.File("LOG/temperature.log");
   fs::create_directories(folder.path / "LOG" / "Archive");
   const std::string first = SlowToPack(4 << 20, 1), second = SlowToPack(4 << 20, 2);
-  const std::string copy1 = folder.Write("tmp/TLF0001.~fw", first);
-  const std::string copy2 = folder.Write("tmp/TLF0002.~fw", second);
+  const std::string copy1 = folder.Write("LOG/temperature.log.~full1", first);
+  const std::string copy2 = folder.Write("LOG/temperature.log.~full2", second);
 
   PlainEventPump pump;
   std::vector<RolloverArchiver::Outcome> told;
@@ -47,12 +48,9 @@ TEST(RolloverArchiver, PacksInTurnKeepsWaitingCopiesAndTellsOnThePumpsThread) {
     });
     archiver.Add(copy1, log, clMax, 11);
     archiver.Add(copy2, log, clMax, 22);
-    EXPECT_TRUE(archiver.Holds(copy2));
-    EXPECT_TRUE(archiver.Holds(folder.File("tmp/../tmp/TLF0002.~fw")));
-    EXPECT_FALSE(archiver.Holds(folder.File("tmp/TLF0003.~fw")));
     EXPECT_TRUE(fs::exists(copy2));
+    EXPECT_EQ(RolloverArchiver::HandOverName(log), folder.File("LOG/temperature.log.~full3"));
     archiver.Finish();
-    EXPECT_FALSE(archiver.Holds(copy2));
     pump.Yield();  // what the worker posted finds nothing left to tell
   }
   ASSERT_EQ(told.size(), 2u);
@@ -77,25 +75,32 @@ TEST(RolloverArchiver, PacksInTurnKeepsWaitingCopiesAndTellsOnThePumpsThread) {
   }
 }
 
-TEST(RolloverArchiver, AnOutcomeIsToldAtTheNextYieldWithoutAFinish) {
+struct CountingPump : PlainEventPump {
+  void Post(std::function<void()> task) override {
+    ++posted;
+    PlainEventPump::Post(std::move(task));
+  }
+  std::atomic<int> posted = 0;
+};
+
+TEST(RolloverArchiver, AFailedPackKeepsItsLogAndIsToldAtTheNextYieldWithoutAFinish) {
   test::ScratchFolder folder;
-  const std::string copy = folder.Write("TLF0001.~fw", "records");
-  PlainEventPump pump;
-  int told = 0;
-  RolloverArchiver archiver(pump, [&](const RolloverArchiver::Outcome& outcome) {
-    EXPECT_EQ(outcome.code, kBfCannotCreateArchive);  // no archive folder
-    ++told;
-  });
-  archiver.Add(copy, folder.File("LOG/temperature.log"), clFastest, 1);
-  while (archiver.Holds(copy))
+  const std::string handedOver = folder.Write("LOG/temperature.log.~full1", "records");
+  CountingPump pump;
+  std::vector<RolloverArchiver::Outcome> told;
+  RolloverArchiver archiver(pump, [&](const RolloverArchiver::Outcome& outcome) { told.push_back(outcome); });
+  archiver.Add(handedOver, folder.File("LOG/temperature.log"), clFastest, 1);
+  while (pump.posted == 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(told.empty());
   pump.Yield();
-  EXPECT_EQ(told, 1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].code, kBfCannotCreateArchive);  // no archive folder
+  EXPECT_EQ(told[0].kept, handedOver);
+  EXPECT_EQ(ReadFileBytes(handedOver), "records");
 }
 
-// The log viewer clears the temporary files at every switch, possibly right after a rollover.
-TEST(LogHostRollover, ClearingTheTemporaryFilesLeavesTheCopiesNotYetPacked) {
+TEST(LogHostRollover, HandsOverBesideTheLogAndLeavesNothingOncePacked) {
   test::ScratchFolder folder;
   std::mt19937 random(7);
   std::string bytes = test::HeaderBytes(46000, 46000, 40000);
@@ -125,11 +130,57 @@ TEST(LogHostRollover, ClearingTheTemporaryFilesLeavesTheCopiesNotYetPacked) {
   for (int i = 0; i < 100 && exceeded() < 2; ++i)  // the second copy waits behind the big first one
     host.Log.WriteSensor(&sensor);
   ASSERT_EQ(exceeded(), 2);
-  host.DeleteTemporaryFiles();
   host.FinishArchiving();
   EXPECT_EQ(journal, (std::vector<std::string>{
                          "Превышение размера лог-файла > 1Kb", "Превышение размера лог-файла > 1Kb",
                          "Создан лог-архив temperature.a001", "Создан лог-архив temperature.a002"}));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder.path / "LOG"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Archive", "temperature.log"}));
+}
+
+// A run killed during a pack, or a pack that failed, leaves the log handed over beside the log.
+TEST(LogHostRollover, ALogLeftUnpackedIsPackedAtTheNextStart) {
+  test::ScratchFolder folder;
+  const std::string first = test::HeaderBytes(46000, 46001, 1) + test::RecordBytes({});
+  const std::string second =
+      test::HeaderBytes(46001, 46002, 2) + test::RecordBytes({}) + test::RecordBytes({});
+  folder.Write("LOG/Day_01_02_2026.log.~full1", first);
+  folder.Write("LOG/Day_01_02_2026.log.~full2", second);
+  for (const char* other :
+       {"LOG/Day_01_02_2026.log.~new", "LOG/.~full1", "LOG/notes.~fullx", "LOG/Archive/x.~full1"})
+    folder.Write(other, "not handed over");
+  StationSettings::LogFileKeys keys;
+  keys.Archive = false;  // what was handed over is packed all the same
+  const StationPaths paths{folder.path, {}};
+  const StationTexts texts;
+  PlainEventPump pump;
+  std::vector<std::string> journal;
+  LogHost host(paths, keys, texts, pump, [&](const std::string& event, const std::string& extra) {
+    journal.push_back(event + " " + extra);
+  });
+  host.Create();
+  host.FinishArchiving();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Создан лог-архив Day_01_02_2026.a001",
+                                               "Создан лог-архив Day_01_02_2026.a002"}));
+  const std::string* contents[] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const std::string archive = folder.File("LOG/Archive/Day_01_02_2026.a00" + std::to_string(i + 1));
+    TBackupFile reader;
+    reader.BackupTitle = kLogArchiveTitle;
+    ASSERT_EQ(reader.ReadInfo(archive), 0);
+    EXPECT_EQ(reader.UserParam(), i + 1);
+    const std::string restored = folder.File("back" + std::to_string(i));
+    ASSERT_EQ(reader.Restore(archive, restored, 0), 0);
+    EXPECT_EQ(ReadFileBytes(restored), *contents[i]);
+    EXPECT_FALSE(fs::exists(folder.path / "LOG" / ("Day_01_02_2026.log.~full" + std::to_string(i + 1))));
+  }
+  for (const char* other :
+       {"LOG/Day_01_02_2026.log.~new", "LOG/.~full1", "LOG/notes.~fullx", "LOG/Archive/x.~full1"})
+    EXPECT_TRUE(fs::exists(folder.path / other)) << other;
 }
 
 }  // namespace

@@ -130,7 +130,9 @@ TEST_F(StationTest, ARolloverThatCannotBeArchivedIsJournaledAsAnError) {
   station->Monitor.StartActionExecute();
   station->Log.FinishArchiving();
   EXPECT_FALSE(Journaled("Создан лог-архив"));
-  EXPECT_TRUE(Journaled("Ошибка", "temperature.a001: " + TBackupFile::ErrorText(kBfCannotCreateArchive)));
+  EXPECT_TRUE(Journaled("Ошибка", "temperature.a001: " + TBackupFile::ErrorText(kBfCannotCreateArchive) +
+                                      " (temperature.log.~full1)"));
+  EXPECT_GT(fs::file_size(paths.Logs() / "temperature.log.~full1"), 1024u) << "its records are kept";
 }
 
 TEST(RolloverArchiver, NamesTheFirstFreeNumber) {
