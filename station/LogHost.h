@@ -23,7 +23,7 @@ class LogHost {
 
   LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings, const StationTexts& texts,
           EventPump& pump, Journal journal, TDSLog::Clock clock = Now);
-  ~LogHost();  // the logs handed over at the size limit are packed first
+  ~LogHost();
 
   TDSLog Log;
   TTempFile Temp;
@@ -44,6 +44,8 @@ class LogHost {
   TCompressionLevel CompressionLevel() const;
   // Returns once the logs handed over at the size limit are packed and journaled.
   void FinishArchiving() { archiver_.Finish(); }
+  // The close: the packs that ended are journaled, and the logs not yet packed wait for the next start.
+  void StopArchiving() { archiver_.Abandon(); }
   // Removes this station's temporary files except the one a viewer shows.
   void DeleteTemporaryFiles(const std::string& shown = {});
 

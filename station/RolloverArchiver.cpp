@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 RolloverArchiver::RolloverArchiver(EventPump& pump, Done done) : pump_(pump), done_(std::move(done)) {}
 
 RolloverArchiver::~RolloverArchiver() {
+  Drop();
   {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty(); });
+    const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
@@ -61,6 +61,20 @@ void RolloverArchiver::Finish() {
     changed_.wait(lock, [this] { return jobs_.empty(); });
   }
   Tell();
+}
+
+void RolloverArchiver::Abandon() {
+  Drop();
+  Tell();
+}
+
+void RolloverArchiver::Drop() {
+  std::unique_lock lock(mutex_);
+  if (jobs_.empty()) return;
+  abandoning_ = true;
+  jobs_.erase(jobs_.begin() + 1, jobs_.end());
+  changed_.wait(lock, [this] { return jobs_.empty(); });
+  abandoning_ = false;
 }
 
 void RolloverArchiver::AddLeftovers(const std::string& folder, TCompressionLevel level) {
@@ -106,6 +120,9 @@ void RolloverArchiver::Work() {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   TBackupFile backup;
   MakeLogArchiver(backup);
+  backup.OnProgress = [this](TObject*, const std::string&, int, int, bool& cancel) {
+    if (abandoning_) cancel = true;
+  };
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -119,7 +136,9 @@ void RolloverArchiver::Work() {
     // A log that could not be packed keeps its records where the next start finds them.
     if (code == 0) fs::remove(job.handedOver, ec);
     lock.lock();
-    outcomes_.push_back({archive, code, code == 0 ? std::string() : job.handedOver});
+    // An abandoned pack is no failure: its log is packed at the next start.
+    if (code != kBfCancelled)
+      outcomes_.push_back({archive, code, code == 0 ? std::string() : job.handedOver});
     jobs_.pop_front();
     changed_.notify_all();
     pump_.Post([this, alive = std::weak_ptr<int>(alive_)] {

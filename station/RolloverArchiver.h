@@ -4,6 +4,7 @@
 // the log under a name of its own until it is packed, then goes; one whose pack failed, or that a killed
 // run left, stays there for the next start to pack. How each went is told on the station's thread.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,8 +33,7 @@ class RolloverArchiver {
   RolloverArchiver(EventPump& pump, Done done);
   RolloverArchiver(const RolloverArchiver&) = delete;
   RolloverArchiver& operator=(const RolloverArchiver&) = delete;
-  // Packs what was handed over first; what Finish has not told by then is told to nobody, since the owner
-  // is going.
+  // Abandons what is left, as Abandon does, without telling anyone: the owner is going.
   ~RolloverArchiver();
 
   // `handedOver` of `logFile` goes into the log's first free archive name at `level`, `records` in its
@@ -44,6 +44,9 @@ class RolloverArchiver {
   void AddLeftovers(const std::string& folder, TCompressionLevel level);
   // Returns once everything handed over is packed and told.
   void Finish();
+  // The close: the pack running stops after its current piece, the handed-over logs not yet packed stay
+  // where they are for the next start, and the packs that ended are told.
+  void Abandon();
 
   // The first free archive name of a log file: LOG/Archive/NAME.a001, .a002 ... .a099, .a100 and on.
   static std::string ArchiveName(const std::string& logFile);
@@ -59,6 +62,8 @@ class RolloverArchiver {
   };
   void Work();
   void Tell();
+  // Empties the queue; the pack running stops soon after.
+  void Drop();
 
   EventPump& pump_;
   Done done_;
@@ -67,6 +72,7 @@ class RolloverArchiver {
   std::deque<Job> jobs_;  // the first is being packed
   std::vector<Outcome> outcomes_;
   bool stopping_ = false;
+  std::atomic<bool> abandoning_ = false;
   // A task posted to the pump finds it expired once this object is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   std::thread worker_;  // started by the first copy

@@ -376,7 +376,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   };
   Monitor.BeginClosing();
   Monitor.SetState(msStopped);
-  Log.FinishArchiving();
+  Log.StopArchiving();
   AddJournal(CloseMode == cmSessionEnd ? Texts.Message(Msg::SessionEnd) : Texts.Message(Msg::ProgramEnd));
   std::error_code ec;
   fs::create_directories(Paths.Data(), ec);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -73,6 +74,32 @@ TEST(RolloverArchiver, PacksInTurnKeepsWaitingLogsAndTellsOnThePumpsThread) {
     ASSERT_EQ(reader.Restore(told[i].archive, restored, 0), 0);
     EXPECT_EQ(ReadFileBytes(restored), *contents[i]);
   }
+}
+
+// The close does not wait for packs: whatever is not packed yet stays for the next start.
+TEST(RolloverArchiver, AbandonStopsTheRunningPackAndLeavesEveryUnpackedLogInPlace) {
+  test::ScratchFolder folder;
+  const std::string log = folder.File("LOG/temperature.log");
+  fs::create_directories(folder.path / "LOG" / "Archive");
+  const std::string first = folder.Write("LOG/temperature.log.~full1", SlowToPack(32 << 20, 3));
+  const std::string second = folder.Write("LOG/temperature.log.~full2", SlowToPack(1 << 20, 4));
+  PlainEventPump pump;
+  std::vector<RolloverArchiver::Outcome> told;
+  RolloverArchiver archiver(pump, [&](const RolloverArchiver::Outcome& outcome) { told.push_back(outcome); });
+  archiver.Add(first, log, clMax, 1);
+  archiver.Add(second, log, clMax, 2);
+  const auto begin = std::chrono::steady_clock::now();
+  archiver.Abandon();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2)) << "32 MB take longer to pack";
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_TRUE(fs::is_empty(folder.path / "LOG" / "Archive")) << "no archive, whole or torn";
+  archiver.Add(second, log, clFastest, 2);  // the next start
+  archiver.Finish();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].code, 0);
+  EXPECT_FALSE(fs::exists(second));
 }
 
 struct CountingPump : PlainEventPump {
