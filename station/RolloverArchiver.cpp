@@ -17,6 +17,35 @@ namespace fw {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr std::string_view kHandOverMark = ".~full";
+
+bool Digits(std::string_view text, bool hex = false) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [hex](char c) {
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  });
+}
+
+// The name of the log a handed-over file belongs to; empty for a file of another kind.
+std::string HandedOverFrom(const std::string& name) {
+  const size_t mark = name.rfind(kHandOverMark);
+  if (mark == std::string::npos || mark == 0) return {};
+  return Digits(std::string_view(name).substr(mark + kHandOverMark.size())) ? name.substr(0, mark)
+                                                                            : std::string();
+}
+
+// NAME.a001.~0123abcd: an archive whose pack a killed run left half written.
+bool IsTornArchive(const std::string& name) {
+  const size_t suffix = name.rfind(".~");
+  if (suffix == std::string::npos || name.size() - suffix != 10) return false;
+  const size_t number = name.rfind(".a", suffix);
+  return number != std::string::npos && Digits(std::string_view(name).substr(suffix + 2), true) &&
+         Digits(std::string_view(name).substr(number + 2, suffix - number - 2));
+}
+
+}  // namespace
+
 RolloverArchiver::RolloverArchiver(EventPump& pump, Done done) : pump_(pump), done_(std::move(done)) {}
 
 RolloverArchiver::~RolloverArchiver() {
@@ -28,22 +57,6 @@ RolloverArchiver::~RolloverArchiver() {
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
-
-namespace {
-
-constexpr std::string_view kHandOverMark = ".~full";
-
-// The name of the log a handed-over file belongs to; empty for a file of another kind.
-std::string HandedOverFrom(const std::string& name) {
-  const size_t mark = name.rfind(kHandOverMark);
-  if (mark == std::string::npos || mark == 0) return {};
-  const std::string_view number = std::string_view(name).substr(mark + kHandOverMark.size());
-  const bool numbered = !number.empty() && std::all_of(number.begin(), number.end(),
-                                                       [](char c) { return c >= '0' && c <= '9'; });
-  return numbered ? name.substr(0, mark) : std::string();
-}
-
-}  // namespace
 
 void RolloverArchiver::Add(const std::string& handedOver, const std::string& logFile, TCompressionLevel level,
                            int32_t records) {
@@ -82,6 +95,9 @@ void RolloverArchiver::AddLeftovers(const std::string& folder, TCompressionLevel
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (!HandedOverFrom(it->path().filename().string()).empty()) found.push_back(it->path());
+  // The station's lock keeps every other pack out of its folder while it starts.
+  for (fs::directory_iterator it(fs::path(folder) / "Archive", ec), end; !ec && it != end; it.increment(ec))
+    if (IsTornArchive(it->path().filename().string())) fs::remove(it->path(), ec);
   std::sort(found.begin(), found.end());  // the order they were handed over in, as far as names tell
   for (const fs::path& path : found) {
     const std::optional<TLogHeader> header =

@@ -40,7 +40,8 @@ class RolloverArchiver {
   // header.
   void Add(const std::string& handedOver, const std::string& logFile, TCompressionLevel level,
            int32_t records);
-  // Every handed-over log in `folder` that is still unpacked, as a killed run or a failed pack left it.
+  // Every handed-over log in `folder` that is still unpacked, as a killed run or a failed pack left it; the
+  // half-written archive of a killed pack is removed.
   void AddLeftovers(const std::string& folder, TCompressionLevel level);
   // Returns once everything handed over is packed and told.
   void Finish();

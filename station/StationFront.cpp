@@ -139,6 +139,9 @@ void StationFront::OnCycleEnd(std::function<void(const std::vector<SensorReading
 void StationFront::BeginClosing() {
   station_->Monitor.BeginClosing();
 }
+void StationFront::FinishArchiving() {
+  station_->Log.FinishArchiving();
+}
 
 bool StationFront::Close(std::vector<std::string>* problems) {
   return station_->Close(problems);

@@ -1,7 +1,8 @@
 // frostwarden-cli monitor killed with SIGKILL at random moments on a fast simulated network: after every
 // kill the station's files must still be sound. The log holds only whole records, except for one torn
 // record at its end, the count of whole records never goes down, the lists and the journal load, and the
-// next start trims a torn tail before it appends.
+// next start trims a torn tail before it appends. Killed while it packs the log it handed over at the size
+// limit, it loses none of that log's records either.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,17 +12,23 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
 #include "base/EventPump.h"
+#include "base/FileIo.h"
 #include "base/IniFile.h"
 #include "devices/DS1820.h"
 #include "log/FileHandle.h"
+#include "log/LogArchive.h"
+#include "log/LogFileHeader.h"
 #include "log/LogScan.h"
+#include "log/backup.h"
 #include "station/EventUnit.h"
 #include "station/StationFolder.h"
 #include "tests/cli/CliRun.h"
+#include "tests/log/LogFixture.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {
@@ -136,6 +143,115 @@ TEST(KillLoop, EveryKillLeavesSoundFilesAndLosesNoRecord) {
   std::printf("kills: %d, torn tails trimmed: %lld, records checked: %lld, final records: %lld, lost: 0\n",
               kills, static_cast<long long>(tornTails), static_cast<long long>(recordsChecked),
               static_cast<long long>(finalCount));
+}
+
+// Whole records of the log, every log handed over and not packed yet, and every archive, which is restored
+// once to count its own.
+class RecordTally {
+ public:
+  explicit RecordTally(fs::path logs) : logs_(std::move(logs)) {}
+
+  int64_t Count() {
+    int64_t count = 0;
+    for (const auto& entry : fs::directory_iterator(logs_))
+      if (entry.is_regular_file()) count += ShapeOf(entry.path()).wholeRecords;
+    for (const auto& entry : fs::directory_iterator(logs_ / "Archive")) {
+      if (entry.path().filename().string().find(".~") != std::string::npos) continue;  // a torn pack
+      const std::string key = entry.path().string() + ":" + std::to_string(entry.file_size());
+      auto known = archives_.find(key);
+      if (known == archives_.end()) known = archives_.emplace(key, Restored(entry.path())).first;
+      count += known->second;
+    }
+    return count;
+  }
+
+ private:
+  int64_t Restored(const fs::path& archive) {
+    TBackupFile reader;
+    reader.BackupTitle = kLogArchiveTitle;
+    const fs::path restored = logs_.parent_path() / "restored.tmp";
+    EXPECT_EQ(reader.Restore(archive.string(), restored.string(), 0), 0) << archive;
+    const int64_t records = ShapeOf(restored).wholeRecords;
+    fs::remove(restored);
+    return records;
+  }
+
+  fs::path logs_;
+  std::map<std::string, int64_t> archives_;
+};
+
+bool HandedOver(const fs::path& logs) {
+  for (const auto& entry : fs::directory_iterator(logs))
+    if (entry.path().filename().string().find(".~full") != std::string::npos) return true;
+  return false;
+}
+
+// Records of the test's own hand after the log's whole ones, until it is past `limit` bytes; their number.
+int32_t GrowPast(const fs::path& log, int64_t limit) {
+  if (!fs::exists(log)) {
+    EXPECT_TRUE(WriteFileAtomically(log.string(), test::HeaderBytes(46000, 46000, 0)));
+  }
+  const LogShape shape = ShapeOf(log);
+  fs::resize_file(log, static_cast<uintmax_t>(shape.wholeEnd));  // a tail torn by a kill goes first
+  std::string bytes = ReadFileBytes(log.string()).value_or("");
+  int32_t added = 0;
+  for (const std::string record = test::RecordBytes({}); static_cast<int64_t>(bytes.size()) <= limit; ++added)
+    bytes += record;
+  test::PutLE(bytes, 32, static_cast<int32_t>(shape.wholeRecords + added));
+  EXPECT_TRUE(WriteFileAtomically(log.string(), bytes));
+  return added;
+}
+
+TEST(KillLoop, AKillWhileTheHandedOverLogIsPackedLosesNoneOfItsRecords) {
+  test::ScratchFolder scratch;
+  const fs::path home = scratch.path / "station";
+  ASSERT_EQ(RunCli({"demo", home.string()}).status, 0);
+  constexpr int kLimitKb = 4096;  // a pack of about a tenth of a second
+  {
+    IniFile ini(StationPaths{home, {}}.Settings().string());
+    ini.WriteFloat("Measurement", "IntervalT", 0.02);
+    ini.WriteInteger("Measurement", "TConvert", 5);
+    ini.WriteInteger("LogFile", "NewNameGroup", 0);
+    ini.WriteInteger("LogFile", "MaxSize1", kLimitKb);
+    ini.WriteBool("LogFile", "MaxSizeChk1", true);
+    ini.WriteBool("LogFile", "Archive", true);
+    ASSERT_TRUE(ini.Save());
+  }
+  const fs::path logs = home / "LOG";
+  fs::create_directories(logs / "Archive");
+  RecordTally tally(logs);
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<int> delayMs(5, 400);
+  int64_t last = 0;
+  int handedOverAtAKill = 0;
+  constexpr int kRolloverKills = 24;
+  for (int kill = 0; kill < kRolloverKills; ++kill) {
+    last += GrowPast(logs / "temperature.log", int64_t{kLimitKb} * 1024);
+    const pid_t child = test::SpawnCli({"monitor", "--home", home.string()});
+    ASSERT_GT(child, 0);
+    // Every other kill comes while a log waits for its pack or is being packed, the rest at random.
+    for (int waited = 0; kill % 2 == 1 && waited < 2000 && !HandedOver(logs); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(kill % 2 == 1 ? delayMs(random) / 8 : delayMs(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    handedOverAtAKill += HandedOver(logs) ? 1 : 0;
+    const int64_t count = tally.Count();
+    ASSERT_GE(count, last) << "kill " << kill;
+    last = count;
+  }
+  // Runs that end on their own pack what the killed ones left.
+  for (int run = 0; run < 3; ++run)
+    ASSERT_EQ(RunCli({"monitor", "--home", home.string(), "--cycles", "2"}).status, 0);
+  for (const fs::path& folder : {logs, logs / "Archive"})
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+  EXPECT_GE(tally.Count(), last);
+  EXPECT_GT(handedOverAtAKill, 0) << "no kill came during a pack";
+  std::printf("kills: %d, after which a log waited for its pack: %d, records: %lld, lost: 0\n",
+              kRolloverKills, handedOverAtAKill, static_cast<long long>(last));
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ TEST(LogHostRollover, ALogLeftUnpackedIsPackedAtTheNextStart) {
   for (const char* other :
        {"LOG/Day_01_02_2026.log.~new", "LOG/.~full1", "LOG/notes.~fullx", "LOG/Archive/x.~full1"})
     folder.Write(other, "not handed over");
+  const std::string torn = folder.Write("LOG/Archive/Day_01_02_2026.a001.~0badf00d", "a killed pack");
   StationSettings::LogFileKeys keys;
   keys.Archive = false;  // what was handed over is packed all the same
   const StationPaths paths{folder.path, {}};
@@ -208,6 +209,7 @@ TEST(LogHostRollover, ALogLeftUnpackedIsPackedAtTheNextStart) {
   for (const char* other :
        {"LOG/Day_01_02_2026.log.~new", "LOG/.~full1", "LOG/notes.~fullx", "LOG/Archive/x.~full1"})
     EXPECT_TRUE(fs::exists(folder.path / other)) << other;
+  EXPECT_FALSE(fs::exists(torn));
 }
 
 }  // namespace
