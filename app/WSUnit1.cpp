@@ -48,6 +48,7 @@ QString Q(const std::string& text) {
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
     : QMainWindow(parent),
       busWait_(std::make_unique<QtBusWait>(*this)),
+      boundPlayer_(player),
       menus_(BuildMainMenus(*this)),
       splitter_(new QSplitter(Qt::Vertical, this)),
       tableModel_(new SensorTableModel(this)),
@@ -66,7 +67,8 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
   if (host.driver) host.driver = std::make_unique<BusThreadDriver>(std::move(host.driver), *busWait_);
-  station_ = std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), player);
+  station_ =
+      std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), boundPlayer_);
   events_ = new TEventForm(
       station_->Journal(), station_->Texts(), [this] { station_->ClearJournal(); }, this);
   manager_ = new TManagerForm(station_->Manager(), station_->Texts(), this);

@@ -14,6 +14,7 @@
 #include "app/SensorCells.h"
 #include "app/ToolkitTranslation.h"
 #include "station/StationFront.h"
+#include "station/ThreadBoundPlayer.h"
 #include "station/ThreadBoundViews.h"
 
 class QSplitter;
@@ -130,8 +131,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
 
   // The station's bus calls run on a thread of their own while the window's loop turns.
   std::unique_ptr<QtBusWait> busWait_;
-  // The station reaches this window only on the window's thread.
+  // The station reaches this window and its sound only on the window's thread.
   ThreadBoundViews boundViews_{*this};
+  ThreadBoundPlayer boundPlayer_;
   std::unique_ptr<StationFront> station_;
   MainMenus menus_;
   QSplitter* splitter_;

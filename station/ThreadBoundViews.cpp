@@ -1,15 +1,9 @@
 #include "station/ThreadBoundViews.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace fw {
 
 AllViewRoles& ThreadBoundViews::On(const char* role) const {
-  if (std::this_thread::get_id() != owner_) {
-    std::fprintf(stderr, "A view's role %s was called off the view's thread\n", role);
-    std::abort();
-  }
+  thread_.Require("A view's role", role);
   return view_;
 }
 

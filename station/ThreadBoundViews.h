@@ -1,21 +1,20 @@
 #pragma once
-// A view's roles bound to the thread that made them, as a window's are to its event loop. A call from any
-// other thread stops the program at once with the role's name, where a widget touched off its thread would
-// fail at random much later. The station hands its views only values, so a station on a thread of its own
-// puts its calls on the window's thread here instead of checking them.
+// A view's roles bound to the thread that made them, as a window's are to its event loop; see OwnThread. The
+// station hands its views only values and asks them nothing, so a station on a thread of its own puts its
+// calls on the window's thread here instead of checking them.
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "station/OwnThread.h"
 #include "station/StationView.h"
 
 namespace fw {
 
 class ThreadBoundViews : public AllViewRoles {
  public:
-  explicit ThreadBoundViews(AllViewRoles& view) : view_(view), owner_(std::this_thread::get_id()) {}
+  explicit ThreadBoundViews(AllViewRoles& view) : view_(view) {}
 
   void CreateObjLst(const std::vector<SensorFacts>& sensors, const StationState& station) override;
   void UpdateRow(const SensorReading& reading, const StationState& station) override;
@@ -64,7 +63,7 @@ class ThreadBoundViews : public AllViewRoles {
   AllViewRoles& On(const char* role) const;
 
   AllViewRoles& view_;
-  const std::thread::id owner_;
+  OwnThread thread_;
 };
 
 }  // namespace fw

@@ -97,7 +97,7 @@ TEST_F(MainFormTest, TheStationReachesTheWindowOnlyFromTheWindowsThread) {
   form->Core().Views.Status.SetLed(LedState::Converting);
   EXPECT_EQ(form->Status().Led(), LedPicture(LedState::Converting));
   EXPECT_DEATH(std::thread([&] { form->Core().Views.Status.SetLed(LedState::Paused); }).join(),
-               "role SetLed was called off the view's thread");
+               "A view's role SetLed was called off its thread");
 }
 
 // The retry question after a session error waits for the operator without a loop of its own: the start-up

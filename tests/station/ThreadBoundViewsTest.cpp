@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "station/ThreadBoundPlayer.h"
+
 namespace fw {
 namespace {
 
@@ -32,9 +34,27 @@ TEST(ThreadBoundViewsDeathTest, ACallFromAnotherThreadStopsTheProgramAndNamesThe
   AnsweringView view;
   ThreadBoundViews bound(view);
   EXPECT_DEATH(std::thread([&] { bound.SetLed(LedState::Paused); }).join(),
-               "role SetLed was called off the view's thread");
+               "A view's role SetLed was called off its thread");
   EXPECT_DEATH(std::thread([&] { bound.AskRetry("retry?", [](bool) {}); }).join(), "role AskRetry");
   EXPECT_EQ(view.led, LedState::Stopped);
+}
+
+struct CountingPlayer : SoundPlayer {
+  void Play(const std::string&, bool) override { ++plays; }
+  void Stop() override {}
+  int plays = 0;
+};
+
+TEST(ThreadBoundViewsDeathTest, TheSoundPlayerIsBoundToItsThreadAsWell) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CountingPlayer player;
+  ThreadBoundPlayer bound(player);
+  bound.Play("alarm.wav", false);
+  EXPECT_EQ(player.plays, 1);
+  EXPECT_DEATH(std::thread([&] { bound.Play("alarm.wav", true); }).join(),
+               "The sound player's Play was called off its thread");
+  EXPECT_DEATH(std::thread([&] { bound.Stop(); }).join(), "player's Stop");
+  EXPECT_EQ(player.plays, 1);
 }
 
 }  // namespace
