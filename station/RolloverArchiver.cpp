@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -98,7 +100,16 @@ void RolloverArchiver::AddLeftovers(const std::string& folder, TCompressionLevel
   // The station's lock keeps every other pack out of its folder while it starts.
   for (fs::directory_iterator it(fs::path(folder) / "Archive", ec), end; !ec && it != end; it.increment(ec))
     if (IsTornArchive(it->path().filename().string())) fs::remove(it->path(), ec);
-  std::sort(found.begin(), found.end());  // the order they were handed over in, as far as names tell
+  // In the order they were handed over: by log, then by number (.~full2 before .~full10).
+  auto order = [](const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::string log = HandedOverFrom(name);
+    uint64_t number = UINT64_MAX;  // beyond 64 bits: last
+    std::from_chars(name.data() + log.size() + kHandOverMark.size(), name.data() + name.size(), number);
+    return std::pair(log, number);
+  };
+  std::sort(found.begin(), found.end(),
+            [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
   for (const fs::path& path : found) {
     const std::optional<TLogHeader> header =
         ReadLogHeader(FileHandle(path.string(), FileHandle::Access::Read));

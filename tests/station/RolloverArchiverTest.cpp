@@ -174,8 +174,10 @@ TEST(LogHostRollover, ALogLeftUnpackedIsPackedAtTheNextStart) {
   const std::string first = test::HeaderBytes(46000, 46001, 1) + test::RecordBytes({});
   const std::string second =
       test::HeaderBytes(46001, 46002, 2) + test::RecordBytes({}) + test::RecordBytes({});
-  folder.Write("LOG/Day_01_02_2026.log.~full1", first);
-  folder.Write("LOG/Day_01_02_2026.log.~full2", second);
+  // Numbered as handed over; a name's order would put the tenth first.
+  const std::string names[] = {"Day_01_02_2026.log.~full9", "Day_01_02_2026.log.~full10"};
+  folder.Write("LOG/" + names[0], first);
+  folder.Write("LOG/" + names[1], second);
   for (const char* other :
        {"LOG/Day_01_02_2026.log.~new", "LOG/.~full1", "LOG/notes.~fullx", "LOG/Archive/x.~full1"})
     folder.Write(other, "not handed over");
@@ -204,7 +206,7 @@ TEST(LogHostRollover, ALogLeftUnpackedIsPackedAtTheNextStart) {
     const std::string restored = folder.File("back" + std::to_string(i));
     ASSERT_EQ(reader.Restore(archive, restored, 0), 0);
     EXPECT_EQ(ReadFileBytes(restored), *contents[i]);
-    EXPECT_FALSE(fs::exists(folder.path / "LOG" / ("Day_01_02_2026.log.~full" + std::to_string(i + 1))));
+    EXPECT_FALSE(fs::exists(folder.path / "LOG" / names[i]));
   }
   for (const char* other :
        {"LOG/Day_01_02_2026.log.~new", "LOG/.~full1", "LOG/notes.~fullx", "LOG/Archive/x.~full1"})
