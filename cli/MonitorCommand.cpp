@@ -144,7 +144,7 @@ int Monitor(const std::vector<std::string>& words) {
   station.SetCloseMode(cmExit);
   // A run of a number of cycles, as a scheduled one, may be too short for a pack to end before the close
   // would stop it, and the next such run too: it waits. A signal asks for the close at once.
-  if (!interrupted) station.FinishArchiving();
+  station.FinishArchiving([] { return interrupted != 0; });
   std::vector<std::string> problems;
   station.Close(&problems);
   for (const std::string& file : problems)

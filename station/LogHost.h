@@ -43,7 +43,7 @@ class LogHost {
   // The settings' compression for archives.
   TCompressionLevel CompressionLevel() const;
   // Returns once the logs handed over at the size limit are packed and journaled.
-  void FinishArchiving() { archiver_.Finish(); }
+  void FinishArchiving(const std::function<bool()>& givenUp = {}) { archiver_.Finish(givenUp); }
   // The close: the packs that ended are journaled, and the logs not yet packed wait for the next start.
   void StopArchiving() { archiver_.Abandon(); }
   // Removes this station's temporary files except the one a viewer shows.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -70,11 +71,18 @@ void RolloverArchiver::Add(const std::string& handedOver, const std::string& log
   if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
 }
 
-void RolloverArchiver::Finish() {
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty(); });
+void RolloverArchiver::Finish(const std::function<bool()>& givenUp) {
+  std::unique_lock lock(mutex_);
+  while (!jobs_.empty()) {
+    if (givenUp && givenUp()) {
+      lock.unlock();
+      Drop();
+      lock.lock();
+      break;
+    }
+    changed_.wait_for(lock, std::chrono::milliseconds(50));
   }
+  lock.unlock();
   Tell();
 }
 

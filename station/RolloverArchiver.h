@@ -43,8 +43,9 @@ class RolloverArchiver {
   // Every handed-over log in `folder` that is still unpacked, as a killed run or a failed pack left it; the
   // half-written archive of a killed pack is removed.
   void AddLeftovers(const std::string& folder, TCompressionLevel level);
-  // Returns once everything handed over is packed and told.
-  void Finish();
+  // Returns once everything handed over is packed and told, or abandons what is left, as Abandon does, once
+  // `givenUp` says so; it is asked every 50 ms.
+  void Finish(const std::function<bool()>& givenUp = {});
   // The close: the pack running stops after its current piece, the handed-over logs not yet packed stay
   // where they are for the next start, and the packs that ended are told.
   void Abandon();

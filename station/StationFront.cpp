@@ -139,8 +139,8 @@ void StationFront::OnCycleEnd(std::function<void(const std::vector<SensorReading
 void StationFront::BeginClosing() {
   station_->Monitor.BeginClosing();
 }
-void StationFront::FinishArchiving() {
-  station_->Log.FinishArchiving();
+void StationFront::FinishArchiving(const std::function<bool()>& givenUp) {
+  station_->Log.FinishArchiving(givenUp);
 }
 
 bool StationFront::Close(std::vector<std::string>* problems) {

@@ -85,8 +85,9 @@ class StationFront {
   void OnCycleEnd(std::function<void(const std::vector<SensorReading>&)> ended);
   // The close comes next: a wait for the next cycle ends now, however long the interval.
   void BeginClosing();
-  // Returns once the logs handed over at the size limit are packed; the close would leave them unpacked.
-  void FinishArchiving();
+  // Returns once the logs handed over at the size limit are packed (the close would leave them unpacked), or
+  // once `givenUp` says so.
+  void FinishArchiving(const std::function<bool()>& givenUp);
   // The close sequence; see Station::Close. The window keeps its table's column widths for the next start.
   bool Close(std::vector<std::string>* problems);
   bool Close(const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,

@@ -95,6 +95,10 @@ TEST(RolloverArchiver, AbandonStopsTheRunningPackAndLeavesEveryUnpackedLogInPlac
   EXPECT_TRUE(fs::exists(first));
   EXPECT_TRUE(fs::exists(second));
   EXPECT_TRUE(fs::is_empty(folder.path / "LOG" / "Archive")) << "no archive, whole or torn";
+  archiver.Add(first, log, clMax, 1);
+  archiver.Finish([] { return true; });  // a wait given up abandons as well
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::is_empty(folder.path / "LOG" / "Archive"));
   archiver.Add(second, log, clFastest, 2);  // the next start
   archiver.Finish();
   ASSERT_EQ(told.size(), 1u);
