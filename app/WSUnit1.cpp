@@ -43,6 +43,10 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+TCloseMode CloseModeOf(const StationSettings& settings) {
+  return settings.Startup.MinToClose ? cmHideToTray : cmExit;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
@@ -78,7 +82,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
-      editedSettings_, [this] { return station_->State(); }, *optionsPlayer_, station_->Texts(), this);
+      editedSettings_, [this] { return state_; }, *optionsPlayer_, station_->Texts(), this);
   options_->Warning = [this](const QString& text) {
     ShowNotice(options_, QApplication::applicationName(), text);
   };
@@ -165,14 +169,12 @@ void TMainForm::ConnectViews() {
     station_->StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
-  tray_->AddCompanion(thermo_, [this] {
-    const TMonitorState state = station_->State();
-    return state == msRunning || state == msPaused;
-  });
+  tray_->AddCompanion(thermo_, [this] { return state_ == msRunning || state_ == msPaused; });
   station_->OnJournalChange([this] { events_->EventLogChange(); });
 }
 
 void TMainForm::SettingsRead(const StationSettings& settings) {
+  closeMode_ = CloseModeOf(settings);
   BuildLanguageMenu();
   Translate();
   RestorePlacement();
@@ -226,8 +228,7 @@ void TMainForm::LangClick(int language) {
 void TMainForm::PMAfterAllTranslate() {
   // Texts composed from parts are composed again in the new language.
   station_->Retranslate();
-  const TMonitorState state = station_->State();
-  if (state == msRunning || state == msPaused)
+  if (state_ == msRunning || state_ == msPaused)
     SetChartTitle();
   else
     chart_->SetPlainTitle();
@@ -247,7 +248,7 @@ void TMainForm::LegendPopupPopup(int sensor, QPoint at) {
   menus_.Action(SensorOnAction)->setChecked(chosen->enabled);
   menus_.Action(LogOnAction)->setChecked(options & optLog);
   menus_.Action(SoundOnAction)->setChecked(options & optSound);
-  menus_.Action(TrayOnAction)->setChecked(station_->TraySensor() == popupSensor_);
+  menus_.Action(TrayOnAction)->setChecked(traySensor_ == popupSensor_);
   menus_.sensorPopup->popup(at);
 }
 
@@ -257,28 +258,33 @@ void TMainForm::ShowSensStatusClick() {
 }
 
 void TMainForm::ShowThermoClick() {
-  if (!tableModel_->Sensor(popupSensor_)) return;
-  if (!station_->ShowOnlyIn(popupSensor_, vfThermo)) {
+  const SensorFacts* chosen = tableModel_->Sensor(popupSensor_);
+  if (!chosen) return;
+  // The command shows the sensor there alone, or no sensor when it was shown already.
+  const bool shown = !(chosen->viewFlags & vfThermo);
+  SensorFacts facts = *chosen;
+  station_->ShowOnlyIn(popupSensor_, vfThermo);
+  if (!shown) {
     thermo_->hide();
     return;
   }
-  const SensorReading reading = station_->Reading(popupSensor_);
-  const bool another = !thermo_->Sensor() || thermo_->Sensor()->serial != reading.facts.serial;
-  thermo_->SetSensor(reading.facts);
-  if ((thermo_->isHidden() || another) && station_->State() == msRunning) thermo_->show();
-  thermo_->ShowReading(reading.value.alarm, Shown(reading.value));
+  const bool another = !thermo_->Sensor() || thermo_->Sensor()->serial != facts.serial;
+  thermo_->SetSensor(facts);
+  if ((thermo_->isHidden() || another) && state_ == msRunning) thermo_->show();
+  if (const Reading* latest = LatestReading(popupSensor_))
+    thermo_->ShowReading(latest->alarm, Shown(*latest));
 }
 
 void TMainForm::TrIconClick(QPoint at) {
-  if (station_->State() != msRunning) return;
+  if (state_ != msRunning) return;
   const TTempFormat unit = tableModel_->Station().unit;
   std::vector<BalloonSensor> sensors;
   for (int i = 0; i < tableModel_->rowCount(); ++i) {
-    const SensorReading reading = station_->Reading(i);
-    sensors.push_back({Q(reading.facts.name), reading.value.alarm,
-                       Q(FormatTemperature(unit, 3, reading.value.InUnit(unit))),
-                       Q(FormatTemperature(unit, 3, reading.facts.high)),
-                       Q(FormatTemperature(unit, 3, reading.facts.low))});
+    const SensorFacts& facts = *tableModel_->Sensor(i);
+    const Reading* latest = LatestReading(i);
+    const Reading reading = latest ? *latest : Reading{};
+    sensors.push_back({Q(facts.name), reading.alarm, Q(FormatTemperature(unit, 3, reading.InUnit(unit))),
+                       Q(FormatTemperature(unit, 3, facts.high)), Q(FormatTemperature(unit, 3, facts.low))});
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
   const TrayBalloon balloon = TrayBalloonText(
@@ -289,7 +295,7 @@ void TMainForm::TrIconClick(QPoint at) {
 void TMainForm::ExitActionExecute() {
   events_->hide();
   thermo_->hide();
-  station_->SetCloseMode(cmExit);
+  closeMode_ = cmExit;
   close();
 }
 
@@ -302,7 +308,7 @@ void TMainForm::AboutActionExecute() {
 }
 
 void TMainForm::QuerySessionEnd() {
-  station_->SetCloseMode(cmSessionEnd);
+  closeMode_ = cmSessionEnd;
   close();
 }
 
@@ -313,7 +319,7 @@ void TMainForm::SavePicChartAccept() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (station_->CloseMode() == cmHideToTray) {
+  if (closeMode_ == cmHideToTray) {
     event->ignore();
     tray_->HideToTray();
     return;
@@ -325,7 +331,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (logObj_->isVisible()) logObj_->reject();
   SavePlacement();
   std::vector<std::string> problems;
-  station_->Close(table_->ColumnWidths(), &problems);
+  station_->Close(closeMode_, table_->ColumnWidths(), &problems);
   for (const std::string& file : problems)
     std::cerr << "frostwarden: could not save " << file << '\n';
   thermo_->hide();
@@ -358,6 +364,19 @@ double TMainForm::Shown(const Reading& reading) const {
   return reading.InUnit(tableModel_->Station().unit);
 }
 
+void TMainForm::KeepReading(const SensorReading& reading) {
+  if (reading.sensor < 0) return;
+  const auto row = static_cast<size_t>(reading.sensor);
+  if (row >= readings_.size()) readings_.resize(row + 1);
+  readings_[row] = reading.value;
+}
+
+const Reading* TMainForm::LatestReading(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= readings_.size() || !readings_[static_cast<size_t>(row)])
+    return nullptr;
+  return &*readings_[static_cast<size_t>(row)];
+}
+
 TableStation TMainForm::TableState(const StationState& station) const {
   TableStation state = tableModel_->Station();
   state.drawing = station.drawing;
@@ -370,6 +389,7 @@ TableStation TMainForm::TableState(const StationState& station) const {
 // The view roles: each call goes to its piece.
 
 void TMainForm::CreateObjLst(const std::vector<SensorFacts>& sensors, const StationState& station) {
+  readings_.assign(sensors.size(), std::nullopt);
   chart_->SetUnit(station.unit);
   thermo_->SetUnit(station.unit);
   tableModel_->SetStation(TableState(station));
@@ -377,6 +397,7 @@ void TMainForm::CreateObjLst(const std::vector<SensorFacts>& sensors, const Stat
 }
 
 void TMainForm::UpdateRow(const SensorReading& reading, const StationState& station) {
+  KeepReading(reading);
   tableModel_->SetStation(TableState(station));
   tableModel_->UpdateRow(reading.sensor, reading.facts, Shown(reading.value), reading.value.alarm);
 }
@@ -413,6 +434,7 @@ void TMainForm::SetChartTitle() {
 }
 
 void TMainForm::AddChartPoint(const SensorReading& reading) {
+  KeepReading(reading);
   if (!chart_->ChartShown()) return;
   chart_->AddChartPoint(reading.facts, reading.value.alarm, Shown(reading.value));
 }
@@ -473,6 +495,10 @@ void TMainForm::ShowTrayIcon() {
   tray_->Show();
 }
 
+void TMainForm::TraySensorChosen(int sensor) {
+  traySensor_ = sensor;
+}
+
 void TMainForm::SetPanelText(TStatusPanel panel, const std::string& text) {
   status_->SetText(panel, Q(text));
 }
@@ -495,6 +521,10 @@ void TMainForm::ShowPanels() {
 
 void TMainForm::SetLed(LedState state) {
   status_->SetLed(LedPicture(state));
+}
+
+void TMainForm::MonitorStateChanged(TMonitorState state) {
+  state_ = state;
 }
 
 void TMainForm::SetMainWindowVisible(bool visible) {
@@ -540,6 +570,7 @@ void TMainForm::ShowOptions(const StationSettings& current, const std::vector<Se
   editedSettings_ = current;
   options_->SetSensors(sensors);
   options_->Open(scaleEditable, [this, accepted = std::move(accepted)](bool reconnect) {
+    closeMode_ = CloseModeOf(editedSettings_);
     accepted(EditedOptions{editedSettings_, reconnect, options_->ChartChoice()});
   });
 }

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/ChartExport.h"
 #include "app/MainMenus.h"
@@ -56,6 +58,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   StatusPanels& Status() const { return *status_; }
   TrayPresence& Tray() const { return *tray_; }
   int PopupSensor() const { return popupSensor_; }
+  TMonitorState MonitorState() const { return state_; }
   // A bus call is in progress: station work must not start now (QtBusWait).
   bool BusCallInProgress() const { return busWait_->Waiting(); }
 
@@ -69,6 +72,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void AboutActionExecute();
   // The desktop session is ending: the close that follows writes Mes77.
   void QuerySessionEnd();
+  // What a close of the window does next; the settings choose between hiding it and exiting.
+  void SetCloseMode(TCloseMode mode) { closeMode_ = mode; }
 
   // The view roles.
   void CreateObjLst(const std::vector<SensorFacts>& sensors, const StationState& station) override;
@@ -88,6 +93,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ShowTrayDigits(double value, int32_t colour) override;
   void SetTrayHint(const std::string& hint) override;
   void ShowTrayIcon() override;
+  void TraySensorChosen(int sensor) override;
   void SetPanelText(TStatusPanel panel, const std::string& text) override;
   void ShowReadGauge(bool gauge, const std::string& hint) override;
   void SetReadGauge(int percent) override;
@@ -101,6 +107,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void SetActionEnabled(TStationAction action, bool enabled) override;
   void ApplyColours(const StationSettings& settings) override;
   void ApplyView(const StationSettings& settings) override;
+  void MonitorStateChanged(TMonitorState state) override;
   void NoSensorWarning(const std::string& text) override;
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
@@ -128,6 +135,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   TableStation TableState(const StationState& station) const;
   // A reading in the unit the window shows, or its status code - 1000.
   double Shown(const Reading& reading) const;
+  void KeepReading(const SensorReading& reading);
+  // The row's latest reading, while a cycle or a row has shown one.
+  const Reading* LatestReading(int row) const;
 
   // The station's bus calls run on a thread of their own while the window's loop turns.
   std::unique_ptr<QtBusWait> busWait_;
@@ -155,6 +165,11 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   ToolkitTranslation toolkitTexts_;
   int popupSensor_ = -1;
   int busy_ = 0;
+  // What the station has told of itself, as the window's own commands need it.
+  TMonitorState state_ = msNoNetwork;
+  int traySensor_ = -1;
+  TCloseMode closeMode_ = cmExit;
+  std::vector<std::optional<Reading>> readings_;  // by row
 };
 
 }  // namespace fw

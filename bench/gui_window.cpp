@@ -72,7 +72,7 @@ struct FullStation {
       fw::Reading& reading = tables.LastReading[i];
       reading.celsius = 20 + 5 * std::sin(cycle / 7.0 + i);
       reading.alarm = reading.celsius > 24 ? fw::atHigh : fw::atNormal;
-      form->AddChartPoint(form->Front().Reading(i));
+      form->AddChartPoint(form->Core().Monitor.Reading(i));
       form->Core().Monitor.UpdateRow(i);
     }
   }

@@ -54,6 +54,13 @@ class SignalPump : public EventPump {
   ClockChangeWatch clock_;
 };
 
+// The monitoring state as the station tells it, which the command's loop follows.
+class StateWatch : public MainWindowView {
+ public:
+  void MonitorStateChanged(TMonitorState state) override { State = state; }
+  TMonitorState State = msNoNetwork;
+};
+
 std::optional<int> Count(const Args& args, const std::string& name, int fallback) {
   const std::string text = args.Option(name, std::to_string(fallback));
   int value = 0;
@@ -103,9 +110,11 @@ int Monitor(const std::vector<std::string>& words) {
   std::signal(SIGTERM, Interrupt);
   SignalPump pump;
   HeadlessView view;
+  StateWatch watch;
   SilentPlayer player;
   StationViews views;
   views.questions = &view;
+  views.window = &watch;
   StationFront station(MachineHost(paths), pump, views, player);
   bool quit = false;
   auto stop = [&] {
@@ -124,7 +133,7 @@ int Monitor(const std::vector<std::string>& words) {
   int status = 0;
   station.Open();
   while (!quit && !interrupted) {
-    const TMonitorState state = station.State();
+    const TMonitorState state = watch.State;
     if (state == msNoNetwork) {
       if (*retry == 0) {
         status = 1;  // the session's error was shown already; 2 is for a wrong command line
@@ -141,12 +150,11 @@ int Monitor(const std::vector<std::string>& words) {
       station.Start();
     }
   }
-  station.SetCloseMode(cmExit);
   // A run of a number of cycles, as a scheduled one, may be too short for a pack to end before the close
   // would stop it, and the next such run too: it waits. A signal asks for the close at once.
   station.FinishArchiving([] { return interrupted != 0; });
   std::vector<std::string> problems;
-  station.Close(&problems);
+  station.Close(cmExit, &problems);
   for (const std::string& file : problems)
     status = Fail("could not save " + file);
   return status;

@@ -18,6 +18,12 @@ std::string ConvTimeText(const TDS1820& sensors) {
 
 MonitorController::MonitorController(MonitorParts parts) : p_(std::move(parts)) {}
 
+void MonitorController::SetState(TMonitorState state) {
+  if (state == state_) return;
+  state_ = state;
+  p_.views.Window.MonitorStateChanged(state);
+}
+
 void MonitorController::ChangeState() {
   p_.actions.ApplyState(state_, p_.sensors.Count());
   if (state_ == msRunning)
@@ -64,7 +70,7 @@ void MonitorController::StartActionExecute() {
                                                        int64_t{count}, p_.settings.Measurement.IntervalT}));
   p_.tray.SetPicture(TrayLook::Running);
   SetEventPanel(Msg::MonitoringStarted);
-  state_ = msRunning;
+  SetState(msRunning);
   ChangeState();
   LogOnlyChanges = false;
   ++generation_;
@@ -83,7 +89,7 @@ void MonitorController::PauseActionExecute() {
     return;
   }
   if (state_ != msRunning) return;
-  state_ = msPaused;
+  SetState(msPaused);
   const std::string paused = p_.texts.Message(Msg::MonitoringPaused);
   p_.tray.SetHint(paused);
   p_.tray.SetPicture(TrayLook::Paused);
@@ -98,7 +104,7 @@ void MonitorController::StopActionExecute() {
   p_.sound.Silence();
   p_.views.Thermo.HideThermo();
   p_.actions.SetEnabled(NoSoundAction, false);
-  state_ = msStopped;
+  SetState(msStopped);
   ReleaseAllOutputs();
   p_.views.Status.SetLed(LedState::Stopped);
   const int count = p_.sensors.Count();
@@ -260,7 +266,7 @@ void MonitorController::TempLstEndRead() {
   std::vector<SensorReading> readings;
   readings.reserve(static_cast<size_t>(p_.sensors.Count()));
   for (int i = 0; i < p_.sensors.Count(); ++i) {
-    if (i == p_.tray.TraySensor) tally.traySensor = i;
+    if (i == p_.tray.TraySensor()) tally.traySensor = i;
     const CycleEntry entry = TakeEntry(i);
     ShowEntry(entry, now, tally);
     LogEntry(entry);

@@ -65,8 +65,9 @@ class MonitorController {
   explicit MonitorController(MonitorParts parts);
 
   TMonitorState State() const { return state_; }
-  // Only the state; ChangeState() makes the commands and panels follow.
-  void SetState(TMonitorState state) { state_ = state; }
+  // Only the state, which the main window view is told of; ChangeState() makes the commands and panels
+  // follow.
+  void SetState(TMonitorState state);
   void ChangeState();
   // The state change the event panel shows, composed again in the language in use.
   void ShowEventPanelAgain();

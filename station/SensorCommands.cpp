@@ -18,7 +18,7 @@ constexpr TStationAction kActionOf[] = {SensorOnAction, AlarmOnAction, LogOnActi
 
 void SensorCommands::TrayOnActionExecute(int sensor) {
   if (!actions_.Enabled(TrayOnAction)) return;
-  tray_.TraySensor = tray_.TraySensor == sensor ? -1 : sensor;
+  tray_.ChooseTraySensor(tray_.TraySensor() == sensor ? -1 : sensor);
 }
 
 void SensorCommands::ChangeAll(SensorFlag flag, GroupChange change) {
@@ -33,15 +33,13 @@ void SensorCommands::Change(int first, int end, SensorFlag flag, GroupChange cha
   if (changed && flag != SensorFlag::Enabled) table_.SensorsChanged(FactsOfAll(sensors_));
 }
 
-bool SensorCommands::ShowOnlyIn(int sensor, int viewFlag) {
+void SensorCommands::ShowOnlyIn(int sensor, int viewFlag) {
   TSensorInfo* chosen = sensors_.Items(sensor);
-  if (!chosen) return false;
+  if (!chosen) return;
   for (TSensorInfo* record : sensors_.List())
     if (record != chosen) record->Params[prm::ViewFlags] &= ~viewFlag;
-  int32_t& flags = chosen->Params[prm::ViewFlags];
-  flags ^= viewFlag;
+  chosen->Params[prm::ViewFlags] ^= viewFlag;
   table_.SensorsChanged(FactsOfAll(sensors_));
-  return flags & viewFlag;
 }
 
 void SensorCommands::StopShowingIn(int sensor, int viewFlag) {

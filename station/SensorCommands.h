@@ -34,8 +34,8 @@ class SensorCommands {
   // The four sub-menus of "Параметры".
   void ChangeAll(SensorFlag flag, GroupChange change);
   // The status bar's or the thermometer window's sensor (vfStatusBar, vfThermo): the chosen one alone, or
-  // none when it was already; true when it is now.
-  bool ShowOnlyIn(int sensor, int viewFlag);
+  // none when it was already.
+  void ShowOnlyIn(int sensor, int viewFlag);
   // The operator closed the window that showed the sensor.
   void StopShowingIn(int sensor, int viewFlag);
 

@@ -108,10 +108,10 @@ ManagerParts Station::PartsOfManager() {
           [this](TSensorInfo* sensor) { Monitor.TempLstChange(sensor); },
           [this](int sensor) {
             Tables.Remove(sensor);
-            if (Tray.TraySensor == sensor)
-              Tray.TraySensor = -1;
-            else if (Tray.TraySensor > sensor)
-              --Tray.TraySensor;
+            if (Tray.TraySensor() == sensor)
+              Tray.ChooseTraySensor(-1);
+            else if (Tray.TraySensor() > sensor)
+              Tray.ChooseTraySensor(Tray.TraySensor() - 1);
           },
           [this] { Views.Table.SensorsChanged(FactsOfAll(TempLst)); }};
 }
@@ -189,8 +189,7 @@ void Station::StartupMainWindow() {
   Views.Window.SettingsRead(Settings);
   Views.Status.SetLed(LedState::Stopped);
   Sound.Loop = Settings.Sound.Loop;
-  Tray.TraySensor = Settings.TrayIcon.Index;
-  CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
+  Tray.ChooseTraySensor(Settings.TrayIcon.Index);
   Views.Window.SetMainWindowVisible(!Settings.Startup.StartupMin);
   Views.Window.ApplyColours(Settings);
   Views.Window.ApplyView(Settings);
@@ -346,7 +345,6 @@ void Station::ApplyOptions(bool reconnect) {
   }
   Views.Window.ApplyColours(Settings);
   Log.ApplySettings();
-  CloseMode = Settings.Startup.MinToClose ? cmHideToTray : cmExit;
   ApplyMeasurementSettings();
   Sound.Loop = Settings.Sound.Loop;
   Views.Table.SensorsChanged(FactsOfAll(TempLst));
@@ -367,8 +365,8 @@ void Station::ManagerActionExecute() {
   });
 }
 
-bool Station::Close(std::vector<std::string>* problems) {
-  if (CloseMode == cmHideToTray) return false;
+bool Station::Close(TCloseMode mode, std::vector<std::string>* problems) {
+  if (mode == cmHideToTray) return false;
   if (closed_) return true;
   closed_ = true;
   auto problem = [problems](const std::string& what) {
@@ -377,7 +375,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   Monitor.BeginClosing();
   Monitor.SetState(msStopped);
   Log.StopArchiving();
-  AddJournal(CloseMode == cmSessionEnd ? Texts.Message(Msg::SessionEnd) : Texts.Message(Msg::ProgramEnd));
+  AddJournal(mode == cmSessionEnd ? Texts.Message(Msg::SessionEnd) : Texts.Message(Msg::ProgramEnd));
   std::error_code ec;
   fs::create_directories(Paths.Data(), ec);
   if (!Journal.SaveToFile(Paths.Journal().string())) problem(Paths.Journal().string());
@@ -390,7 +388,7 @@ bool Station::Close(std::vector<std::string>* problems) {
   Session.SetActive(false);
   for (const std::string& file : SaveLists())
     problem(file);
-  Settings.TrayIcon.Index = Tray.TraySensor;
+  Settings.TrayIcon.Index = Tray.TraySensor();
   if (!Store.Save(Settings)) problem(Store.File().string());
   SetAutorun(Settings.Startup.StartupWin, host_.autostart);
   Monitor.SetState(msStopped);

@@ -76,7 +76,6 @@ class Station {
   MonitorController Monitor;
   SensorCommands Commands;  // the sensor pop-up menu and "Параметры"
   SensorManager Manager;    // the sensor manager's operations on the banks
-  TCloseMode CloseMode = cmExit;
 
   // Program start up to the message loop: the main window's start-up with the session start, the log
   // opened for writing, the alarm switches re-linked, and Start when the settings ask for it.
@@ -105,7 +104,7 @@ class Station {
   std::vector<std::string> SaveLists();
   // Closing the main window: false when it only hides to the tray. Otherwise the close sequence runs and
   // the files that could not be saved are named in `problems`.
-  bool Close(std::vector<std::string>* problems = nullptr);
+  bool Close(TCloseMode mode = cmExit, std::vector<std::string>* problems = nullptr);
 
   // A journal entry dated now.
   void AddJournal(const std::string& event, const std::string& extra = {});

@@ -24,23 +24,11 @@ const SettingsStore& StationFront::Store() const {
 TDateTime StationFront::Clock() const {
   return station_->Clock();
 }
-TMonitorState StationFront::State() const {
-  return station_->Monitor.State();
-}
-SensorReading StationFront::Reading(int sensor) const {
-  return station_->Monitor.Reading(sensor);
-}
 int StationFront::SensorCount() const {
   return station_->TempLst.Count();
 }
 TTempFormat StationFront::Unit() const {
   return station_->TempLst.GetTempFormat();
-}
-int StationFront::TraySensor() const {
-  return station_->Tray.TraySensor;
-}
-TCloseMode StationFront::CloseMode() const {
-  return station_->CloseMode;
 }
 
 void StationFront::Open() {
@@ -85,8 +73,8 @@ void StationFront::TrayOnActionExecute(int sensor) {
 void StationFront::ChangeAll(SensorFlag flag, GroupChange change) {
   station_->Commands.ChangeAll(flag, change);
 }
-bool StationFront::ShowOnlyIn(int sensor, int viewFlag) {
-  return station_->Commands.ShowOnlyIn(sensor, viewFlag);
+void StationFront::ShowOnlyIn(int sensor, int viewFlag) {
+  station_->Commands.ShowOnlyIn(sensor, viewFlag);
 }
 void StationFront::StopShowingIn(int sensor, int viewFlag) {
   station_->Commands.StopShowingIn(sensor, viewFlag);
@@ -111,9 +99,6 @@ void StationFront::ShowView(size_t item, bool shown) {
 
 void StationFront::KeepSplitter(int top) {
   station_->Settings.Splitter.Top = top;
-}
-void StationFront::SetCloseMode(TCloseMode mode) {
-  station_->CloseMode = mode;
 }
 void StationFront::AddJournal(const std::string& event, const std::string& extra) {
   station_->AddJournal(event, extra);
@@ -143,13 +128,13 @@ void StationFront::FinishArchiving(const std::function<bool()>& givenUp) {
   station_->Log.FinishArchiving(givenUp);
 }
 
-bool StationFront::Close(std::vector<std::string>* problems) {
-  return station_->Close(problems);
+bool StationFront::Close(TCloseMode mode, std::vector<std::string>* problems) {
+  return station_->Close(mode, problems);
 }
-bool StationFront::Close(const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
+bool StationFront::Close(TCloseMode mode, const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
                          std::vector<std::string>* problems) {
   station_->Settings.ColumnWidths = columnWidths;
-  return Close(problems);
+  return Close(mode, problems);
 }
 
 }  // namespace fw

@@ -1,9 +1,10 @@
 #pragma once
 // A station's handle for whoever drives it, the main window or the command-line monitor: what it may read
-// (the catalogues, the state, the latest readings) and what it may ask for (start, stop, the sensor
-// commands, the options, the manager, the log viewer's parts, the language, the close). Neither sees more
-// of the station than this, so the station's parts can move to a thread of their own behind this one
-// class; only the tests, the benchmarks and the screenshot tool reach inside.
+// (the catalogues) and what it may ask for (start, stop, the sensor commands, the options, the manager, the
+// log viewer's parts, the language, the close). What changes as it measures (the state, the readings, the
+// tray's sensor) reaches its driver only as values through the view roles. Neither sees more of the station
+// than this, so the station's parts can move to a thread of their own behind this one class; only the
+// tests, the benchmarks and the screenshot tool reach inside.
 
 #include <array>
 #include <functional>
@@ -41,12 +42,8 @@ class StationFront {
   const EventLog& Journal() const;
   const SettingsStore& Store() const;  // placement, thermometer scale, filter
   TDateTime Clock() const;
-  TMonitorState State() const;
-  SensorReading Reading(int sensor) const;
   int SensorCount() const;
   TTempFormat Unit() const;  // the unit readings are shown in
-  int TraySensor() const;
-  TCloseMode CloseMode() const;
 
   // What the window asks for.
   void Open();
@@ -65,7 +62,7 @@ class StationFront {
   void SoundOnActionExecute(int sensor);
   void TrayOnActionExecute(int sensor);
   void ChangeAll(SensorFlag flag, GroupChange change);
-  bool ShowOnlyIn(int sensor, int viewFlag);
+  void ShowOnlyIn(int sensor, int viewFlag);
   void StopShowingIn(int sensor, int viewFlag);
   SensorManager& Manager();
   LogViewerParts LogViewer();
@@ -75,7 +72,6 @@ class StationFront {
   void Retranslate();
   void ShowView(size_t item, bool shown);
   void KeepSplitter(int top);
-  void SetCloseMode(TCloseMode mode);
   void AddJournal(const std::string& event, const std::string& extra);
   void ClearJournal();
   void OnJournalChange(std::function<void()> changed);
@@ -89,8 +85,8 @@ class StationFront {
   // once `givenUp` says so.
   void FinishArchiving(const std::function<bool()>& givenUp);
   // The close sequence; see Station::Close. The window keeps its table's column widths for the next start.
-  bool Close(std::vector<std::string>* problems);
-  bool Close(const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
+  bool Close(TCloseMode mode, std::vector<std::string>* problems);
+  bool Close(TCloseMode mode, const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
              std::vector<std::string>* problems);
 
   Station& Inside() { return *station_; }

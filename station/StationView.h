@@ -103,6 +103,8 @@ class TrayView {
   virtual void ShowTrayDigits(double /*value*/, int32_t /*colour*/) {}
   virtual void SetTrayHint(const std::string& /*hint*/) {}
   virtual void ShowTrayIcon() {}
+  // The sensor whose digits the tray shows, -1 for none; told whenever the choice changes.
+  virtual void TraySensorChosen(int /*sensor*/) {}
 };
 
 class StatusBarView {
@@ -130,6 +132,8 @@ class MainWindowView {
   virtual void SetActionEnabled(TStationAction /*action*/, bool /*enabled*/) {}
   virtual void ApplyColours(const StationSettings& /*settings*/) {}
   virtual void ApplyView(const StationSettings& /*settings*/) {}
+  // Every change of the monitoring state, as it happens.
+  virtual void MonitorStateChanged(TMonitorState /*state*/) {}
 };
 
 // What the options dialog hands back on OK: the edited copy of the settings and of the chart's sensors.

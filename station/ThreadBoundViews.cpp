@@ -75,6 +75,10 @@ void ThreadBoundViews::ShowTrayIcon() {
   On("ShowTrayIcon").ShowTrayIcon();
 }
 
+void ThreadBoundViews::TraySensorChosen(int sensor) {
+  On("TraySensorChosen").TraySensorChosen(sensor);
+}
+
 void ThreadBoundViews::SetPanelText(TStatusPanel panel, const std::string& text) {
   On("SetPanelText").SetPanelText(panel, text);
 }
@@ -125,6 +129,10 @@ void ThreadBoundViews::ApplyColours(const StationSettings& settings) {
 
 void ThreadBoundViews::ApplyView(const StationSettings& settings) {
   On("ApplyView").ApplyView(settings);
+}
+
+void ThreadBoundViews::MonitorStateChanged(TMonitorState state) {
+  On("MonitorStateChanged").MonitorStateChanged(state);
 }
 
 void ThreadBoundViews::NoSensorWarning(const std::string& text) {

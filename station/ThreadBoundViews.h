@@ -36,6 +36,7 @@ class ThreadBoundViews : public AllViewRoles {
   void ShowTrayDigits(double value, int32_t colour) override;
   void SetTrayHint(const std::string& hint) override;
   void ShowTrayIcon() override;
+  void TraySensorChosen(int sensor) override;
 
   void SetPanelText(TStatusPanel panel, const std::string& text) override;
   void ShowReadGauge(bool gauge, const std::string& hint) override;
@@ -51,6 +52,7 @@ class ThreadBoundViews : public AllViewRoles {
   void SetActionEnabled(TStationAction action, bool enabled) override;
   void ApplyColours(const StationSettings& settings) override;
   void ApplyView(const StationSettings& settings) override;
+  void MonitorStateChanged(TMonitorState state) override;
 
   void NoSensorWarning(const std::string& text) override;
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override;

@@ -15,12 +15,18 @@ void TTrayObject::SetPicture(TrayLook picture) {
   view_.SetTrayPicture(picture);
 }
 
+void TTrayObject::ChooseTraySensor(int sensor) {
+  if (sensor == traySensor_) return;
+  traySensor_ = sensor;
+  view_.TraySensorChosen(sensor);
+}
+
 void TTrayObject::Update(int sensor, int state) {
   const TTempFormat format = sensors_.GetTempFormat();
   const double t = sensor >= 0 ? tables_.LastReading[sensor].InUnit(format) : 0.0;
-  if (TraySensor >= sensors_.Count()) TraySensor = -1;
+  if (traySensor_ >= sensors_.Count()) ChooseTraySensor(-1);
   const bool switchedOff = sensor >= 0 && tables_.LastReading[sensor].status == kErrSensorOff;
-  if (sensor == TraySensor && sensor >= 0 && state == atNormal && !switchedOff) state = atOff;
+  if (sensor == traySensor_ && sensor >= 0 && state == atNormal && !switchedOff) state = atOff;
 
   struct Look {
     TrayLook picture;

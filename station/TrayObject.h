@@ -3,10 +3,10 @@
 // well, the chosen sensor's reading as coloured digits. It also keeps the picture the tray shows, so that
 // every other setter goes through it.
 
+#include "devices/DS1820.h"
 #include "station/MonitorTables.h"
 #include "station/StationTexts.h"
 #include "station/StationView.h"
-#include "devices/DS1820.h"
 
 namespace fw {
 
@@ -14,7 +14,9 @@ class TTrayObject {
  public:
   TTrayObject(TrayView& view, const TDS1820& sensors, const MonitorTables& tables, const StationTexts& texts);
 
-  int TraySensor = -1;  // the sensor whose digits the tray shows, -1 none
+  // The sensor whose digits the tray shows, -1 none.
+  int TraySensor() const { return traySensor_; }
+  void ChooseTraySensor(int sensor);
 
   // `sensor`: TraySensor when that sensor exists, else -1; `state`: the cycle's tray state (0..3).
   void Update(int sensor, int state);
@@ -31,6 +33,7 @@ class TTrayObject {
   const MonitorTables& tables_;
   const StationTexts& texts_;
   TrayLook picture_ = TrayLook::NoSensors;
+  int traySensor_ = -1;
 };
 
 }  // namespace fw

@@ -106,7 +106,7 @@ TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
   PrepareFour();
   network->Devices()[0]->ownFaults.shorted = true;
   OpenForm();
-  EXPECT_EQ(form->Front().State(), msNoNetwork);
+  EXPECT_EQ(form->MonitorState(), msNoNetwork);
   const auto question = [&] {
     const QList<QMessageBox*> shown = form->findChildren<QMessageBox*>();
     return shown.size() == 1 && shown[0]->isVisible() ? shown[0] : nullptr;
@@ -120,12 +120,12 @@ TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
     box->button(answer)->click();
     if (answer == QMessageBox::Cancel) {
       QTest::qWait(50);
-      EXPECT_EQ(form->Front().State(), msNoNetwork);
+      EXPECT_EQ(form->MonitorState(), msNoNetwork);
       EXPECT_FALSE(question());
       form->Core().StartSession();  // as the options dialog's OK does
     }
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Front().State() == msStopped; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->MonitorState() == msStopped; }));
   EXPECT_FALSE(question());
 }
 
@@ -209,7 +209,7 @@ TEST_F(MainFormTest, AWindowClosedWhileTheManagerIsOpenTakesTheManagerBackFirst)
   ASSERT_TRUE(form->Manager().isVisible());
   form->ExitActionExecute();
   EXPECT_FALSE(form->Manager().isVisible());
-  EXPECT_EQ(form->Front().State(), msStopped);
+  EXPECT_EQ(form->MonitorState(), msStopped);
 }
 
 TEST_F(MainFormTest, TableRowsShowEveryKindOfReading) {
@@ -286,7 +286,7 @@ TEST_F(MainFormTest, TrayShowsTheWorstStateOrTheChosenDigits) {
   TrayPresence& tray = form->Tray();
   EXPECT_EQ(tray.Picture(), TrayLook::Ready);
   EXPECT_TRUE(tray.Hint().contains(QStringLiteral("Датчиков-2")));
-  form->Core().Tray.TraySensor = 0;
+  form->Core().Tray.ChooseTraySensor(0);
   Run(3, [&](int cycle) {
     if (cycle == 1) {
       EXPECT_EQ(tray.Picture(), TrayLook::Digits);
@@ -430,7 +430,7 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
   window.Core().Monitor.OnCycleEnd = nullptr;
 }
 
-TEST_F(MainFormTest, ThermometerMenuItemAndTheOperatorsCloseSetTheSensorsFlag) {
+TEST_F(MainFormTest, ThermometerAndTrayMenuItemsAndTheOperatorsCloseSetTheSensorsFlags) {
   PrepareFour();
   OpenForm();
   const auto flags = [&](const char* name) {
@@ -445,10 +445,13 @@ TEST_F(MainFormTest, ThermometerMenuItemAndTheOperatorsCloseSetTheSensorsFlag) {
     form->Menus().showThermo->trigger();  // one sensor at a time
     EXPECT_EQ(thermo.windowTitle(), "Hot");
     EXPECT_TRUE(thermo.isVisible());
+    EXPECT_EQ(thermo.Gauge()->Value(), 35.0) << "the reading this cycle showed";
     EXPECT_FALSE(flags("Normal"));
     EXPECT_TRUE(flags("Hot"));
+    form->Menus().Action(TrayOnAction)->trigger();
     form->LegendPopupPopup(Row("Hot"), {});
     EXPECT_TRUE(form->Menus().showThermo->isChecked()) << "the menu shows the row's own copy";
+    EXPECT_TRUE(form->Menus().Action(TrayOnAction)->isChecked()) << "as the tray's sensor it was told of";
     form->Menus().sensorPopup->hide();
     thermo.close();
     EXPECT_FALSE(flags("Hot"));
@@ -483,7 +486,7 @@ TEST_F(MainFormTest, ThermometerGoesToTheTrayAndComesBackWithTheMainWindow) {
   OpenForm();
   form->Core().TempLst.Items(0)->Params[prm::ViewFlags] |= vfThermo;
   TThermoForm& thermo = form->Thermo();
-  form->Core().CloseMode = cmHideToTray;
+  form->SetCloseMode(cmHideToTray);
   Run(1, [&](int) {
     ASSERT_TRUE(thermo.isVisible());
     form->close();
@@ -505,7 +508,7 @@ TEST_F(MainFormTest, AHiddenChartTakesNoPointAndAWindowInTheTrayShowsNoThermomet
   OpenForm();
   form->Core().TempLst.Items(0)->Params[prm::ViewFlags] |= vfThermo;
   form->Core().PutOnChart({form->Core().TempLst.Items(0)->SerialText});
-  form->Core().CloseMode = cmHideToTray;
+  form->SetCloseMode(cmHideToTray);
   QAction* chartItem = form->Menus().viewItems[2];
   LiveChart& chart = form->Chart();
   TThermoForm& thermo = form->Thermo();

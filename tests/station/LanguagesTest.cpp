@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <map>
 
-#include "station/Messages.h"
-#include "station/StationTexts.h"
-#include "station/WindowTexts.h"
 #include "base/FileIo.h"
 #include "base/IniFile.h"
 #include "base/Text.h"
 #include "log/LogExport.h"
+#include "station/Messages.h"
+#include "station/StationTexts.h"
+#include "station/WindowTexts.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {

@@ -101,12 +101,13 @@ TEST_F(SensorManagerTest, DeletingAThermometerKeepsTheSwitchOwnersOnTheirThermom
   ASSERT_EQ(Sw("Heater").Params[prm::MinOwner], 3);
 
   const Reading secondReading = station->Tables.LastReading[1];
-  station->Tray.TraySensor = 2;
+  station->Tray.ChooseTraySensor(2);
   ASSERT_TRUE(manager->Delete(*sensors.Items(0)));
   EXPECT_EQ(Sw("Lamp").Params[prm::MaxOwner], 1);  // its thermometer moved to position 0
   // The controller's readings and the tray's sensor move down with their thermometers.
   EXPECT_EQ(station->Tables.LastReading[0], secondReading);
-  EXPECT_EQ(station->Tray.TraySensor, 1);
+  EXPECT_EQ(station->Tray.TraySensor(), 1);
+  EXPECT_EQ(view.traySensor, 1);
   EXPECT_EQ(Sw("Heater").Params[prm::MinOwner], 2);
   const std::string name = second->Name;
   ASSERT_TRUE(manager->Delete(*second));

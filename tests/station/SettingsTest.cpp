@@ -4,12 +4,12 @@
 
 #include <fstream>
 
+#include "base/FileIo.h"
+#include "base/Format.h"
 #include "station/Autorun.h"
 #include "station/SettingsStore.h"
 #include "station/StationFolder.h"
 #include "station/WindowSettings.h"
-#include "base/FileIo.h"
-#include "base/Format.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace fw {

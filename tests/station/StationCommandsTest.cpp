@@ -137,7 +137,8 @@ TEST_F(SensorCommandsTest, TrayCommandChoosesOneSensorOrNone) {
   const std::pair<int, int> steps[] = {{0, 0}, {0, -1}, {1, 1}, {0, 0}, {0, -1}};  // chosen, tray sensor
   for (auto [sensor, expected] : steps) {
     commands.TrayOnActionExecute(sensor);
-    EXPECT_EQ(station->Tray.TraySensor, expected) << "after choosing " << sensor;
+    EXPECT_EQ(station->Tray.TraySensor(), expected) << "after choosing " << sensor;
+    EXPECT_EQ(view.traySensor, expected) << "after choosing " << sensor;
   }
 }
 
@@ -153,7 +154,7 @@ TEST_F(SensorCommandsTest, WithoutNetworkNoCommandChangesAnything) {
   commands.TrayOnActionExecute(1);
   EXPECT_EQ(Flags(At(0)), "EALS");
   EXPECT_EQ(Flags(At(1)), "EALS");
-  EXPECT_EQ(station->Tray.TraySensor, -1);
+  EXPECT_EQ(station->Tray.TraySensor(), -1);
 }
 
 enum class When { AfterMonitoring, WhileRunning };

@@ -50,6 +50,8 @@ class RecordingView : public AllViewRoles {
     trayColour = colour;
   }
   void SetTrayHint(const std::string& hint) override { trayHint = hint; }
+  void TraySensorChosen(int sensor) override { traySensor = sensor; }
+  void MonitorStateChanged(TMonitorState state) override { states.push_back(state); }
   void SetPanelText(TStatusPanel panel, const std::string& text) override { panels[panel] = text; }
   void ShowSimplePanel(const std::string& text) override { simplePanel = text; }
   void ShowPanels() override { simplePanel.clear(); }
@@ -84,6 +86,8 @@ class RecordingView : public AllViewRoles {
   double trayDigits = 0;
   int32_t trayColour = 0;
   std::string trayHint;
+  int traySensor = -1;
+  std::vector<TMonitorState> states;  // every state the station told of, in turn
   std::map<int, std::string> panels;
   std::string simplePanel;
   std::optional<LedState> led;

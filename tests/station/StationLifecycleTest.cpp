@@ -51,6 +51,33 @@ TEST_F(StationTest, ShortDuringAPassStopsIntoNoNetworkAndARetryRecovers) {
   EXPECT_FALSE(relay.output);
 }
 
+// A window keeps the state it was told instead of asking for it: at every yield, through a start, a
+// session error, its retry and the close, the last state told is the station's.
+TEST_F(StationTest, TheViewIsToldEveryChangeOfTheMonitoringState) {
+  SimThermometer& t = Thermometer("T", 1, 20);
+  Prepare();
+  auto told = [&] { return view.states.empty() ? msNoNetwork : view.states.back(); };
+  pump.OnYield = [&] {
+    if (station) {
+      EXPECT_EQ(told(), station->Monitor.State());
+    }
+  };
+  OpenStation();
+  ASSERT_EQ(told(), msStopped);
+  view.states.clear();
+  Monitor(1);
+  t.ownFaults.shorted = true;
+  view.retryAnswers = {true};
+  view.beforeRetry = [&] { t.ownFaults.shorted = false; };
+  Monitor(1);
+  EXPECT_TRUE(station->Close());
+  pump.OnYield = nullptr;
+  EXPECT_EQ(told(), station->Monitor.State());
+  // The short stops the second run; the retry's session start brings the network back.
+  EXPECT_EQ(view.states,
+            (std::vector<TMonitorState>{msRunning, msStopped, msRunning, msStopped, msNoNetwork, msStopped}));
+}
+
 TEST_F(StationTest, FailedSessionStartAsksAgainWithoutNesting) {
   Thermometer("T", 1, 20);
   Prepare();
@@ -158,13 +185,11 @@ TEST_F(StationTest, CloseWritesWhatTheNextStartReadsBack) {
   Monitor(1);
   const int position = Position(station->TempLst, t);
   station->TempLst.Items(position)->Name = "Кухня";
-  station->Tray.TraySensor = position;
+  station->Tray.ChooseTraySensor(position);
   station->Settings.Measurement.IntervalT = 7.5;
-  station->CloseMode = cmHideToTray;
-  EXPECT_FALSE(station->Close());  // only hidden
-  station->CloseMode = cmSessionEnd;
+  EXPECT_FALSE(station->Close(cmHideToTray));  // only hidden
   std::vector<std::string> problems;
-  EXPECT_TRUE(station->Close(&problems));
+  EXPECT_TRUE(station->Close(cmSessionEnd, &problems));
   EXPECT_TRUE(problems.empty());
   EXPECT_FALSE(station->Session.GetActive());
   station.reset();
@@ -172,7 +197,7 @@ TEST_F(StationTest, CloseWritesWhatTheNextStartReadsBack) {
   OpenStation();
   ASSERT_EQ(station->TempLst.Count(), 2);
   EXPECT_EQ(station->TempLst.Items(position)->Name, "Кухня");
-  EXPECT_EQ(station->Tray.TraySensor, position);
+  EXPECT_EQ(station->Tray.TraySensor(), position);
   EXPECT_EQ(station->Settings.Measurement.IntervalT, 7.5);
   EXPECT_TRUE(Journaled("Завершение сеанса Windows"));
   EXPECT_TRUE(Journaled("Запуск программы"));
@@ -208,7 +233,7 @@ TEST_F(StationTest, CloseNamesWhatCouldNotBeSaved) {
   fs::remove_all(paths.Data());
   std::ofstream(paths.Data()) << "a file where the folder was";
   std::vector<std::string> problems;
-  EXPECT_TRUE(station->Close(&problems));
+  EXPECT_TRUE(station->Close(cmExit, &problems));
   EXPECT_EQ(problems.size(), 4u);  // the journal and the three lists
 }
 

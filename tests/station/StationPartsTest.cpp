@@ -128,7 +128,7 @@ TEST_F(StationTest, TrayShowsTheChosenSensorsDigitsInTheFreezingColours) {
                         Case{tfFarenheit, -12.5, 9.5, kColourBlue}}) {
     station->TempLst.SetTempFormat(c.format);
     station->Tables.LastReading[position] = Reading{.celsius = c.celsius};
-    station->Tray.TraySensor = position;
+    station->Tray.ChooseTraySensor(position);
     station->Tray.Update(position, atNormal);
     EXPECT_EQ(view.trayPicture, TrayLook::Digits);
     EXPECT_EQ(view.trayDigits, c.shown);
@@ -140,9 +140,9 @@ TEST_F(StationTest, TrayShowsTheChosenSensorsDigitsInTheFreezingColours) {
   station->Tables.LastReading[position] = Reading{.status = kErrSensorOff};
   station->Tray.Update(position, atNormal);
   EXPECT_EQ(view.trayPicture, TrayLook::Running);  // a switched-off sensor shows no digits
-  station->Tray.TraySensor = 7;
+  station->Tray.ChooseTraySensor(7);
   station->Tray.Update(-1, atNormal);
-  EXPECT_EQ(station->Tray.TraySensor, -1);
+  EXPECT_EQ(station->Tray.TraySensor(), -1);
 }
 
 }  // namespace
