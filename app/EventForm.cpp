@@ -17,7 +17,7 @@ namespace {
 constexpr int kDateWidth = 150, kEventWidth = 180;
 }
 
-JournalModel::JournalModel(const EventLog& journal, QObject* parent)
+JournalModel::JournalModel(const std::deque<EventEntry>& journal, QObject* parent)
     : QAbstractTableModel(parent), journal_(journal) {}
 
 void JournalModel::SetRowCount(int rows) {
@@ -41,11 +41,12 @@ int JournalModel::columnCount(const QModelIndex& parent) const {
 
 QVariant JournalModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
-  const EventEntry* entry = journal_.Items(static_cast<size_t>(index.row()));
-  if (!entry) return {};
-  const std::string& text = index.column() == 0   ? entry->Date
-                            : index.column() == 1 ? entry->Event
-                                                  : entry->Extra;
+  const auto row = static_cast<size_t>(index.row());
+  if (row >= journal_.size()) return {};
+  const EventEntry& entry = journal_[row];
+  const std::string& text = index.column() == 0   ? entry.Date
+                            : index.column() == 1 ? entry.Event
+                                                  : entry.Extra;
   return QString::fromStdString(text);
 }
 
@@ -54,13 +55,11 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
   return headers_[section];
 }
 
-TEventForm::TEventForm(const EventLog& journal, const StationTexts& texts, std::function<void()> clear,
-                       QWidget* parent)
+TEventForm::TEventForm(const StationTexts& texts, std::function<void()> clear, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       texts_(texts),
-      journal_(journal),
       clearJournal_(std::move(clear)),
-      model_(journal),
+      model_(journal_),
       list_(new QTableView(this)),
       clear_(new QAction(this)) {
   setObjectName("EventForm");
@@ -99,8 +98,9 @@ void TEventForm::Translate() {
   model_.SetHeaders(headers);
 }
 
-void TEventForm::EventLogChange() {
-  if (isVisible()) model_.SetRowCount(static_cast<int>(journal_.Count()));
+void TEventForm::EventLogChange(const std::deque<EventEntry>& journal) {
+  journal_ = journal;
+  if (isVisible()) model_.SetRowCount(static_cast<int>(journal_.size()));
 }
 
 void TEventForm::ClearItemClick() {
@@ -109,7 +109,7 @@ void TEventForm::ClearItemClick() {
 }
 
 void TEventForm::showEvent(QShowEvent* event) {
-  model_.SetRowCount(static_cast<int>(journal_.Count()));
+  model_.SetRowCount(static_cast<int>(journal_.size()));
   QWidget::showEvent(event);
 }
 

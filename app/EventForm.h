@@ -1,10 +1,11 @@
 #pragma once
-// The journal window (TEventForm, "События"): a list that holds no copies of the journal. It is told only
-// the number of rows and asks for the texts of the rows it draws; showing sets the count to the journal's,
-// closing sets it to 0; "Очистить" clears the journal.
+// The journal window (TEventForm, "События"): it keeps the journal as the station last told it, and its
+// list is told only the number of rows and asks for the texts of the rows it draws; showing sets the count
+// to the journal's, closing sets it to 0; "Очистить" asks the station to clear the journal.
 
 #include <QAbstractTableModel>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 #include "station/EventUnit.h"
@@ -18,7 +19,7 @@ namespace fw {
 class JournalModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit JournalModel(const EventLog& journal, QObject* parent = nullptr);
+  explicit JournalModel(const std::deque<EventEntry>& journal, QObject* parent = nullptr);
 
   // The number of rows the list shows (the journal's count, or 0 while the window is closed).
   void SetRowCount(int rows);
@@ -30,7 +31,7 @@ class JournalModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  const EventLog& journal_;
+  const std::deque<EventEntry>& journal_;  // newest first
   int rows_ = 0;
   QStringList headers_;
 };
@@ -38,13 +39,12 @@ class JournalModel : public QAbstractTableModel {
 class TEventForm : public QWidget {
   Q_OBJECT
  public:
-  TEventForm(const EventLog& journal, const StationTexts& texts, std::function<void()> clear,
-             QWidget* parent = nullptr);
+  TEventForm(const StationTexts& texts, std::function<void()> clear, QWidget* parent = nullptr);
 
   // After a language switch: the caption, the menu item and the column headers.
   void Translate();
-  // EventLogChange: the row count follows the journal while the window is shown.
-  void EventLogChange();
+  // The journal after a change; the row count follows it while the window is shown.
+  void EventLogChange(const std::deque<EventEntry>& journal);
   void ClearItemClick();
   JournalModel& Model() { return model_; }
   QTableView* List() const { return list_; }
@@ -55,7 +55,7 @@ class TEventForm : public QWidget {
 
  private:
   const StationTexts& texts_;
-  const EventLog& journal_;
+  std::deque<EventEntry> journal_;
   std::function<void()> clearJournal_;
   JournalModel model_;
   QTableView* list_;

@@ -74,7 +74,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   station_ =
       std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), boundPlayer_);
   events_ = new TEventForm(
-      station_->Journal(), station_->Texts(), [this] { station_->ClearJournal(); }, this);
+      station_->Texts(), [this] { station_->ClearJournal(); }, this);
   manager_ = new TManagerForm(station_->Manager(), station_->Texts(), this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
@@ -170,7 +170,6 @@ void TMainForm::ConnectViews() {
   });
   connect(tray_, &TrayPresence::middleClicked, this, &TMainForm::TrIconClick);
   tray_->AddCompanion(thermo_, [this] { return state_ == msRunning || state_ == msPaused; });
-  station_->OnJournalChange([this] { events_->EventLogChange(); });
 }
 
 void TMainForm::SettingsRead(const StationSettings& settings) {
@@ -525,6 +524,10 @@ void TMainForm::SetLed(LedState state) {
 
 void TMainForm::MonitorStateChanged(TMonitorState state) {
   state_ = state;
+}
+
+void TMainForm::JournalChanged(const std::deque<EventEntry>& entries) {
+  events_->EventLogChange(entries);
 }
 
 void TMainForm::SetMainWindowVisible(bool visible) {

@@ -38,6 +38,8 @@ class EventLog : public TObject {
   size_t Count() const { return entries_.size(); }
   // 0 is the newest; nullptr out of range.
   const EventEntry* Items(size_t index) const { return index < entries_.size() ? &entries_[index] : nullptr; }
+  // Newest first.
+  const std::deque<EventEntry>& Entries() const { return entries_; }
 
   // Replaces the list by the file's entries (the newest MaxElement of them); a file that cannot be opened
   // leaves the list as it was and gives false.

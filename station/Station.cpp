@@ -45,6 +45,7 @@ Station::Station(StationHost host, EventPump& pump, const StationViews& views, S
   Actions.OnChange = [this](TStationAction action, bool enabled) {
     Views.Window.SetActionEnabled(action, enabled);
   };
+  Journal.OnChange = [this](TObject*) { Views.Journal.JournalChanged(Journal.Entries()); };
   Session.OnBeforeInit = [this](TObject*) { SessionBeforeInit(); };
   Session.OnInit = [this](TObject*) { SessionInit(); };
   Session.OnError = [this](TObject*, TSensorInfo*, int32_t, const std::string& text) { SessionError(text); };

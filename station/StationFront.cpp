@@ -15,9 +15,6 @@ const StationTexts& StationFront::Texts() const {
 const Languages& StationFront::Langs() const {
   return station_->Langs;
 }
-const EventLog& StationFront::Journal() const {
-  return station_->Journal;
-}
 const SettingsStore& StationFront::Store() const {
   return station_->Store;
 }
@@ -105,10 +102,6 @@ void StationFront::AddJournal(const std::string& event, const std::string& extra
 }
 void StationFront::ClearJournal() {
   station_->Journal.Clear();
-}
-
-void StationFront::OnJournalChange(std::function<void()> changed) {
-  station_->Journal.OnChange = [changed = std::move(changed)](TObject*) { changed(); };
 }
 
 void StationFront::SetSpeaker(std::unique_ptr<Speaker> speaker) {

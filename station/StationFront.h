@@ -14,7 +14,6 @@
 
 #include "base/EventPump.h"
 #include "devices/Speaker.h"
-#include "station/EventUnit.h"
 #include "station/Languages.h"
 #include "station/LogViewerParts.h"
 #include "station/SensorFlags.h"
@@ -39,7 +38,6 @@ class StationFront {
   // What the window reads.
   const StationTexts& Texts() const;
   const Languages& Langs() const;
-  const EventLog& Journal() const;
   const SettingsStore& Store() const;  // placement, thermometer scale, filter
   TDateTime Clock() const;
   int SensorCount() const;
@@ -74,7 +72,6 @@ class StationFront {
   void KeepSplitter(int top);
   void AddJournal(const std::string& event, const std::string& extra);
   void ClearJournal();
-  void OnJournalChange(std::function<void()> changed);
   void SetSpeaker(std::unique_ptr<Speaker> speaker);
   void ClockChanged();
   // Every cycle's readings, as the cycle ends.

@@ -5,6 +5,7 @@
 // few questions that only the operator can answer.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "devices/Reading.h"
 #include "devices/SensorFacts.h"
 #include "net/TmexConst.h"
+#include "station/EventUnit.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
 #include "station/StationActions.h"
@@ -136,6 +138,13 @@ class MainWindowView {
   virtual void MonitorStateChanged(TMonitorState /*state*/) {}
 };
 
+class JournalView {
+ public:
+  virtual ~JournalView() = default;
+  // The journal after every change, newest first.
+  virtual void JournalChanged(const std::deque<EventEntry>& /*entries*/) {}
+};
+
 // What the options dialog hands back on OK: the edited copy of the settings and of the chart's sensors.
 struct EditedOptions {
   StationSettings settings;
@@ -166,6 +175,7 @@ class AllViewRoles : public SensorTableView,
                      public TrayView,
                      public StatusBarView,
                      public MainWindowView,
+                     public JournalView,
                      public QuestionsView {};
 
 // The roles a station shows itself through; a role left null shows nothing.
@@ -176,9 +186,12 @@ struct StationViews {
   TrayView* tray = nullptr;
   StatusBarView* status = nullptr;
   MainWindowView* window = nullptr;
+  JournalView* journal = nullptr;
   QuestionsView* questions = nullptr;
 
-  static StationViews Of(AllViewRoles& view) { return {&view, &view, &view, &view, &view, &view, &view}; }
+  static StationViews Of(AllViewRoles& view) {
+    return {&view, &view, &view, &view, &view, &view, &view, &view};
+  }
 };
 
 // The roles as the core calls them: each is the view's, or one that shows nothing.
@@ -191,6 +204,7 @@ class ViewRoles {
         Tray(views.tray ? *views.tray : none_),
         Status(views.status ? *views.status : none_),
         Window(views.window ? *views.window : none_),
+        Journal(views.journal ? *views.journal : none_),
         Questions(views.questions ? *views.questions : none_) {}
   ViewRoles(const ViewRoles&) = delete;
   ViewRoles& operator=(const ViewRoles&) = delete;
@@ -205,6 +219,7 @@ class ViewRoles {
   TrayView& Tray;
   StatusBarView& Status;
   MainWindowView& Window;
+  JournalView& Journal;
   QuestionsView& Questions;
 };
 

@@ -135,6 +135,10 @@ void ThreadBoundViews::MonitorStateChanged(TMonitorState state) {
   On("MonitorStateChanged").MonitorStateChanged(state);
 }
 
+void ThreadBoundViews::JournalChanged(const std::deque<EventEntry>& entries) {
+  On("JournalChanged").JournalChanged(entries);
+}
+
 void ThreadBoundViews::NoSensorWarning(const std::string& text) {
   On("NoSensorWarning").NoSensorWarning(text);
 }

@@ -54,6 +54,8 @@ class ThreadBoundViews : public AllViewRoles {
   void ApplyView(const StationSettings& settings) override;
   void MonitorStateChanged(TMonitorState state) override;
 
+  void JournalChanged(const std::deque<EventEntry>& entries) override;
+
   void NoSensorWarning(const std::string& text) override;
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,

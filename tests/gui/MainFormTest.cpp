@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/EventForm.h"
 #include "app/HelpWindow.h"
 #include "app/ImageList.h"
 #include "app/LiveChart.h"
@@ -127,6 +128,34 @@ TEST_F(MainFormTest, TheSessionErrorQuestionIsAnsweredLaterAndOkRetries) {
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->MonitorState() == msStopped; }));
   EXPECT_FALSE(question());
+}
+
+// The journal window shows the journal as the station last told it: newest first, following every entry
+// while shown, empty while closed, and cleared through the station.
+TEST_F(MainFormTest, TheJournalWindowFollowsTheJournalItIsTold) {
+  Thermometer("Normal", 1, 20.0);
+  Prepare();
+  OpenForm();
+  TEventForm& events = form->Events();
+  JournalModel& list = events.Model();
+  const EventLog& journal = form->Core().Journal;
+  const auto top = [&](int column) { return list.data(list.index(0, column), Qt::DisplayRole).toString(); };
+  EXPECT_EQ(list.rowCount(), 0) << "closed";
+  form->Menus().Action(EventAction)->trigger();
+  ASSERT_EQ(list.rowCount(), static_cast<int>(journal.Count()));
+  EXPECT_EQ(top(1).toStdString(), journal.Items(0)->Event);
+  Run(1);
+  EXPECT_EQ(list.rowCount(), static_cast<int>(journal.Count()));
+  EXPECT_EQ(top(0).toStdString(), journal.Items(0)->Date);
+  EXPECT_EQ(top(1), QStringLiteral("Наблюдение остановлено"));
+  events.close();
+  EXPECT_EQ(list.rowCount(), 0);
+  form->Core().AddJournal("Пока закрыто");
+  form->Menus().Action(EventAction)->trigger();
+  EXPECT_EQ(top(1), QStringLiteral("Пока закрыто"));
+  events.ClearItemClick();
+  EXPECT_EQ(journal.Count(), 0u);
+  EXPECT_EQ(list.rowCount(), 0);
 }
 
 TEST_F(MainFormTest, TheNoSensorWarningWaitsWithoutALoopAndItsHelpOpensTheTopic) {
