@@ -74,15 +74,15 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   station_ =
       std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), boundPlayer_);
   events_ = new TEventForm(
-      station_->Texts(), [this] { station_->ClearJournal(); }, this);
-  manager_ = new TManagerForm(station_->Manager(), station_->Texts(), this);
+      texts_, [this] { station_->ClearJournal(); }, this);
+  manager_ = new TManagerForm(station_->Manager(), texts_, this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
       station_->LogViewer(), [](int number) { return Picture(PictureList::Thermo, number); }, this);
   logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
-      editedSettings_, [this] { return state_; }, *optionsPlayer_, station_->Texts(), this);
+      editedSettings_, [this] { return state_; }, *optionsPlayer_, texts_, this);
   options_->Warning = [this](const QString& text) {
     ShowNotice(options_, QApplication::applicationName(), text);
   };
@@ -139,11 +139,11 @@ void TMainForm::ConnectCommands() {
 }
 
 void TMainForm::ConnectViews() {
-  tableModel_->SetTextLookup(station_->Texts().AsLookup());
+  tableModel_->SetTextLookup(texts_.AsLookup());
   tableModel_->SetSeriesColours([this](const std::string& serial) { return chart_->SeriesColour(serial); });
-  chart_->SetTextLookup(station_->Texts().AsLookup());
+  chart_->SetTextLookup(texts_.AsLookup());
   chart_->SetClock([this] { return station_->Clock(); });
-  thermo_->SetTextLookup(station_->Texts().AsLookup());
+  thermo_->SetTextLookup(texts_.AsLookup());
   thermo_->SetScaleSource([this] { return station_->Store().Thermo(); });
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
@@ -172,10 +172,15 @@ void TMainForm::ConnectViews() {
   tray_->AddCompanion(thermo_, [this] { return state_ == msRunning || state_ == msPaused; });
 }
 
+void TMainForm::LanguageChosen(const Languages& languages) {
+  langs_ = languages;
+  Translate();
+  PMAfterAllTranslate();
+}
+
 void TMainForm::SettingsRead(const StationSettings& settings) {
   closeMode_ = CloseModeOf(settings);
   BuildLanguageMenu();
-  Translate();
   RestorePlacement();
   table_->SetColumnWidths(settings.ColumnWidths);
   thermo_->TakeScale();
@@ -186,7 +191,7 @@ void TMainForm::SettingsRead(const StationSettings& settings) {
 void TMainForm::BuildLanguageMenu() {
   QMenu* menu = menus_.langMenu;
   menu->clear();
-  const Languages& langs = station_->Langs();
+  const Languages& langs = langs_;
   auto* group = new QActionGroup(menu);
   for (size_t i = 0; i < langs.List().size(); ++i) {
     QAction* item = menu->addAction(Q(langs.List()[i].name));
@@ -201,32 +206,29 @@ void TMainForm::BuildLanguageMenu() {
 }
 
 void TMainForm::Translate() {
-  TranslateWindow(*this, kMainFormTexts, station_->Texts());
-  TranslateWindow(*this, ActionTexts(), station_->Texts());
-  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), station_->Texts());
-  TranslateWindow(*thermo_, kThermoFormTexts, station_->Texts());
-  TranslateWindow(*manager_, kManagerFormTexts, station_->Texts());
+  TranslateWindow(*this, kMainFormTexts, texts_);
+  TranslateWindow(*this, ActionTexts(), texts_);
+  TranslateWindow(*this, std::span(&kMainLogOptCaption, 1), texts_);
+  TranslateWindow(*thermo_, kThermoFormTexts, texts_);
+  TranslateWindow(*manager_, kManagerFormTexts, texts_);
   manager_->Translated();
   events_->Translate();
   options_->Translate();
   QStringList headers;
   for (const TextDefault& header : kObjLstHeaderTexts)
-    headers << Q(station_->Texts().Text(header));
+    headers << Q(texts_.Text(header));
   tableModel_->SetHeaderTexts(headers);
-  const QString locale = Q(LanguageLocale(station_->Texts()));
+  const QString locale = Q(LanguageLocale(texts_));
   help_->SetLanguage(locale);
   toolkitTexts_.Use(locale);
 }
 
 void TMainForm::LangClick(int language) {
-  if (!station_->UseLanguage(language)) return;
-  Translate();
-  PMAfterAllTranslate();
+  station_->UseLanguage(language);
 }
 
 void TMainForm::PMAfterAllTranslate() {
-  // Texts composed from parts are composed again in the new language.
-  station_->Retranslate();
+  // The station composes its own texts anew; the chart's title is the window's.
   if (state_ == msRunning || state_ == msPaused)
     SetChartTitle();
   else
@@ -286,8 +288,8 @@ void TMainForm::TrIconClick(QPoint at) {
                        Q(FormatTemperature(unit, 3, facts.high)), Q(FormatTemperature(unit, 3, facts.low))});
   }
   const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
-  const TrayBalloon balloon = TrayBalloonText(
-      tray_->Picture(), now, sensors, [this](Msg message) { return Q(station_->Texts().Message(message)); });
+  const TrayBalloon balloon = TrayBalloonText(tray_->Picture(), now, sensors,
+                                              [this](Msg message) { return Q(texts_.Message(message)); });
   Balloon::Show(at, balloon.title, balloon.text, Balloon::Arrow::TopLeft, 5000);
 }
 
@@ -300,7 +302,7 @@ void TMainForm::ExitActionExecute() {
 
 void TMainForm::AboutActionExecute() {
   // Modal, but without a loop of its own: the station measures on behind it.
-  auto* about = new TAboutBox(station_->Texts(), this);
+  auto* about = new TAboutBox(texts_, this);
   connect(about, &QDialog::finished, about, &QObject::deleteLater);
   about->setModal(true);
   about->show();
@@ -313,7 +315,7 @@ void TMainForm::QuerySessionEnd() {
 
 void TMainForm::SavePicChartAccept() {
   SaveChartPictureDialog(this, *chart_, [this](const QString& path) {
-    station_->AddJournal(station_->Texts().Message(Msg::ChartSaved), path.toStdString());
+    station_->AddJournal(texts_.Message(Msg::ChartSaved), path.toStdString());
   });
 }
 

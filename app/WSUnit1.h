@@ -100,6 +100,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ShowSimplePanel(const std::string& text) override;
   void ShowPanels() override;
   void SetLed(LedState state) override;
+  void LanguageChosen(const Languages& languages) override;
   void SettingsRead(const StationSettings& settings) override;
   void SetMainWindowVisible(bool visible) override;
   void EnableMainWindow(bool enabled) override;
@@ -140,6 +141,9 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   // The row's latest reading, while a cycle or a row has shown one.
   const Reading* LatestReading(int row) const;
 
+  // The languages as the station last told them, and the catalogue the window's pieces translate with.
+  Languages langs_{{}};
+  StationTexts texts_{&langs_};
   // The station's bus calls run on a thread of their own while the window's loop turns.
   std::unique_ptr<QtBusWait> busWait_;
   // The station reaches this window and its sound only on the window's thread.

@@ -54,11 +54,19 @@ class SignalPump : public EventPump {
   ClockChangeWatch clock_;
 };
 
-// The monitoring state as the station tells it, which the command's loop follows.
-class StateWatch : public MainWindowView {
+// What the station tells of itself that the command follows: the monitoring state for its loop, the
+// language for its lines.
+class StationWatch : public MainWindowView {
  public:
+  void LanguageChosen(const Languages& languages) override { langs_ = languages; }
   void MonitorStateChanged(TMonitorState state) override { State = state; }
+
   TMonitorState State = msNoNetwork;
+  const StationTexts& Texts() const { return texts_; }
+
+ private:
+  Languages langs_{{}};
+  StationTexts texts_{&langs_};
 };
 
 std::optional<int> Count(const Args& args, const std::string& name, int fallback) {
@@ -110,7 +118,7 @@ int Monitor(const std::vector<std::string>& words) {
   std::signal(SIGTERM, Interrupt);
   SignalPump pump;
   HeadlessView view;
-  StateWatch watch;
+  StationWatch watch;
   SilentPlayer player;
   StationViews views;
   views.questions = &view;
@@ -126,7 +134,7 @@ int Monitor(const std::vector<std::string>& words) {
   pump.OnClockChange = [&] { station.ClockChanged(); };
   int done = 0;
   station.OnCycleEnd([&](const std::vector<SensorReading>& readings) {
-    PrintCycle(readings, station.Unit(), station.Texts());
+    PrintCycle(readings, station.Unit(), watch.Texts());
     if (*cycles > 0 && ++done >= *cycles) stop();
   });
 

@@ -178,7 +178,7 @@ void Station::ReadFolder() {
   Tables.ResetShown();
   Settings = Store.Read();
   Settings.Startup.Lang = Langs.Choose(Settings.Startup.Lang);
-  UseLanguageMonths(Texts);
+  LanguageInUse();
   TempLst.SetTempFormat(Settings.Measurement.TempFormat);
   ApplyMeasurementSettings();
 }
@@ -206,8 +206,14 @@ void Station::StartupMainWindow() {
 bool Station::UseLanguage(int index) {
   if (!Langs.SetCurrent(index)) return false;
   Settings.Startup.Lang = Langs.List()[static_cast<size_t>(index)].name;
-  UseLanguageMonths(Texts);
+  LanguageInUse();
+  Retranslate();
   return true;
+}
+
+void Station::LanguageInUse() {
+  UseLanguageMonths(Texts);
+  Views.Window.LanguageChosen(Langs);
 }
 
 void Station::Retranslate() {

@@ -89,9 +89,10 @@ class Station {
   void PutOnChart(const std::vector<std::string>& serials);
   void ApplyOptions(bool reconnect);
   void ManagerActionExecute();
-  // The operator's choice of interface language, remembered for the settings; false for a bad index.
+  // The operator's choice of interface language, remembered for the settings, and what the station composed
+  // itself composed anew in it; false for a bad index.
   bool UseLanguage(int index);
-  // After a language switch: what the station composed itself (states, status bar, rows) is composed anew.
+  // What the station composed itself (states, status bar, rows) composed anew in the language in use.
   void Retranslate();
   void UpdateStatusTexts();
   // What every user of the station folder starts with, the window as the command-line tool: the journal,
@@ -124,6 +125,8 @@ class Station {
   ManagerParts PartsOfManager();
   void StartupMainWindow();
   void ApplyMeasurementSettings();
+  // The month names of dates and the views follow the language now in use.
+  void LanguageInUse();
   std::string ListPath(const char* name) const;
   // The three banks beside their list files' names.
   std::array<std::pair<TDeviceBank*, const char*>, 3> Lists();

@@ -9,12 +9,6 @@ StationFront::StationFront(StationHost host, EventPump& pump, const StationViews
 
 StationFront::~StationFront() = default;
 
-const StationTexts& StationFront::Texts() const {
-  return station_->Texts;
-}
-const Languages& StationFront::Langs() const {
-  return station_->Langs;
-}
 const SettingsStore& StationFront::Store() const {
   return station_->Store;
 }
@@ -82,11 +76,8 @@ SensorManager& StationFront::Manager() {
 LogViewerParts StationFront::LogViewer() {
   return station_->PartsOfLogViewer();
 }
-bool StationFront::UseLanguage(int index) {
-  return station_->UseLanguage(index);
-}
-void StationFront::Retranslate() {
-  station_->Retranslate();
+void StationFront::UseLanguage(int index) {
+  station_->UseLanguage(index);
 }
 
 void StationFront::ShowView(size_t item, bool shown) {

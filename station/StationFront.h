@@ -1,8 +1,9 @@
 #pragma once
 // A station's handle for whoever drives it, the main window or the command-line monitor: what it may read
-// (the catalogues) and what it may ask for (start, stop, the sensor commands, the options, the manager, the
-// log viewer's parts, the language, the close). What changes as it measures (the state, the readings, the
-// tray's sensor) reaches its driver only as values through the view roles. Neither sees more of the station
+// (the settings store, the clock, the sensor count and unit) and what it may ask for (start, stop, the
+// sensor commands, the options, the manager, the log viewer's parts, the language, the close). What changes
+// as it runs (the state, the readings, the tray's sensor, the journal, the language) reaches its driver only
+// as values through the view roles. Neither sees more of the station
 // than this, so the station's parts can move to a thread of their own behind this one class; only the
 // tests, the benchmarks and the screenshot tool reach inside.
 
@@ -14,13 +15,11 @@
 
 #include "base/EventPump.h"
 #include "devices/Speaker.h"
-#include "station/Languages.h"
 #include "station/LogViewerParts.h"
 #include "station/SensorFlags.h"
 #include "station/SettingsStore.h"
 #include "station/SoundPlayer.h"
 #include "station/StationHost.h"
-#include "station/StationTexts.h"
 #include "station/StationView.h"
 
 namespace fw {
@@ -35,15 +34,13 @@ class StationFront {
   StationFront& operator=(const StationFront&) = delete;
   ~StationFront();
 
-  // What the window reads.
-  const StationTexts& Texts() const;
-  const Languages& Langs() const;
+  // What its driver reads.
   const SettingsStore& Store() const;  // placement, thermometer scale, filter
   TDateTime Clock() const;
   int SensorCount() const;
   TTempFormat Unit() const;  // the unit readings are shown in
 
-  // What the window asks for.
+  // What its driver asks for.
   void Open();
   // Another start of the session after it failed; a failure asks again through the view.
   void RetrySession();
@@ -64,10 +61,9 @@ class StationFront {
   void StopShowingIn(int sensor, int viewFlag);
   SensorManager& Manager();
   LogViewerParts LogViewer();
-  // The operator's choice of language; false for a bad index. Retranslate then composes anew what the
-  // station had composed in the old one.
-  bool UseLanguage(int index);
-  void Retranslate();
+  // The operator's choice of language; the views are told it, and what the station composed is composed
+  // anew in it. A bad index changes nothing.
+  void UseLanguage(int index);
   void ShowView(size_t item, bool shown);
   void KeepSplitter(int top);
   void AddJournal(const std::string& event, const std::string& extra);

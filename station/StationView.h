@@ -15,6 +15,7 @@
 #include "devices/SensorFacts.h"
 #include "net/TmexConst.h"
 #include "station/EventUnit.h"
+#include "station/Languages.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
 #include "station/StationActions.h"
@@ -125,8 +126,11 @@ class StatusBarView {
 class MainWindowView {
  public:
   virtual ~MainWindowView() = default;
+  // The languages with the one in use: before SettingsRead, and after every switch before the station
+  // composes its own texts anew. A window translates itself in it.
+  virtual void LanguageChosen(const Languages& /*languages*/) {}
   // The settings are read and the language chosen, before anything is shown: a window builds its language
-  // menu, translates itself and takes its placement here.
+  // menu and takes its placement here.
   virtual void SettingsRead(const StationSettings& /*settings*/) {}
   virtual void SetMainWindowVisible(bool /*visible*/) {}
   virtual void EnableMainWindow(bool /*enabled*/) {}

@@ -103,6 +103,10 @@ void ThreadBoundViews::SetLed(LedState state) {
   On("SetLed").SetLed(state);
 }
 
+void ThreadBoundViews::LanguageChosen(const Languages& languages) {
+  On("LanguageChosen").LanguageChosen(languages);
+}
+
 void ThreadBoundViews::SettingsRead(const StationSettings& settings) {
   On("SettingsRead").SettingsRead(settings);
 }

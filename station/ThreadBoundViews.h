@@ -45,6 +45,7 @@ class ThreadBoundViews : public AllViewRoles {
   void ShowPanels() override;
   void SetLed(LedState state) override;
 
+  void LanguageChosen(const Languages& languages) override;
   void SettingsRead(const StationSettings& settings) override;
   void SetMainWindowVisible(bool visible) override;
   void EnableMainWindow(bool enabled) override;
