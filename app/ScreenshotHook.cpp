@@ -88,7 +88,7 @@ void TakeManager(TMainForm& form, const QDir& folder) {
 void TakeLogWindows(TMainForm& form, const QDir& folder) {
   Station& station = form.Core();
   TLogObjForm& viewer = form.LogViewer();
-  viewer.FormShow();
+  viewer.FormShow(station.BeginLogViewing());
   viewer.resize(820, 520);
   viewer.show();
   Save(viewer, folder, "log-viewer");
@@ -112,6 +112,7 @@ void TakeLogWindows(TMainForm& form, const QDir& folder) {
   browser.reject();
   viewer.hide();
   viewer.FormClose();
+  station.EndLogViewing();
 }
 
 void TakeAll(TMainForm& form, const QDir& folder) {

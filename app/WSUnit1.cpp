@@ -78,7 +78,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   manager_ = new TManagerForm(station_->Manager(), texts_, this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
-      station_->LogViewer(), [](int number) { return Picture(PictureList::Thermo, number); }, this);
+      station_->LogViewer(), texts_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
   logObj_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   optionsPlayer_ = std::make_unique<QtSoundPlayer>();
   options_ = new TOptionForm(
@@ -114,7 +114,7 @@ void TMainForm::ConnectCommands() {
   on(ManagerAction, [this] { station_->ManageSensors(); });
   on(SavePicChart, [this] { SavePicChartAccept(); });
   on(PrintChart, [this] { printer_.PrintChartExecute(this, *chart_); });
-  on(LogObjAction, [this] { logObj_->Open([this] { TakeHelpBack(); }); });
+  on(LogObjAction, [this] { station_->ViewLog(); });
   on(EventAction, [this] {
     events_->show();
     events_->raise();
@@ -583,6 +583,13 @@ void TMainForm::ShowOptions(const StationSettings& current, const std::vector<Se
 void TMainForm::ShowManager(std::function<void()> closed) {
   // The station takes the edits back once the operator closes it.
   ShowModal(*manager_, [this, closed = std::move(closed)] {
+    TakeHelpBack();
+    closed();
+  });
+}
+
+void TMainForm::ShowLogViewer(const LogViewing& viewing, std::function<void()> closed) {
+  logObj_->Open(viewing, [this, closed = std::move(closed)] {
     TakeHelpBack();
     closed();
   });

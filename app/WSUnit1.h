@@ -16,6 +16,7 @@
 #include "app/SensorCells.h"
 #include "app/ToolkitTranslation.h"
 #include "station/StationFront.h"
+#include "station/StationTexts.h"
 #include "station/ThreadBoundPlayer.h"
 #include "station/ThreadBoundViews.h"
 
@@ -115,6 +116,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
                    bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
   void ShowManager(std::function<void()> closed) override;
+  void ShowLogViewer(const LogViewing& viewing, std::function<void()> closed) override;
 
  signals:
   // The close went through: the station is down.

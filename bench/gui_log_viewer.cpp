@@ -90,7 +90,8 @@ struct ViewerStation {
     station->Settings.LogFile.NewNameGroup = 0;  // the one user file
     station->Settings.LogFile.MaxSizeChk1 = false;
     station->Log.Create();
-    viewer = std::make_unique<fw::TLogObjForm>(station->PartsOfLogViewer(), [](int) { return QIcon(); });
+    viewer = std::make_unique<fw::TLogObjForm>(station->PartsOfLogViewer(), station->Texts,
+                                               [](int) { return QIcon(); });
     viewer->resize(1000, 700);
   }
 
@@ -147,7 +148,7 @@ void FirstScreen(benchmark::State& state) {
   fw::bench::Timed(
       state, "first screen", LogBytes(),
       [&] {
-        s.viewer->FormShow();
+        s.viewer->FormShow(s.station->BeginLogViewing());
         s.viewer->show();
         s.Paint();
         return s.viewer->Model().rowCount() > 0;
@@ -155,6 +156,7 @@ void FirstScreen(benchmark::State& state) {
       [&] {
         s.viewer->hide();
         s.viewer->FormClose();
+        s.station->EndLogViewing();
       });
   const double items = s.viewer->Model().rowCount();
   state.counters["items"] = items;

@@ -13,6 +13,7 @@
 #include "station/ClockChangeWatch.h"
 #include "station/StationFront.h"
 #include "station/StationHardware.h"
+#include "station/StationTexts.h"
 
 namespace fw::cli {
 

@@ -78,6 +78,20 @@ std::string TTempFile::RandomDigits() {
   return digits;
 }
 
+void TTempFile::RemoveGenerated(const std::string& spared) const {
+  const std::string suffix = UpperCase(prefix_ + "." + extension_);
+  const std::filesystem::path folder = std::filesystem::path(fileName_).parent_path();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = UpperCase(it->path().filename().string());
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::error_code ignored;
+    if (!spared.empty() && std::filesystem::equivalent(it->path(), spared, ignored)) continue;
+    std::filesystem::remove(it->path(), ignored);
+  }
+}
+
 const std::string& TTempFile::GenerateName() {
   std::string name = Folder() + RandomDigits();
   name += prefix_.empty() ? RandomDigits() : prefix_;

@@ -27,6 +27,8 @@ class TTempFile {
   const std::string& GenerateName();
   // The folder of TempDir, with a trailing separator.
   std::string Folder() const;
+  // Removes the files of this prefix and extension in the folder of the last name, but `spared`.
+  void RemoveGenerated(const std::string& spared = {}) const;
 
   // This process's own temporary folder, created on first use and removed at exit when empty.
   static const std::string& PrivateFolder();

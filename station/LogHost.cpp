@@ -3,16 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/Text.h"
-
 namespace fw {
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kUserLogName = "temperature.log";
-constexpr const char* kTempPrefix = "TLF";
-constexpr const char* kTempExtension = "~fw";
 }  // namespace
 
 LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings,
@@ -23,18 +19,11 @@ LogHost::LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& 
       texts_(texts),
       journal_(std::move(journal)),
       archiver_(pump, [this](const RolloverArchiver::Outcome& outcome) { Archived(outcome); }) {
-  Temp.SetTempDir(tdTemp);
-  Temp.SetPrefix(kTempPrefix);
-  Temp.SetExtension(kTempExtension);
   Log.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) {
-    name = FileNameFor(type, name);
+    name = FileNameFor(paths_.Logs(), type, name);
   };
   Log.OnMaxSize = [this](TObject*, std::string& transfer, bool& truncate) { MaxSize(transfer, truncate); };
   Log.OnTransferFile = [this](TObject*, const std::string& file, int count) { TransferFile(file, count); };
-}
-
-LogHost::~LogHost() {
-  DeleteTemporaryFiles();
 }
 
 TLogType LogHost::LogTypeOf(int newNameGroup) {
@@ -44,7 +33,6 @@ TLogType LogHost::LogTypeOf(int newNameGroup) {
 void LogHost::Create() {
   archiver_.AddLeftovers(paths_.Logs().string(), CompressionLevel());
   Log.SetLogType(LogTypeOf(settings_.NewNameGroup));
-  Temp.GenerateName();
   Log.SetMaxSize(settings_.MaxSize1);
   Log.SetNoWriteError(settings_.NoWErr);
   Log.SetOpenMode(logWrite);
@@ -68,10 +56,10 @@ void LogHost::ResumeWriting() {
   if (!Log.GetOpen()) Log.SetOpen(true);
 }
 
-std::string LogHost::FileNameFor(TLogType type, const std::string& derived) const {
+std::string LogHost::FileNameFor(const fs::path& logs, TLogType type, const std::string& derived) {
   std::error_code ec;
-  fs::create_directories(paths_.Logs(), ec);
-  return (paths_.Logs() / (type == ltUser ? std::string(kUserLogName) : derived)).string();
+  fs::create_directories(logs, ec);
+  return (logs / (type == ltUser ? std::string(kUserLogName) : derived)).string();
 }
 
 void LogHost::MaxSize(std::string& transferFile, bool& truncate) {
@@ -102,20 +90,6 @@ void LogHost::Archived(const RolloverArchiver::Outcome& outcome) {
 TCompressionLevel LogHost::CompressionLevel() const {
   const int level = settings_.CompMethod;
   return level >= clFastest && level <= clMax ? TCompressionLevel(level) : clMax;
-}
-
-void LogHost::DeleteTemporaryFiles(const std::string& shown) {
-  const std::string suffix = UpperCase(std::string(kTempPrefix) + "." + kTempExtension);
-  const fs::path folder = fs::path(Temp.FileName()).parent_path();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = UpperCase(it->path().filename().string());
-    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    std::error_code ignored;
-    if (!shown.empty() && fs::equivalent(it->path(), shown, ignored)) continue;
-    fs::remove(it->path(), ignored);
-  }
 }
 
 }  // namespace fw

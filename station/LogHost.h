@@ -1,15 +1,13 @@
 #pragma once
-// The station's one measurement log and the answers to its events: where the log files live, what happens
-// at the size limit (the full log handed over, to be packed into LOG/Archive in the background, and a new
-// one begun), and the temporary files this needs. The log viewer reads through a log of its own and reuses
-// the rest.
+// The station's one measurement log and the answers to its events: where the log files live and what
+// happens at the size limit (the full log handed over, to be packed into LOG/Archive in the background, and
+// a new one begun). The log viewer reads through a log of its own, while the writer steps aside.
 
 #include <functional>
 #include <string>
 
 #include "base/EventPump.h"
 #include "log/DSLog.h"
-#include "log/TempFile.h"
 #include "log/backup.h"
 #include "station/RolloverArchiver.h"
 #include "station/Settings.h"
@@ -23,10 +21,8 @@ class LogHost {
 
   LogHost(const StationPaths& paths, const StationSettings::LogFileKeys& settings, const StationTexts& texts,
           EventPump& pump, Journal journal, TDSLog::Clock clock = Now);
-  ~LogHost();
 
   TDSLog Log;
-  TTempFile Temp;
 
   // Configures the log from the settings and opens it for writing.
   void Create();
@@ -37,8 +33,10 @@ class LogHost {
   // A log file holds one handle at a time: the writer closes while a viewer reads, and opens again after.
   void PauseWriting() { Log.SetOpen(false); }
   void ResumeWriting();
-  // Where a log of this type lives; `derived` is the name the log derived from its type and the date.
-  std::string FileNameFor(TLogType type, const std::string& derived) const;
+  // Where a log of this type lives in the folder of logs; `derived` is the name the log derived from its
+  // type and the date.
+  static std::string FileNameFor(const std::filesystem::path& logs, TLogType type,
+                                 const std::string& derived);
 
   // The settings' compression for archives.
   TCompressionLevel CompressionLevel() const;
@@ -46,8 +44,6 @@ class LogHost {
   void FinishArchiving(const std::function<bool()>& givenUp = {}) { archiver_.Finish(givenUp); }
   // The close: the packs that ended are journaled, and the logs not yet packed wait for the next start.
   void StopArchiving() { archiver_.Abandon(); }
-  // Removes this station's temporary files except the one a viewer shows.
-  void DeleteTemporaryFiles(const std::string& shown = {});
 
   static TLogType LogTypeOf(int newNameGroup);
 

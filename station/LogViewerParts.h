@@ -1,28 +1,33 @@
 #pragma once
-// What the log viewer is given of its station: the log host (where the logs live, the writer that steps
-// aside while the viewer reads, the temporary files and the archives' compression), the catalogues it
-// reads, and the few facts it asks for as it goes.
+// What the log viewer is given of its station: where the logs and their archives live, the settings store
+// it reads its filter from, the clock and the journal it writes to. What follows the settings comes with
+// each showing, once the station's writer has stepped aside for it.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "base/DateTime.h"
+#include "log/DSLog.h"
+#include "log/backup.h"
 #include "net/TmexConst.h"
-#include "station/LogHost.h"
 #include "station/SettingsStore.h"
-#include "station/StationTexts.h"
 
 namespace fw {
 
 struct LogViewerParts {
-  LogHost& log;
-  const StationTexts& texts;
   const SettingsStore& store;  // the filter's settings
+  std::filesystem::path logs;
   std::filesystem::path archives;
   std::function<TDateTime()> clock;
   std::function<void(const std::string& event, const std::string& extra)> journal;
-  std::function<TTempFormat()> unit;  // the unit the window shows readings in
-  std::function<TLogType()> logType;  // how the station names its log files
+};
+
+// The settings a showing of the viewer follows.
+struct LogViewing {
+  TTempFormat unit = tfCelsius;           // the unit the window shows readings in
+  TLogType logType = ltUser;              // how the station names its log files
+  TCompressionLevel compression = clMax;  // of the archives the viewer packs
 };
 
 }  // namespace fw

@@ -118,14 +118,23 @@ ManagerParts Station::PartsOfManager() {
 }
 
 LogViewerParts Station::PartsOfLogViewer() {
-  return {Log,
-          Texts,
-          Store,
-          Paths.Logs() / "Archive",
-          [this] { return Clock(); },
-          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); },
-          [this] { return TempLst.GetTempFormat(); },
-          [this] { return LogHost::LogTypeOf(Settings.LogFile.NewNameGroup); }};
+  return {Store, Paths.Logs(), Paths.Logs() / "Archive", host_.clock,
+          [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); }};
+}
+
+void Station::LogObjActionExecute() {
+  if (!Actions.Enabled(LogObjAction)) return;
+  Views.Questions.ShowLogViewer(BeginLogViewing(), [this] { EndLogViewing(); });
+}
+
+LogViewing Station::BeginLogViewing() {
+  Log.PauseWriting();
+  return {TempLst.GetTempFormat(), LogHost::LogTypeOf(Settings.LogFile.NewNameGroup), Log.CompressionLevel()};
+}
+
+void Station::EndLogViewing() {
+  Log.ResumeWriting();
+  AddJournal(Texts.Message(Msg::LogViewEnded), Log.Log.GetFileName());
 }
 
 void Station::AddJournal(const std::string& event, const std::string& extra) {

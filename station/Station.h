@@ -89,6 +89,12 @@ class Station {
   void PutOnChart(const std::vector<std::string>& serials);
   void ApplyOptions(bool reconnect);
   void ManagerActionExecute();
+  // The log viewer, shown by the view while the writer stands aside.
+  void LogObjActionExecute();
+  // The writer steps aside for a viewer, which shows the log with these settings; the end gives the log
+  // back to the writer.
+  LogViewing BeginLogViewing();
+  void EndLogViewing();
   // The operator's choice of interface language, remembered for the settings, and what the station composed
   // itself composed anew in it; false for a bad index.
   bool UseLanguage(int index);

@@ -76,6 +76,9 @@ SensorManager& StationFront::Manager() {
 LogViewerParts StationFront::LogViewer() {
   return station_->PartsOfLogViewer();
 }
+void StationFront::ViewLog() {
+  station_->LogObjActionExecute();
+}
 void StationFront::UseLanguage(int index) {
   station_->UseLanguage(index);
 }

@@ -60,7 +60,9 @@ class StationFront {
   void ShowOnlyIn(int sensor, int viewFlag);
   void StopShowingIn(int sensor, int viewFlag);
   SensorManager& Manager();
+  // What the log viewer works with, and its showing (ShowLogViewer).
   LogViewerParts LogViewer();
+  void ViewLog();
   // The operator's choice of language; the views are told it, and what the station composed is composed
   // anew in it. A bad index changes nothing.
   void UseLanguage(int index);

@@ -16,6 +16,7 @@
 #include "net/TmexConst.h"
 #include "station/EventUnit.h"
 #include "station/Languages.h"
+#include "station/LogViewerParts.h"
 #include "station/MonitorState.h"
 #include "station/Settings.h"
 #include "station/StationActions.h"
@@ -170,6 +171,9 @@ class QuestionsView {
                            bool /*scaleEditable*/, std::function<void(EditedOptions)> /*accepted*/) {}
   // The sensor manager, modal; `closed` once the operator has closed it, while the station goes on.
   virtual void ShowManager(std::function<void()> closed) { closed(); }
+  // The log viewer, modal, while the station's writer stands aside; `closed` once the operator has closed
+  // it.
+  virtual void ShowLogViewer(const LogViewing& /*viewing*/, std::function<void()> closed) { closed(); }
 };
 
 // A view that has every role: a window, a test's recording view.

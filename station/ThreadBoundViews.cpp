@@ -160,4 +160,8 @@ void ThreadBoundViews::ShowManager(std::function<void()> closed) {
   On("ShowManager").ShowManager(std::move(closed));
 }
 
+void ThreadBoundViews::ShowLogViewer(const LogViewing& viewing, std::function<void()> closed) {
+  On("ShowLogViewer").ShowLogViewer(viewing, std::move(closed));
+}
+
 }  // namespace fw

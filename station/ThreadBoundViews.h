@@ -62,6 +62,7 @@ class ThreadBoundViews : public AllViewRoles {
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
                    bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
   void ShowManager(std::function<void()> closed) override;
+  void ShowLogViewer(const LogViewing& viewing, std::function<void()> closed) override;
 
  private:
   // The view, once the caller is known to be on its thread.

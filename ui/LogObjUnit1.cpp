@@ -23,6 +23,7 @@
 #include "log/LogArchive.h"
 #include "log/LogSort.h"
 #include "log/ReadingRules.h"
+#include "station/LogHost.h"
 #include "station/LogWindowTexts.h"
 #include "station/WindowTexts.h"
 #include "ui/LogArcUnit.h"
@@ -39,7 +40,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kHelpTopic = 28;
-constexpr const char* kTempExtension = ".~fw";
+// The viewer's temporary files: restored archives, packs and exports on their way.
+constexpr const char* kTempPrefix = "TLF";
+constexpr const char* kTempExtension = "~fw";
 // The list's columns by the sort kind of the log they use; the last three sort by the viewer's own keys.
 constexpr int kColumnSortKind[kLogColumnCount] = {kSortDateTime, kSortTime,   kSortName,  kSortSerial,
                                                   kSortCustom,   kSortCustom, kSortCustom};
@@ -87,10 +90,11 @@ QString QtFileFilter(const std::string& delphiFilter) {
   return filters.join(";;");
 }
 
-TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWidget* parent)
+TLogObjForm::TLogObjForm(LogViewerParts parts, const StationTexts& texts, PictureSource thermoPictures,
+                         QWidget* parent)
     : QDialog(parent),
       parts_(std::move(parts)),
-      host_(parts_.log),
+      texts_(texts),
       log_(parts_.clock),
       backup_(&pump_),
       model_(new LogListModel(log_, std::move(thermoPictures), this)),
@@ -104,8 +108,11 @@ TLogObjForm::TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWi
       exportMenu_(nullptr),
       packProgress_(new QProgressDialog(this)),
       workProgress_(new QProgressDialog(this)),
-      filterForm_(new TLogFilterForm(parts_.store, parts_.texts, parts_.clock, this)),
-      arcForm_(new TLogArcForm(backup_, parts_.archives, parts_.texts, this)) {
+      filterForm_(new TLogFilterForm(parts_.store, texts_, parts_.clock, this)),
+      arcForm_(new TLogArcForm(backup_, parts_.archives, texts_, this)) {
+  temp_.SetTempDir(tdTemp);
+  temp_.SetPrefix(kTempPrefix);
+  temp_.SetExtension(kTempExtension);
   setObjectName("LogObjForm");
   setMinimumSize(640, 400);
   resize(760, 480);
@@ -274,12 +281,12 @@ void TLogObjForm::Translate() {
 }
 
 TTempFormat TLogObjForm::Scale() const {
-  return parts_.unit();
+  return viewing_.unit;
 }
 
 void TLogObjForm::AttachLogEvents() {
   log_.OnFilenameQuery = [this](TObject*, TLogType type, std::string& name) {
-    name = userFile_.empty() ? host_.FileNameFor(type, name) : userFile_;
+    name = userFile_.empty() ? LogHost::FileNameFor(parts_.logs, type, name) : userFile_;
   };
   log_.OnBeforeOpenLog = [this](TObject*) {
     SetBusy(true);
@@ -309,7 +316,7 @@ void TLogObjForm::AttachLogEvents() {
   };
   log_.OnExportStart = [this](TObject*) {
     savedStatus_ = statisticsPanel_->text();
-    statisticsPanel_->setText(Q(parts_.texts.Text(kLogObjExportStr, {exportTarget_})));
+    statisticsPanel_->setText(Q(texts_.Text(kLogObjExportStr, {exportTarget_})));
     qobject_cast<QStackedWidget*>(gauge_->parentWidget())->setCurrentWidget(gauge_);
     gauge_->setValue(0);
     cancelExport_->show();
@@ -350,7 +357,7 @@ void TLogObjForm::AttachArchiveEvents() {
   backup.OnRestoreEnd = backup.OnBackupEnd;
   backup.OnCancel = [this](TObject*) {
     packProgress_->hide();
-    Box(QMessageBox::Critical, Q(parts_.texts.Message(Msg::CancelledByUser)));
+    Box(QMessageBox::Critical, Q(texts_.Message(Msg::CancelledByUser)));
   };
 }
 
@@ -411,23 +418,25 @@ void TLogObjForm::LogOpened() {
   SetBusy(false);
   const std::string& name = log_.GetFileName();
   const std::string shown =
-      UpperCase(fs::path(name).extension().string()) == UpperCase(kTempExtension) ? userArchive_ : name;
+      UpperCase(fs::path(name).extension().string()) == UpperCase(std::string(".") + kTempExtension)
+          ? userArchive_
+          : name;
   setWindowTitle(Q(Text(kMainLogOptCaption) + " (" + shown + ")"));
   statistics_ = ComputeStatistics(log_, Scale());
   const TextDefault summary = MessageDefault(Msg::LogSummary);
-  topLine_->setText(Q(parts_.texts.Text(summary, {FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CreateTime()),
-                                                  FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CloseTime()),
-                                                  static_cast<int64_t>(log_.Count())}) +
+  topLine_->setText(Q(texts_.Text(summary, {FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CreateTime()),
+                                            FormatDateTime("dd-mm-yyyy hh:nn:ss", log_.CloseTime()),
+                                            static_cast<int64_t>(log_.Count())}) +
                       " " + Text(kLogObjFilterItem) + ":" +
-                      parts_.texts.Message(log_.GetFiltered() ? Msg::SwitchedOn : Msg::SwitchedOff)));
+                      texts_.Message(log_.GetFiltered() ? Msg::SwitchedOn : Msg::SwitchedOff)));
   const TTempFormat scale = Scale();
   statisticsPanel_->setText(
-      log_.Count() < 1 ? QString()
-                       : Q(parts_.texts.Message(Msg::CycleStatistics,
-                                                {FormatTemperature(scale, 3, statistics_.MaxTemp),
-                                                 FormatTemperature(scale, 3, statistics_.MinTemp),
-                                                 FormatTemperature(scale, 3, statistics_.AvgTemp)})));
-  model_->Reload(scale, statistics_, LogColumnCaptions(parts_.texts));
+      log_.Count() < 1
+          ? QString()
+          : Q(texts_.Message(Msg::CycleStatistics, {FormatTemperature(scale, 3, statistics_.MaxTemp),
+                                                    FormatTemperature(scale, 3, statistics_.MinTemp),
+                                                    FormatTemperature(scale, 3, statistics_.AvgTemp)})));
+  model_->Reload(scale, statistics_, LogColumnCaptions(texts_));
   FileItemPopup();
 }
 
@@ -436,7 +445,7 @@ void TLogObjForm::LogClosed() {
   setWindowTitle(Q(Text(kMainLogOptCaption)));
   topLine_->clear();
   statisticsPanel_->clear();
-  model_->Reload(Scale(), statistics_, LogColumnCaptions(parts_.texts));
+  model_->Reload(Scale(), statistics_, LogColumnCaptions(texts_));
   FileItemPopup();
 }
 
@@ -444,7 +453,7 @@ void TLogObjForm::LogError(int code, const std::string& text) {
   if (log_.GetOpenMode() == logRead) SetBusy(false);
   WorkEnds();
   if (code == kLogErrCancelled) {
-    topLine_->setText(Q(parts_.texts.Message(Msg::CancelledByUser)));
+    topLine_->setText(Q(texts_.Message(Msg::CancelledByUser)));
     return;
   }
   // A damaged user file falls back to the current log; the current log itself would fail again.
@@ -452,7 +461,7 @@ void TLogObjForm::LogError(int code, const std::string& text) {
     topLine_->setText(Q(text));
     return;
   }
-  Box(QMessageBox::Critical, Q(log_.GetFileName() + "\r" + parts_.texts.Message(Msg::NotALog)));
+  Box(QMessageBox::Critical, Q(log_.GetFileName() + "\r" + texts_.Message(Msg::NotALog)));
   userFile_.clear();
   ShowCurrentLog();
 }
@@ -465,7 +474,7 @@ void TLogObjForm::ShowCurrentLog() {
 }
 
 void TLogObjForm::Journal(Msg message, const std::string& extra) {
-  parts_.journal(parts_.texts.Message(message), extra);
+  parts_.journal(texts_.Message(message), extra);
 }
 
 QMessageBox::StandardButton TLogObjForm::Box(QMessageBox::Icon icon, const QString& text,
@@ -473,20 +482,20 @@ QMessageBox::StandardButton TLogObjForm::Box(QMessageBox::Icon icon, const QStri
   return Prompts.Box(icon, text, buttons);
 }
 
-void TLogObjForm::Open(std::function<void()> closed) {
+void TLogObjForm::Open(const LogViewing& viewing, std::function<void()> closed) {
   if (isVisible()) return;
-  FormShow();
+  FormShow(viewing);
   ShowModal(*this, [this, closed = std::move(closed)] {
     FormClose();
     closed();
   });
 }
 
-void TLogObjForm::FormShow() {
+void TLogObjForm::FormShow(const LogViewing& viewing) {
+  viewing_ = viewing;
   Translate();
   userFile_.clear();
-  log_.SetLogType(parts_.logType());
-  host_.PauseWriting();
+  log_.SetLogType(viewing.logType);
   ShowCurrentLog();
   // Workbooks and documents are written by the station itself; the document item stays hidden as ever.
   exportActions_[3]->setEnabled(true);
@@ -497,13 +506,11 @@ void TLogObjForm::FormShow() {
 void TLogObjForm::FormClose() {
   userFile_.clear();
   log_.SetOpen(false);
-  host_.ResumeWriting();
   DeleteTemporaryFiles();
-  Journal(Msg::LogViewEnded, host_.Log.GetFileName());
 }
 
 void TLogObjForm::DeleteTemporaryFiles() {
-  host_.DeleteTemporaryFiles(log_.GetOpen() ? log_.GetFileName() : std::string());
+  temp_.RemoveGenerated(log_.GetOpen() ? log_.GetFileName() : std::string());
 }
 
 // Also after every change of the list, so that the shortcuts follow the same rules as the menu.
@@ -531,7 +538,7 @@ void TLogObjForm::DoOpenUserFile(const std::string& path) {
   if (TDSLog::IsLogFile(path)) {
     shown = path;
   } else if (backup_.ReadInfo(path) == 0) {
-    const std::string restored = host_.Temp.GenerateName();
+    const std::string restored = temp_.GenerateName();
     userArchive_ = path;
     if (backup_.Restore(path, restored, 0) == 0) shown = restored;
   }
@@ -547,7 +554,7 @@ void TLogObjForm::DoOpenUserFile(const std::string& path) {
     DeleteTemporaryFiles();
   } else {
     SetBusy(false);
-    Box(QMessageBox::Critical, Q(path + "\r" + parts_.texts.Message(Msg::NotALog)));
+    Box(QMessageBox::Critical, Q(path + "\r" + texts_.Message(Msg::NotALog)));
     DeleteTemporaryFiles();
   }
   EnableCommands(true);
@@ -562,7 +569,7 @@ void TLogObjForm::CurrentActionExecute() {
 
 bool TLogObjForm::Pack(const std::string& source, const std::string& archive, int32_t userParam) {
   packProgress_->setLabelText(Q(archive));
-  return PackLogArchive(backup_, {source}, archive, host_.CompressionLevel(), userParam) == 0;
+  return PackLogArchive(backup_, {source}, archive, viewing_.compression, userParam) == 0;
 }
 
 void TLogObjForm::SaveAsActionExecute() {
@@ -574,11 +581,11 @@ void TLogObjForm::SaveAsActionExecute() {
   if (UpperCase(fs::path(target).extension().string()) != ".AFW") {
     saved = ReplaceWith(log_.GetFileName(), target);
   } else {
-    const std::string packed = host_.Temp.GenerateName();
+    const std::string packed = temp_.GenerateName();
     saved = Pack(log_.GetFileName(), packed, log_.Count()) && ReplaceWith(packed, target);
     DeleteTemporaryFiles();
   }
-  if (!saved) Box(QMessageBox::Critical, Q(parts_.texts.Text(kLogObjExportError, {"\r" + target})));
+  if (!saved) Box(QMessageBox::Critical, Q(texts_.Text(kLogObjExportError, {"\r" + target})));
 }
 
 void TLogObjForm::ExportActionExecute(TLogExportType type) {
@@ -590,8 +597,8 @@ void TLogObjForm::ExportActionExecute(TLogExportType type) {
   if (chosen.isEmpty()) return;
   exportTarget_ = chosen.toStdString();
   // Written under a private name first, so that a cancelled or failed export leaves the target as it was.
-  const std::string partial = host_.Temp.GenerateName();
-  const LogExportContent content(ExportedLog::Of(log_, flags_), parts_.texts, Scale(), statistics_);
+  const std::string partial = temp_.GenerateName();
+  const LogExportContent content(ExportedLog::Of(log_, flags_), texts_, Scale(), statistics_);
   content.Attach(log_);
   TLogExport& exporter = log_.LogExport();
   exporter.ExportType = type;
@@ -603,15 +610,15 @@ void TLogObjForm::ExportActionExecute(TLogExportType type) {
   std::error_code ec;
   fs::remove(partial, ec);
   if (exportCancelled_)
-    Box(QMessageBox::Information, Q(parts_.texts.Message(Msg::CancelledByUser)));
+    Box(QMessageBox::Information, Q(texts_.Message(Msg::CancelledByUser)));
   else if (written)
-    Box(QMessageBox::Information, Q(parts_.texts.Text(kLogObjExportComplete, {"\r" + exportTarget_ + "\r"})));
+    Box(QMessageBox::Information, Q(texts_.Text(kLogObjExportComplete, {"\r" + exportTarget_ + "\r"})));
   else
-    Box(QMessageBox::Critical, Q(parts_.texts.Text(kLogObjExportError, {"\r" + exportTarget_})));
+    Box(QMessageBox::Critical, Q(texts_.Text(kLogObjExportError, {"\r" + exportTarget_})));
 }
 
 void TLogObjForm::ClearActionExecute() {
-  if (Box(QMessageBox::Warning, Q(parts_.texts.Message(Msg::ClearLogQuestion)),
+  if (Box(QMessageBox::Warning, Q(texts_.Message(Msg::ClearLogQuestion)),
           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     log_.ClearLog();
 }
@@ -643,7 +650,7 @@ void TLogObjForm::ColumnClick(int column) {
   }
   view_->horizontalHeader()->setSortIndicatorShown(true);
   view_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
-  model_->Reload(Scale(), statistics_, LogColumnCaptions(parts_.texts));
+  model_->Reload(Scale(), statistics_, LogColumnCaptions(texts_));
 }
 
 QString TLogObjForm::TopLine() const {

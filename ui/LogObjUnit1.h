@@ -1,9 +1,8 @@
 #pragma once
 // TLogObjForm: the log viewer. It shows the station's log (or a chosen log file or log archive) in a virtual
 // list through a log of its own opened for reading, with statistics, filter, sorting by column, export,
-// copies and clearing, and opens the archive browser. Where the log files live, the temporary files and the
-// archives' compression belong to the station core's log host, whose writer steps aside while the viewer
-// is shown.
+// copies and clearing, and opens the archive browser. The station's writer steps aside while it is shown;
+// the temporary files of restores, packs and exports are its own.
 
 #include <QDialog>
 #include <QIcon>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "log/TempFile.h"
 #include "station/LogExportContent.h"
 #include "station/LogViewerParts.h"
 #include "ui/QtEventPump.h"
@@ -50,17 +50,18 @@ class TLogObjForm : public QDialog {
  public:
   using PictureSource = std::function<QIcon(int number)>;
 
-  TLogObjForm(LogViewerParts parts, PictureSource thermoPictures, QWidget* parent = nullptr);
+  TLogObjForm(LogViewerParts parts, const StationTexts& texts, PictureSource thermoPictures,
+              QWidget* parent = nullptr);
   ~TLogObjForm() override;
 
   LogViewerPrompts Prompts;
   std::function<void(int topic)> ShowHelp;
 
-  // The main window's "Лог-файл": shows the current log until the operator closes the window, then says
-  // `closed`. Modal, but without a loop of its own.
-  void Open(std::function<void()> closed);
+  // The main window's "Лог-файл", once the station's writer stands aside: shows the current log until the
+  // operator closes the window, then says `closed`. Modal, but without a loop of its own.
+  void Open(const LogViewing& viewing, std::function<void()> closed);
   // On showing and after closing (Open runs both).
-  void FormShow();
+  void FormShow(const LogViewing& viewing);
   void FormClose();
 
   // The menu commands.
@@ -119,11 +120,13 @@ class TLogObjForm : public QDialog {
   void Journal(Msg message, const std::string& extra);
   QMessageBox::StandardButton Box(QMessageBox::Icon icon, const QString& text,
                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-  std::string Text(const TextDefault& text) const { return parts_.texts.Text(text); }
+  std::string Text(const TextDefault& text) const { return texts_.Text(text); }
   TTempFormat Scale() const;
 
   LogViewerParts parts_;
-  LogHost& host_;
+  const StationTexts& texts_;
+  LogViewing viewing_;
+  TTempFile temp_;
   TDSLog log_;
   QtEventPump pump_;  // a long pack or restore keeps the windows painted and its cancel button live
   TBackupFile backup_;

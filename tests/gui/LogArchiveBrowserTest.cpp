@@ -156,7 +156,7 @@ TEST_F(LogArchiveBrowserTest, DelSendsToTheTrashAndShiftDelErases) {
 
 TEST_F(LogArchiveBrowserTest, DoubleClickOpensAnArchiveInTheViewer) {
   FillArchiveFolder();
-  Viewer().FormShow();
+  Show(Viewer());
   TLogArcForm& browser = Browser();
   Select(browser, {"notes.txt"});
   browser.ArcViewDblClick();

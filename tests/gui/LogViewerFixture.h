@@ -62,7 +62,7 @@ class LogViewerTest : public StationTest {
 
   TLogObjForm& Viewer() {
     if (!window) {
-      window = std::make_unique<TLogObjForm>(station->PartsOfLogViewer(), [this](int n) {
+      window = std::make_unique<TLogObjForm>(station->PartsOfLogViewer(), station->Texts, [this](int n) {
         return n >= 0 && n < 8 ? pictures[static_cast<size_t>(n)] : QIcon();
       });
       window->Prompts.Box = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
@@ -76,6 +76,13 @@ class LogViewerTest : public StationTest {
       window->Prompts.OpenFile = [this](const QString&, const QString&) { return openFrom; };
     }
     return *window;
+  }
+
+  // The viewer shown as the station shows it, its writer standing aside, and closed again.
+  void Show(TLogObjForm& viewer) { viewer.FormShow(station->BeginLogViewing()); }
+  void Close(TLogObjForm& viewer) {
+    viewer.FormClose();
+    station->EndLogViewing();
   }
 
   // The picture number of a cell, -1 for none.

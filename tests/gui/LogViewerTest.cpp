@@ -32,7 +32,7 @@ std::string Bytes(const fs::path& file) {
 TEST_F(LogViewerTest, ShowsEveryReadingWithItsPictures) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   ASSERT_EQ(Rows(), 12);
   EXPECT_EQ(viewer.windowTitle(), QString::fromStdString("Лог-файл (" + LogFile() + ")"));
   EXPECT_TRUE(viewer.TopLine().startsWith("Создан:")) << viewer.TopLine().toStdString();
@@ -80,7 +80,7 @@ TEST_F(LogViewerTest, ShowsEveryReadingWithItsPictures) {
   EXPECT_EQ(viewer.Model().data(viewer.Model().index(0, 4), Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
             static_cast<int>(Qt::AlignRight));
 
-  viewer.FormClose();
+  Close(viewer);
   EXPECT_EQ(station->Log.Log.GetOpenMode(), logWrite);
   EXPECT_TRUE(station->Log.Log.GetOpen());
   EXPECT_EQ(Rows(), 0);
@@ -90,7 +90,7 @@ TEST_F(LogViewerTest, ShowsEveryReadingWithItsPictures) {
 TEST_F(LogViewerTest, StatisticsOverTheValidReadings) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   EXPECT_DOUBLE_EQ(viewer.Statistics().MaxTemp, 35.0);
   EXPECT_DOUBLE_EQ(viewer.Statistics().MinTemp, -5.0);
   EXPECT_DOUBLE_EQ(viewer.Statistics().AvgTemp, (20 + 35 + 5 - 5 + 0) / 5.0);
@@ -105,7 +105,7 @@ TEST_F(LogViewerTest, NoValidReadingKeepsTheStartValues) {
   broken.ownFaults.crcErrorRate = 1.0;
   OpenStation();
   Monitor(1);
-  Viewer().FormShow();
+  Show(Viewer());
   ASSERT_EQ(Rows(), 1);
   EXPECT_EQ(Viewer().Statistics().MaxTemp, -10000);
   EXPECT_EQ(Viewer().Statistics().MinTemp, 10000);
@@ -118,7 +118,7 @@ TEST_F(LogViewerTest, NoValidReadingKeepsTheStartValues) {
 TEST_F(LogViewerTest, SortsEveryColumnBothWays) {
   WriteLog(3);
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   const TDSLog& log = viewer.Log();
   auto rows = [&] {
     std::vector<TLogItem> items;
@@ -187,7 +187,7 @@ TEST_F(LogViewerTest, SortsEveryColumnBothWays) {
 TEST_F(LogViewerTest, OpensAUserLogAnArchiveAndADamagedFile) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   const fs::path copy = folder.path / "copy.log";
   fs::copy_file(LogFile(), copy);
 
@@ -241,17 +241,17 @@ TEST_F(LogViewerTest, AnUnreadableLogShowsItsErrorAndAnEmptyList) {
     station->Log.Log.SetOpen(false);
     fs::remove_all(LogFile());
     damage(LogFile());
-    viewer.FormShow();
+    Show(viewer);
     EXPECT_EQ(viewer.TopLine().toStdString(), error);
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(boxes.isEmpty());
     viewer.FileItemPopup();
     EXPECT_FALSE(viewer.Action("SaveAsItem")->isEnabled());
-    viewer.FormClose();
+    Close(viewer);
     fs::remove_all(LogFile());
   }
   // Once the file is readable again the viewer shows it.
-  Viewer().FormShow();
+  Show(Viewer());
   EXPECT_TRUE(Viewer().Log().GetOpen());
   EXPECT_TRUE(Viewer().TopLine().startsWith("Создан:"));
 }
@@ -259,7 +259,7 @@ TEST_F(LogViewerTest, AnUnreadableLogShowsItsErrorAndAnEmptyList) {
 TEST_F(LogViewerTest, SavesAsALogAndAsAnArchive) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   saveTo = QString::fromStdString((folder.path / "saved.log").string());
   viewer.SaveAsActionExecute();
   EXPECT_EQ(Bytes(saveTo.toStdString()), Bytes(LogFile()));
@@ -286,7 +286,7 @@ TEST_F(LogViewerTest, SavesAsALogAndAsAnArchive) {
 TEST_F(LogViewerTest, ClearsTheCurrentLogOnlyOnYes) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   answers = {QMessageBox::No, QMessageBox::Yes};
   viewer.ClearActionExecute();
   EXPECT_EQ(Rows(), 12);
@@ -302,7 +302,7 @@ TEST_F(LogViewerTest, ClearsTheCurrentLogOnlyOnYes) {
 TEST_F(LogViewerTest, ExportsEveryFormAndCancelLeavesTheTarget) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   const std::vector<std::pair<TLogExportType, std::string>> forms = {
       {etHTML, "out.html"}, {etTxt, "out.txt"}, {etCSV, "out.csv"}, {etXLS, "out.xlsx"}, {etDOC, "out.docx"}};
   for (const auto& [type, name] : forms) {
@@ -342,7 +342,7 @@ TEST_F(LogViewerTest, ExportsEveryFormAndCancelLeavesTheTarget) {
 TEST_F(LogViewerTest, FilterDialogOkReloadsTheList) {
   WriteLog();
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   QTimer::singleShot(0, &viewer, [&] {
     viewer.FilterForm().OptionBox(2)->setChecked(true);
     viewer.FilterForm().accept();
@@ -376,7 +376,7 @@ TEST_F(LogViewerTest, CancelledOpenAndSortLeaveTheList) {
   std::ofstream(big, std::ios::binary) << bytes;
 
   TLogObjForm& viewer = Viewer();
-  viewer.FormShow();
+  Show(viewer);
   const QString title = viewer.windowTitle();
   auto cancelWhenShown = [&] {
     QTimer::singleShot(0, &viewer, [&] {

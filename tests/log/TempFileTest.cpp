@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <vector>
 
 #include "log/TempFile.h"
 
@@ -42,6 +45,36 @@ TEST(TempFile, FolderChoices) {
   EXPECT_EQ(temp.Folder(), here);
   temp.SetTempDir(tdWindows);
   EXPECT_EQ(temp.Folder(), TTempFile::PrivateFolder());
+}
+
+// The files of its own kind go, whatever the letter case of their names; the one still shown and every
+// other file stay.
+TEST(TempFile, RemoveGeneratedSparesTheShownFileAndOtherFiles) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(TTempFile::PrivateFolder()) / "remove";
+  fs::create_directories(folder);
+  TTempFile temp;
+  temp.SetDir(folder.string());
+  temp.SetTempDir(tdSpecific);
+  temp.SetPrefix("TLF");
+  temp.SetExtension("~fw");
+  const auto touch = [](const fs::path& path) { std::ofstream(path) << "x"; };
+  const std::string shown = temp.GenerateName();
+  const std::string restored = temp.GenerateName();
+  touch(shown);
+  touch(restored);
+  touch(folder / "00AAtlf.~FW");
+  touch(folder / "notes.txt");
+  touch(folder / "00AATLF.~fwx");
+  temp.RemoveGenerated(shown);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  std::vector<std::string> kept{"00AATLF.~fwx", fs::path(shown).filename().string(), "notes.txt"};
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+  fs::remove_all(folder);
 }
 
 }  // namespace
