@@ -55,14 +55,20 @@ class SignalPump : public EventPump {
   ClockChangeWatch clock_;
 };
 
-// What the station tells of itself that the command follows: the monitoring state for its loop, the
-// language for its lines.
-class StationWatch : public MainWindowView {
+// What the station tells of itself that the command follows: the monitoring state and the sensor count
+// for its loop, the language and the unit for its lines.
+class StationWatch : public SensorTableView, public MainWindowView {
  public:
+  void CreateObjLst(const std::vector<SensorFacts>& sensors, const StationState& station) override {
+    SensorCount = static_cast<int>(sensors.size());
+    Unit = station.unit;
+  }
   void LanguageChosen(const Languages& languages) override { langs_ = languages; }
   void MonitorStateChanged(TMonitorState state) override { State = state; }
 
   TMonitorState State = msNoNetwork;
+  int SensorCount = 0;
+  TTempFormat Unit = tfCelsius;
   const StationTexts& Texts() const { return texts_; }
 
  private:
@@ -123,6 +129,7 @@ int Monitor(const std::vector<std::string>& words) {
   SilentPlayer player;
   StationViews views;
   views.questions = &view;
+  views.table = &watch;
   views.window = &watch;
   StationFront station(MachineHost(paths), pump, views, player);
   bool quit = false;
@@ -135,7 +142,7 @@ int Monitor(const std::vector<std::string>& words) {
   pump.OnClockChange = [&] { station.ClockChanged(); };
   int done = 0;
   station.OnCycleEnd([&](const std::vector<SensorReading>& readings) {
-    PrintCycle(readings, station.Unit(), watch.Texts());
+    PrintCycle(readings, watch.Unit, watch.Texts());
     if (*cycles > 0 && ++done >= *cycles) stop();
   });
 
@@ -150,7 +157,7 @@ int Monitor(const std::vector<std::string>& words) {
       }
       pump.Wait(static_cast<uint32_t>(*retry) * 1000);
       if (!interrupted) station.RetrySession();
-    } else if (station.SensorCount() == 0) {
+    } else if (watch.SensorCount == 0) {
       status = Fail("the station knows no sensor; search the network first");
       break;
     } else if (state == msRunning) {

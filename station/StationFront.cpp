@@ -15,12 +15,6 @@ const SettingsStore& StationFront::Store() const {
 TDateTime StationFront::Clock() const {
   return station_->Clock();
 }
-int StationFront::SensorCount() const {
-  return station_->TempLst.Count();
-}
-TTempFormat StationFront::Unit() const {
-  return station_->TempLst.GetTempFormat();
-}
 
 void StationFront::Open() {
   station_->Open();

@@ -1,11 +1,10 @@
 #pragma once
 // A station's handle for whoever drives it, the main window or the command-line monitor: what it may read
-// (the settings store, the clock, the sensor count and unit) and what it may ask for (start, stop, the
-// sensor commands, the options, the manager, the log viewer's parts, the language, the close). What changes
-// as it runs (the state, the readings, the tray's sensor, the journal, the language) reaches its driver only
-// as values through the view roles. Neither sees more of the station
-// than this, so the station's parts can move to a thread of their own behind this one class; only the
-// tests, the benchmarks and the screenshot tool reach inside.
+// (the settings store and the clock) and what it may ask for (start, stop, the sensor commands, the options,
+// the manager, the log viewer, the language, the close). What changes as it runs (the state, the readings,
+// the sensors, the tray's sensor, the journal, the language) reaches its driver only as values through the
+// view roles. Neither sees more of the station than this, so the station's parts can move to a thread of
+// their own behind this one class; only the tests, the benchmarks and the screenshot tool reach inside.
 
 #include <array>
 #include <functional>
@@ -37,8 +36,6 @@ class StationFront {
   // What its driver reads.
   const SettingsStore& Store() const;  // placement, thermometer scale, filter
   TDateTime Clock() const;
-  int SensorCount() const;
-  TTempFormat Unit() const;  // the unit readings are shown in
 
   // What its driver asks for.
   void Open();
