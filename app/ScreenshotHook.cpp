@@ -61,7 +61,7 @@ void SaveOptionPages(TMainForm& form, const QDir& folder) {
 void TakeManager(TMainForm& form, const QDir& folder) {
   Station& station = form.Core();
   TManagerForm& manager = form.Manager();
-  manager.show();
+  manager.Open(station.Manager, [] {});
   Save(manager, folder, "manager");
   const std::pair<TSensorInfo*, const char*> pages[] = {
       {station.TempLst.Items(0), "manager-thermometer"},
@@ -81,7 +81,7 @@ void TakeManager(TMainForm& form, const QDir& folder) {
     manager.Pages().thermometer.tabs->setCurrentIndex(1);
     Save(manager, folder, "manager-alarm");
   }
-  manager.hide();
+  manager.reject();
 }
 
 // The log viewer on the log the cycles wrote, its filter dialog, and the archive browser on an archive of it.

@@ -75,7 +75,7 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
       std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), boundPlayer_);
   events_ = new TEventForm(
       texts_, [this] { station_->ClearJournal(); }, this);
-  manager_ = new TManagerForm(station_->Manager(), texts_, this);
+  manager_ = new TManagerForm(texts_, this);
   manager_->ShowHelp = [this](int topic) { ShowHelp(topic); };
   logObj_ = new TLogObjForm(
       station_->LogViewer(), texts_, [](int number) { return Picture(PictureList::Thermo, number); }, this);
@@ -580,9 +580,9 @@ void TMainForm::ShowOptions(const StationSettings& current, const std::vector<Se
   });
 }
 
-void TMainForm::ShowManager(std::function<void()> closed) {
-  // The station takes the edits back once the operator closes it.
-  ShowModal(*manager_, [this, closed = std::move(closed)] {
+void TMainForm::ShowManager(SensorManager& manager, std::function<void()> closed) {
+  // The station takes its banks back once the operator closes it.
+  manager_->Open(manager, [this, closed = std::move(closed)] {
     TakeHelpBack();
     closed();
   });

@@ -115,7 +115,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void AskRetry(const std::string& text, std::function<void(bool)> answered) override;
   void ShowOptions(const StationSettings& current, const std::vector<SensorFacts>& sensors,
                    bool scaleEditable, std::function<void(EditedOptions)> accepted) override;
-  void ShowManager(std::function<void()> closed) override;
+  void ShowManager(SensorManager& manager, std::function<void()> closed) override;
   void ShowLogViewer(const LogViewing& viewing, std::function<void()> closed) override;
 
  signals:

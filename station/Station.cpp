@@ -374,7 +374,7 @@ void Station::ManagerActionExecute() {
   Actions.SetEnabled(ManagerAction, false);
   Actions.SetEnabled(OptionAction, false);
   Actions.SetEnabled(StartAction, false);
-  Views.Questions.ShowManager([this] {
+  Views.Questions.ShowManager(Manager, [this] {
     Tables.Reserve(TempLst.Count());
     UpdateStatusTexts();
     Monitor.ChangeState();

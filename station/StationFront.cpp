@@ -64,9 +64,6 @@ void StationFront::ShowOnlyIn(int sensor, int viewFlag) {
 void StationFront::StopShowingIn(int sensor, int viewFlag) {
   station_->Commands.StopShowingIn(sensor, viewFlag);
 }
-SensorManager& StationFront::Manager() {
-  return station_->Manager;
-}
 LogViewerParts StationFront::LogViewer() {
   return station_->PartsOfLogViewer();
 }

@@ -56,7 +56,6 @@ class StationFront {
   void ChangeAll(SensorFlag flag, GroupChange change);
   void ShowOnlyIn(int sensor, int viewFlag);
   void StopShowingIn(int sensor, int viewFlag);
-  SensorManager& Manager();
   // What the log viewer works with, and its showing (ShowLogViewer).
   LogViewerParts LogViewer();
   void ViewLog();

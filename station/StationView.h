@@ -23,6 +23,8 @@
 
 namespace fw {
 
+class SensorManager;
+
 // Status bar panels, left to right.
 enum TStatusPanel : int {
   spLed = 0,
@@ -169,8 +171,9 @@ class QuestionsView {
   // temperature scale.
   virtual void ShowOptions(const StationSettings& /*current*/, const std::vector<SensorFacts>& /*sensors*/,
                            bool /*scaleEditable*/, std::function<void(EditedOptions)> /*accepted*/) {}
-  // The sensor manager, modal; `closed` once the operator has closed it, while the station goes on.
-  virtual void ShowManager(std::function<void()> closed) { closed(); }
+  // The sensor manager, modal, on the banks the station lends it until `closed`, once the operator has
+  // closed it; the station goes on meanwhile, without measuring.
+  virtual void ShowManager(SensorManager& /*manager*/, std::function<void()> closed) { closed(); }
   // The log viewer, modal, while the station's writer stands aside; `closed` once the operator has closed
   // it.
   virtual void ShowLogViewer(const LogViewing& /*viewing*/, std::function<void()> closed) { closed(); }

@@ -156,8 +156,8 @@ void ThreadBoundViews::ShowOptions(const StationSettings& current, const std::ve
   On("ShowOptions").ShowOptions(current, sensors, scaleEditable, std::move(accepted));
 }
 
-void ThreadBoundViews::ShowManager(std::function<void()> closed) {
-  On("ShowManager").ShowManager(std::move(closed));
+void ThreadBoundViews::ShowManager(SensorManager& manager, std::function<void()> closed) {
+  On("ShowManager").ShowManager(manager, std::move(closed));
 }
 
 void ThreadBoundViews::ShowLogViewer(const LogViewing& viewing, std::function<void()> closed) {

@@ -22,10 +22,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 
 #include "station/ManagerTexts.h"
 #include "station/ManualOutputs.h"
 #include "station/WindowTexts.h"
+#include "ui/Notice.h"
 #include "ui/Questions.h"
 
 namespace fw {
@@ -79,10 +82,9 @@ void SetLed(QLabel* led, const char* colour) {
 
 }  // namespace
 
-TManagerForm::TManagerForm(SensorManager& manager, const StationTexts& texts, QWidget* parent)
+TManagerForm::TManagerForm(const StationTexts& texts, QWidget* parent)
     : QDialog(parent),
       texts_(texts),
-      manager_(manager),
       tree_(new QTreeWidget(this)),
       pages_(BuildManagerPages(this)),
       okButton_(new QPushButton(QString::fromUtf8(ManagerCaption("OkBtn.Caption")), this)),
@@ -155,9 +157,7 @@ TManagerForm::TManagerForm(SensorManager& manager, const StationTexts& texts, QW
     if (ShowHelp) ShowHelp(helpTopic_);
   });
 
-  RecreateTree(false);
   ChangeState();
-  manager_.RecordsEdited();
 }
 
 TManagerForm::~TManagerForm() {
@@ -208,8 +208,25 @@ void TManagerForm::Translated() {
   QTabWidget* tabs = pages_.thermometer.tabs;
   for (int i = 0; i < tabs->count(); ++i)
     if (const QString title = tabs->widget(i)->windowTitle(); !title.isEmpty()) tabs->setTabText(i, title);
+  if (!lent_) return;  // a closed manager has no banks to show; its next opening builds the tree
   RecreateTree(false);
   ChangeState();
+}
+
+void TManagerForm::Open(SensorManager& manager, std::function<void()> closed) {
+  lent_ = &manager;
+  ShowModal(*this, [this, closed = std::move(closed)] {
+    lent_ = nullptr;
+    closed();
+  });
+}
+
+SensorManager& TManagerForm::Lent() const {
+  if (!lent_) {
+    std::cerr << "The sensor manager was used without the station's banks\n";
+    std::abort();
+  }
+  return *lent_;
 }
 
 void TManagerForm::showEvent(QShowEvent* event) {
@@ -241,7 +258,7 @@ void TManagerForm::Select(TSensorInfo* record) {
 
 void TManagerForm::RecreateTree(bool focus) {
   TSensorInfo* kept = Selected();
-  manager_.RepairLinks();
+  Lent().RepairLinks();
   const QSignalBlocker blocker(tree_);
   tree_->setCurrentItem(nullptr);
   const std::pair<DeviceKind, const TextDefault*> groups[] = {{DeviceKind::Thermometer, &kManagerTempText},
@@ -253,7 +270,7 @@ void TManagerForm::RecreateTree(bool focus) {
     group->setText(0, Q(texts_.Text(*text)));
     group->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   }
-  const ManagerParts& p = manager_.Parts();
+  const ManagerParts& p = Lent().Parts();
   for (const TDeviceBank* bank :
        {static_cast<const TDeviceBank*>(&p.sensors), static_cast<const TDeviceBank*>(&p.switches),
         static_cast<const TDeviceBank*>(&p.ports)})
@@ -261,7 +278,7 @@ void TManagerForm::RecreateTree(bool focus) {
       auto* item = new QTreeWidgetItem(Group(KindOf(*record)), {Q(record->Name)});
       item->setData(0, Qt::UserRole, DataOf(record));
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-      if (bank != &p.ports || manager_.IsUserPort(*record)) flags |= Qt::ItemIsEditable;
+      if (bank != &p.ports || Lent().IsUserPort(*record)) flags |= Qt::ItemIsEditable;
       item->setFlags(flags);
       if (record == kept) tree_->setCurrentItem(item);
     }
@@ -315,7 +332,7 @@ void TManagerForm::ChangeState() {
         break;
     }
   }
-  manager_.RecordsEdited();
+  Lent().RecordsEdited();
 }
 
 void TManagerForm::RenameObjectExecute() {
@@ -325,7 +342,7 @@ void TManagerForm::RenameObjectExecute() {
 
 QString TManagerForm::EditedName(TSensorInfo* record, const QString& typed) {
   if (!record) return typed;
-  const RenameResult result = manager_.Rename(*record, typed.toStdString());
+  const RenameResult result = Lent().Rename(*record, typed.toStdString());
   if (result.outcome == RenameOutcome::Conflict) ShowMessage(QMessageBox::Critical, Q(result.message));
   return Q(record->Name);
 }
@@ -340,7 +357,7 @@ void TManagerForm::DeleteObjectExecute() {
     const QSignalBlocker blocker(tree_);
     tree_->setCurrentItem(nullptr);
   }
-  if (!manager_.Delete(*record)) return;
+  if (!Lent().Delete(*record)) return;
   RecreateTree(false);
   {
     const QSignalBlocker blocker(tree_);
@@ -352,12 +369,12 @@ void TManagerForm::DeleteObjectExecute() {
 void TManagerForm::ClearAllExecute() {
   if (!AskBeforeLoss(Q(texts_.Text(kManagerClearQuestion)))) return;
   ShowPage(pages_.first);
-  manager_.ClearAll();
+  Lent().ClearAll();
   RecreateTree(true);
 }
 
 void TManagerForm::AddPortExecute() {
-  TSensorInfo* port = manager_.AddPort();
+  TSensorInfo* port = Lent().AddPort();
   RecreateTree(true);
   Select(port);
 }
@@ -373,7 +390,7 @@ void TManagerForm::SearchObjectExecute() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   progress.show();
-  const SearchCounts counts = manager_.Search([&](const SearchCounts& now, bool& cancel) {
+  const SearchCounts counts = Lent().Search([&](const SearchCounts& now, bool& cancel) {
     progress.setLabelText(progressText(now.thermometersFound, now.switchesFound));
     emit searchProgress(now.thermometersFound, now.switchesFound);
     QCoreApplication::processEvents();
@@ -382,7 +399,7 @@ void TManagerForm::SearchObjectExecute() {
   progress.close();
   QApplication::restoreOverrideCursor();
   if (counts.thermometersAdded != 0 || counts.switchesAdded != 0) RecreateTree(true);
-  ShowMessage(QMessageBox::Information, Q(manager_.SearchResultText(counts)));
+  ShowMessage(QMessageBox::Information, Q(Lent().SearchResultText(counts)));
   ChangeState();
 }
 
@@ -391,7 +408,7 @@ const OutputControls& TManagerForm::Output(bool maximum) const {
 }
 
 void TManagerForm::RecreateCombo() {
-  const ManagerParts& p = manager_.Parts();
+  const ManagerParts& p = Lent().Parts();
   for (const bool maximum : {true, false}) {
     QComboBox* combo = Output(maximum).device;
     const QSignalBlocker blocker(combo);
@@ -410,7 +427,7 @@ void TManagerForm::ShowOutputOwners(const TSensorInfo& record) {
     for (int i = 0; i < combo->count(); ++i) {
       const TSensorInfo* device = RecordOf(combo->itemData(i));
       if (!device) continue;
-      const TSensorInfo* owner = OutputOwner(manager_.Parts(), device, maximum);
+      const TSensorInfo* owner = OutputOwner(Lent().Parts(), device, maximum);
       combo->setItemText(
           i, owner && owner != &record ? Q(device->Name + " (" + owner->Name + ")") : Q(device->Name));
     }
@@ -420,7 +437,7 @@ void TManagerForm::ShowOutputOwners(const TSensorInfo& record) {
 bool TManagerForm::OutputsTaken(const TSensorInfo& record, const ThermometerSettings& settings) {
   for (const bool maximum : {true, false}) {
     const TSensorInfo* device = (maximum ? settings.maxOutput : settings.minOutput).device;
-    const TSensorInfo* owner = OutputOwner(manager_.Parts(), device, maximum);
+    const TSensorInfo* owner = OutputOwner(Lent().Parts(), device, maximum);
     if (owner && owner != &record &&
         !AskBeforeLoss(Q(texts_.Text(kManagerTakeOutputQuestion, {device->Name, owner->Name, record.Name}))))
       return false;
@@ -450,10 +467,10 @@ void TManagerForm::ChangeComboState(bool maximum) {
 bool TManagerForm::ReadSensor() {
   TSensorInfo* record = Selected();
   ThermometerPage& t = pages_.thermometer;
-  const QString unit = Q(UnitLabel(manager_.Parts().sensors));
+  const QString unit = Q(UnitLabel(Lent().Parts().sensors));
   for (QLabel* label : {t.max.unitLabel, t.min.unitLabel, t.correctionUnit})
     label->setText(unit);
-  shown_ = ReadThermometer(manager_, *record);
+  shown_ = ReadThermometer(Lent(), *record);
   ShowOutputOwners(*record);
   t.correction->setValue(shown_.correction);
   for (const bool maximum : {true, false}) {
@@ -487,12 +504,12 @@ bool TManagerForm::LimitExit(bool maximum) {
   if (checking_ || !record || !c.limit->isEnabled()) return true;
   bool number = false;
   const int value = c.limit->text().toInt(&number);
-  const LimitBounds bounds = LimitBoundsOf(manager_.Parts().sensors.GetTempFormat());
+  const LimitBounds bounds = LimitBoundsOf(Lent().Parts().sensors.GetTempFormat());
   if (number && value >= bounds.low && value <= bounds.high) return true;
   checking_ = true;
   ShowMessage(QMessageBox::Critical,
-              Q(LimitRangeMessage(texts_, maximum, c.limit->text().toStdString(), manager_.Parts().sensors)));
-  TDS1820& sensors = manager_.Parts().sensors;
+              Q(LimitRangeMessage(texts_, maximum, c.limit->text().toStdString(), Lent().Parts().sensors)));
+  TDS1820& sensors = Lent().Parts().sensors;
   const auto [high, low] = sensors.GetLimits(sensors.IndexOf(record));
   c.limit->setText(QString::number(std::lround(maximum ? high : low)));
   c.limit->setFocus();
@@ -548,12 +565,12 @@ bool TManagerForm::TempApplyClick(bool fromOk) {
   TSensorInfo* record = Selected();
   const std::optional<ThermometerSettings> settings = TypedSettings();
   if (!record || !settings) return false;
-  if (const auto problem = CheckThermometer(manager_, *settings)) {
+  if (const auto problem = CheckThermometer(Lent(), *settings)) {
     ShowMessage(QMessageBox::Critical, Q(*problem));
     return false;
   }
   if (!OutputsTaken(*record, *settings)) return false;
-  ApplyThermometer(manager_, *record, *settings);
+  ApplyThermometer(Lent(), *record, *settings);
   if (ReadSensor() && !fromOk) ShowMessage(QMessageBox::Information, Text(Msg::ChangesSaved));
   return true;
 }
@@ -561,7 +578,7 @@ bool TManagerForm::TempApplyClick(bool fromOk) {
 void TManagerForm::ReadSwitch() {
   TSensorInfo* sw = Selected();
   SwitchPage& page = pages_.sw;
-  const SwitchReading reading = ReadSwitchByHand(manager_, *sw);
+  const SwitchReading reading = ReadSwitchByHand(Lent(), *sw);
   const QSignalBlocker blocker(page.toggle);
   if (reading.status != 0) {
     page.status->setText(Text(Msg::Error).toUpper() + " : " + Q(StatusText(reading.status)));
@@ -580,14 +597,14 @@ void TManagerForm::ReadSwitch() {
 
 void TManagerForm::SwitchClick() {
   if (TSensorInfo* sw = Selected()) {
-    SetSwitchByHand(manager_, *sw, pages_.sw.toggle->isChecked());
+    SetSwitchByHand(Lent(), *sw, pages_.sw.toggle->isChecked());
     ReadSwitch();
   }
 }
 
 void TManagerForm::ReadPort() {
   const TSensorInfo* port = Selected();
-  const bool user = manager_.IsUserPort(*port);
+  const bool user = Lent().IsUserPort(*port);
   Action("RenameObject")->setEnabled(user);
   Action("DeleteObject")->setEnabled(user);
   pages_.port.address->setEnabled(user);
@@ -599,7 +616,7 @@ void TManagerForm::ReadPort() {
 void TManagerForm::ShowPortValue() {
   const TSensorInfo* port = Selected();
   PortPage& page = pages_.port;
-  const uint8_t value = ShownPortValue(manager_, *port);
+  const uint8_t value = ShownPortValue(Lent(), *port);
   {
     const QSignalBlocker blocker(page.invert);
     page.invert->setChecked(port->Params[prm::Inverted] != 0);
@@ -613,7 +630,7 @@ void TManagerForm::ShowPortValue() {
 
 void TManagerForm::BitsClick(int bit) {
   if (const TSensorInfo* port = Selected()) {
-    SetPortBit(manager_, *port, bit, pages_.port.bits[bit]->isChecked());
+    SetPortBit(Lent(), *port, bit, pages_.port.bits[bit]->isChecked());
     ShowPortValue();
   }
 }
@@ -628,8 +645,8 @@ void TManagerForm::InvertValueClick() {
 bool TManagerForm::AdrPortExit() {
   const TSensorInfo* port = Selected();
   // Going back to the tree leaves the typed address for later.
-  if (checking_ || !port || !manager_.IsUserPort(*port) || tree_->hasFocus()) return true;
-  const auto problem = CheckPortAddress(manager_, *port, pages_.port.address->text().toStdString());
+  if (checking_ || !port || !Lent().IsUserPort(*port) || tree_->hasFocus()) return true;
+  const auto problem = CheckPortAddress(Lent(), *port, pages_.port.address->text().toStdString());
   if (!problem) return true;
   checking_ = true;
   ShowMessage(QMessageBox::Critical, Q(*problem));
@@ -642,16 +659,16 @@ bool TManagerForm::AdrPortExit() {
 bool TManagerForm::WritePort() {
   TSensorInfo* port = Selected();
   if (!port) return false;
-  if (manager_.IsUserPort(*port)) {
+  if (Lent().IsUserPort(*port)) {
     // A taken or reserved address stops apply and OK until it is changed.
     const std::string typed = pages_.port.address->text().toStdString();
-    if (const auto problem = CheckPortAddress(manager_, *port, typed)) {
+    if (const auto problem = CheckPortAddress(Lent(), *port, typed)) {
       ShowMessage(QMessageBox::Critical, Q(*problem));
       pages_.port.address->setFocus();
       pages_.port.address->selectAll();
       return false;
     }
-    ApplyPortAddress(manager_, *port, typed);
+    ApplyPortAddress(Lent(), *port, typed);
   }
   port->Params[prm::Inverted] = pages_.port.invert->isChecked() ? 1 : 0;
   ReadPort();

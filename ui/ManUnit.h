@@ -1,8 +1,8 @@
 #pragma once
 // TManagerForm: the modal sensor manager. A tree of the three banks on the left (renamed in place), the
 // page of the selected device on the right, and the toolbar's search, delete, clear and add-port commands.
-// It works on the station's banks through the core's SensorManager, so every applied change is live at
-// once; saving the lists is the station's business at close.
+// It works on the banks the station lends it while it is open, through the core's SensorManager, so every
+// applied change is live at once; saving the lists is the station's business at close.
 
 #include <QDialog>
 #include <QMessageBox>
@@ -30,7 +30,7 @@ inline constexpr int kHelpPortPage = 27;
 class TManagerForm : public QDialog {
   Q_OBJECT
  public:
-  TManagerForm(SensorManager& manager, const StationTexts& texts, QWidget* parent = nullptr);
+  explicit TManagerForm(const StationTexts& texts, QWidget* parent = nullptr);
   ~TManagerForm() override;
 
   // How the dialog puts a message box to the operator; tests replace it.
@@ -41,6 +41,9 @@ class TManagerForm : public QDialog {
 
   // The window's captions were just translated: the texts the code sets itself follow.
   void Translated();
+  // Modal, without a loop of its own, on the banks of `manager` until the operator closes it; then
+  // `closed`, and the banks are the station's again.
+  void Open(SensorManager& manager, std::function<void()> closed);
 
   QTreeWidget* SensView() const { return tree_; }
   const ManagerPages& Pages() const { return pages_; }
@@ -97,9 +100,11 @@ class TManagerForm : public QDialog {
   std::optional<ThermometerSettings> TypedSettings();
   const OutputControls& Output(bool maximum) const;
   QString Text(Msg message) const;
+  // The manager lent with the banks; using it while none is lent stops the program.
+  SensorManager& Lent() const;
 
   const StationTexts& texts_;
-  SensorManager& manager_;
+  SensorManager* lent_ = nullptr;
   QTreeWidget* tree_;
   ManagerPages pages_;
   QPushButton* okButton_;

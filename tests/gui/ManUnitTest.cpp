@@ -37,14 +37,14 @@ class ManUnitTest : public StationTest {
       ports.Add("Relays", 0x80, kByteWidth, false);
     });
     OpenStation();
-    form = std::make_unique<TManagerForm>(station->Manager, station->Texts);
+    form = std::make_unique<TManagerForm>(station->Texts);
     form->ShowMessage = [this](QMessageBox::Icon, const QString& text) { messages.push_back(text); };
     form->AskBeforeLoss = [this](const QString& text) {
       questions.push_back(text);
       return answer;
     };
     form->ShowHelp = [this](int topic) { helpTopics.push_back(topic); };
-    form->show();
+    form->Open(station->Manager, [] {});
   }
 
   TSensorInfo* Find(const char* name) const { return station->Manager.Find(name); }
@@ -155,7 +155,9 @@ TEST_F(ManUnitTest, DeletingASwitchClearsTheOutputsOnIt) {
   form->findChild<QPushButton*>("OkBtn")->click();
   ASSERT_EQ(Find("Lamp")->Params[prm::MaxOwner], station->TempLst.IndexOf(Find("Office")) + 1);
   EXPECT_TRUE(messages.isEmpty()) << "OK asks nothing";
+  ASSERT_FALSE(form->isVisible());
 
+  form->Open(station->Manager, [] {});
   Select("Lamp");
   form->Action("DeleteObject")->trigger();
   EXPECT_EQ(Children(1), QStringList{});
@@ -327,6 +329,7 @@ TEST_F(ManUnitTest, ASwitchAndAPortOfOneNameStayApartInTheOutputChoices) {
   form->OkBtnClick();
   EXPECT_EQ(station->TempLst.Items(station->TempLst.IndexOfName("Office"))->Params[prm::MinAction],
             0x80 * 1000 + 1);
+  form->Open(station->Manager, [] {});
   Select("Cellar");
   Select("Office");
   EXPECT_EQ(minDevice->currentIndex(), 5);
