@@ -51,6 +51,7 @@ TCloseMode CloseModeOf(const StationSettings& settings) {
 
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
     : QMainWindow(parent),
+      store_(host.paths),
       busWait_(std::make_unique<QtBusWait>(*this)),
       boundPlayer_(player),
       menus_(BuildMainMenus(*this)),
@@ -144,7 +145,7 @@ void TMainForm::ConnectViews() {
   chart_->SetTextLookup(texts_.AsLookup());
   chart_->SetClock([this] { return station_->Clock(); });
   thermo_->SetTextLookup(texts_.AsLookup());
-  thermo_->SetScaleSource([this] { return station_->Store().Thermo(); });
+  thermo_->SetScaleSource([this] { return store_.Thermo(); });
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
@@ -163,7 +164,7 @@ void TMainForm::ConnectViews() {
   connect(splitter_, &QSplitter::splitterMoved, this,
           [this](int position) { station_->KeepSplitter(position); });
   connect(thermo_, &TThermoForm::scaleStored, this, [this](int maximum, int minimum) {
-    station_->Store().Save(ThermoScale{minimum, maximum});
+    store_.Save(ThermoScale{minimum, maximum});
   });
   connect(thermo_, &TThermoForm::closedByOperator, this, [this](const QString& serial) {
     station_->StopShowingIn(tableModel_->RowOfSerial(serial.toStdString()), vfThermo);
@@ -348,13 +349,13 @@ void TMainForm::SavePlacement() {
                             isMaximized()   ? 2
                             : isMinimized() ? 1
                                             : 0};
-  station_->Store().Save(placement);
+  store_.Save(placement);
 }
 
 void TMainForm::RestorePlacement() {
   const QRect now = geometry();
   const WindowPlacement current{now.left(), now.top(), now.right() + 1, now.bottom() + 1, 0};
-  const WindowPlacement placement = station_->Store().Placement(current);
+  const WindowPlacement placement = store_.Placement(current);
   const QRect wanted(QPoint(placement.Left, placement.Top),
                      QPoint(placement.Right - 1, placement.Bottom - 1));
   if (wanted.width() >= minimumWidth() && wanted.height() >= minimumHeight()) setGeometry(wanted);

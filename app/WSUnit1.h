@@ -146,6 +146,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   // The languages as the station last told them, and the catalogue the window's pieces translate with.
   Languages langs_{{}};
   StationTexts texts_{&langs_};
+  SettingsStore store_;  // the sections of the settings file the window keeps itself
   // The station's bus calls run on a thread of their own while the window's loop turns.
   std::unique_ptr<QtBusWait> busWait_;
   // The station reaches this window and its sound only on the window's thread.

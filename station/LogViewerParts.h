@@ -16,7 +16,7 @@
 namespace fw {
 
 struct LogViewerParts {
-  const SettingsStore& store;  // the filter's settings
+  SettingsStore store;  // the filter's settings
   std::filesystem::path logs;
   std::filesystem::path archives;
   std::function<TDateTime()> clock;

@@ -9,9 +9,6 @@ StationFront::StationFront(StationHost host, EventPump& pump, const StationViews
 
 StationFront::~StationFront() = default;
 
-const SettingsStore& StationFront::Store() const {
-  return station_->Store;
-}
 TDateTime StationFront::Clock() const {
   return station_->Clock();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // A station's handle for whoever drives it, the main window or the command-line monitor: what it may read
-// (the settings store and the clock) and what it may ask for (start, stop, the sensor commands, the options,
-// the manager, the log viewer, the language, the close). What changes as it runs (the state, the readings,
-// the sensors, the tray's sensor, the journal, the language) reaches its driver only as values through the
-// view roles. Neither sees more of the station than this, so the station's parts can move to a thread of
-// their own behind this one class; only the tests, the benchmarks and the screenshot tool reach inside.
+// (the clock) and what it may ask for (start, stop, the sensor commands, the options, the manager, the log
+// viewer, the language, the close). What changes as it runs (the state, the readings, the sensors, the
+// tray's sensor, the journal, the language) reaches its driver only as values through the view roles.
+// Neither sees more of the station than this, so the station's parts can move to a thread of their own
+// behind this one class; only the tests, the benchmarks and the screenshot tool reach inside.
 
 #include <array>
 #include <functional>
@@ -16,14 +16,12 @@
 #include "devices/Speaker.h"
 #include "station/LogViewerParts.h"
 #include "station/SensorFlags.h"
-#include "station/SettingsStore.h"
 #include "station/SoundPlayer.h"
 #include "station/StationHost.h"
 #include "station/StationView.h"
 
 namespace fw {
 
-class SensorManager;
 class Station;
 
 class StationFront {
@@ -34,7 +32,6 @@ class StationFront {
   ~StationFront();
 
   // What its driver reads.
-  const SettingsStore& Store() const;  // placement, thermometer scale, filter
   TDateTime Clock() const;
 
   // What its driver asks for.
