@@ -196,6 +196,8 @@ void Station::StartupMainWindow() {
   ReadFolder();
   Session.SetPortNum(Settings.General.PortNum);
   Session.SetPortType(DriverOfPortType(Settings.General.PortType));
+  // As the sensor manager's tree would at the window's creation: outputs on ports no longer listed go.
+  Manager.RepairLinks();
   Views.Window.SettingsRead(Settings);
   Views.Status.SetLed(LedState::Stopped);
   Sound.Loop = Settings.Sound.Loop;

@@ -177,6 +177,20 @@ TEST(RolloverArchiver, NamesTheFirstFreeNumber) {
   EXPECT_EQ(fs::path(RolloverArchiver::ArchiveName(log.string())).filename(), "Day_01_02_2025.a101");
 }
 
+// An output left on a port that is no longer listed does not outlive the start.
+TEST_F(StationTest, StartUpDropsOutputsOnPortsNoLongerListed) {
+  SimThermometer& t = Thermometer("T", 1, 20);
+  Prepare([&](TDS1820& sensors, TDS2405&, TPort& ports) {
+    ports.Add("Relays", 0x80, kByteWidth, false);
+    Record(sensors, t)->Params[prm::MaxAction] = 0x80 * 1000 + 2;
+    Record(sensors, t)->Params[prm::MinAction] = 0x99 * 1000 + 1;
+  });
+  OpenStation();
+  const TSensorInfo& record = *Record(station->TempLst, t);
+  EXPECT_EQ(record.Params[prm::MaxAction], 0x80 * 1000 + 2);
+  EXPECT_EQ(record.Params[prm::MinAction], 0);
+}
+
 TEST_F(StationTest, CloseWritesWhatTheNextStartReadsBack) {
   SimThermometer& t = Thermometer("T", 1, 20);
   Thermometer("U", 2, 20);
