@@ -52,6 +52,7 @@ TCloseMode CloseModeOf(const StationSettings& settings) {
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
     : QMainWindow(parent),
       store_(host.paths),
+      clock_(host.clock),
       busWait_(std::make_unique<QtBusWait>(*this)),
       boundPlayer_(player),
       menus_(BuildMainMenus(*this)),
@@ -143,7 +144,7 @@ void TMainForm::ConnectViews() {
   tableModel_->SetTextLookup(texts_.AsLookup());
   tableModel_->SetSeriesColours([this](const std::string& serial) { return chart_->SeriesColour(serial); });
   chart_->SetTextLookup(texts_.AsLookup());
-  chart_->SetClock([this] { return station_->Clock(); });
+  chart_->SetClock(clock_);
   thermo_->SetTextLookup(texts_.AsLookup());
   thermo_->SetScaleSource([this] { return store_.Thermo(); });
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -288,7 +289,7 @@ void TMainForm::TrIconClick(QPoint at) {
     sensors.push_back({Q(facts.name), reading.alarm, Q(FormatTemperature(unit, 3, reading.InUnit(unit))),
                        Q(FormatTemperature(unit, 3, facts.high)), Q(FormatTemperature(unit, 3, facts.low))});
   }
-  const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", station_->Clock()));
+  const QString now = Q(FormatDateTime("dd mmmm yyyy hh:nn:ss", clock_()));
   const TrayBalloon balloon = TrayBalloonText(tray_->Picture(), now, sensors,
                                               [this](Msg message) { return Q(texts_.Message(message)); });
   Balloon::Show(at, balloon.title, balloon.text, Balloon::Arrow::TopLeft, 5000);

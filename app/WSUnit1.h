@@ -147,6 +147,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   Languages langs_{{}};
   StationTexts texts_{&langs_};
   SettingsStore store_;  // the sections of the settings file the window keeps itself
+  TDSLog::Clock clock_;  // the station's clock
   // The station's bus calls run on a thread of their own while the window's loop turns.
   std::unique_ptr<QtBusWait> busWait_;
   // The station reaches this window and its sound only on the window's thread.

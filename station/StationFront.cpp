@@ -9,10 +9,6 @@ StationFront::StationFront(StationHost host, EventPump& pump, const StationViews
 
 StationFront::~StationFront() = default;
 
-TDateTime StationFront::Clock() const {
-  return station_->Clock();
-}
-
 void StationFront::Open() {
   station_->Open();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// A station's handle for whoever drives it, the main window or the command-line monitor: what it may read
-// (the clock) and what it may ask for (start, stop, the sensor commands, the options, the manager, the log
-// viewer, the language, the close). What changes as it runs (the state, the readings, the sensors, the
-// tray's sensor, the journal, the language) reaches its driver only as values through the view roles.
+// A station's handle for whoever drives it, the main window or the command-line monitor: what it may ask
+// for (start, stop, the sensor commands, the options, the manager, the log viewer, the language, the close).
+// What changes as it runs (the state, the readings, the sensors, the tray's sensor, the journal, the
+// language) reaches its driver only as values through the view roles.
 // Neither sees more of the station than this, so the station's parts can move to a thread of their own
 // behind this one class; only the tests, the benchmarks and the screenshot tool reach inside.
 
@@ -30,9 +30,6 @@ class StationFront {
   StationFront(const StationFront&) = delete;
   StationFront& operator=(const StationFront&) = delete;
   ~StationFront();
-
-  // What its driver reads.
-  TDateTime Clock() const;
 
   // What its driver asks for.
   void Open();
