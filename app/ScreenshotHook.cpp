@@ -6,8 +6,10 @@
 #include <QPrintPreviewDialog>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <iostream>
+#include <tuple>
 
 #include "app/AboutBox.h"
 #include "app/ChartExport.h"
@@ -16,7 +18,6 @@
 #include "app/ThermoUnit.h"
 #include "app/WSUnit1.h"
 #include "log/LogArchive.h"
-#include "station/Station.h"
 #include "ui/LogArcUnit.h"
 #include "ui/LogFilterUnit1.h"
 #include "ui/LogObjUnit1.h"
@@ -32,19 +33,16 @@ void Save(QWidget& window, const QDir& folder, const char* name) {
 }
 
 // The first sensor in alarm, else the first one.
-int ThermoChoice(Station& station) {
-  for (int i = 0; i < station.TempLst.Count(); ++i)
-    if (const TAlarmType state = station.Monitor.Reading(i).value.alarm; state == atHigh || state == atLow)
-      return i;
-  return 0;
+const SensorReading* ThermoChoice(const std::vector<SensorReading>& readings) {
+  for (const SensorReading& reading : readings)
+    if (reading.value.alarm == atHigh || reading.value.alarm == atLow) return &reading;
+  return readings.empty() ? nullptr : &readings.front();
 }
 
-// Every page of the options dialog; only a stopped station shows more than the first.
+// Every page of the options dialog, as the stopped station shows it.
 void SaveOptionPages(TMainForm& form, const QDir& folder) {
+  form.Front().EditOptions();
   TOptionForm& options = form.Options();
-  options.SetSensors(FactsOfAll(form.Core().TempLst));
-  options.FormShow();
-  options.show();
   // The cycle is still running the event loop's turn: the dialog lays itself out now, as exec() would.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   options.adjustSize();
@@ -57,27 +55,30 @@ void SaveOptionPages(TMainForm& form, const QDir& folder) {
   options.reject();
 }
 
+// Shows the page of a node of a group of the manager's tree (the last for -1); null where the group has
+// none, else the device.
+const TSensorInfo* ShowNode(TManagerForm& manager, int group, int index) {
+  QTreeWidgetItem* parent = manager.SensView()->topLevelItem(group);
+  const int count = parent ? parent->childCount() : 0;
+  if (count == 0 || index >= count) return nullptr;
+  manager.SensView()->setCurrentItem(parent->child(index < 0 ? count - 1 : index));
+  return manager.Selected();
+}
+
 // Each page of the sensor manager: a thermometer on both tabs, the first switch, the last port.
 void TakeManager(TMainForm& form, const QDir& folder) {
-  Station& station = form.Core();
+  form.Front().ManageSensors();
   TManagerForm& manager = form.Manager();
-  manager.Open(station.Manager, [] {});
   Save(manager, folder, "manager");
-  const std::pair<TSensorInfo*, const char*> pages[] = {
-      {station.TempLst.Items(0), "manager-thermometer"},
-      {station.SwLst.Items(0), "manager-switch"},
-      {station.PortList.Items(station.PortList.Count() - 1), "manager-port"}};
-  for (const auto& [record, name] : pages) {
-    if (!record) continue;
-    manager.Select(record);
-    Save(manager, folder, name);
-  }
+  const std::tuple<int, int, const char*> pages[] = {
+      {0, 0, "manager-thermometer"}, {1, 0, "manager-switch"}, {2, -1, "manager-port"}};
+  for (const auto& [group, index, name] : pages)
+    if (ShowNode(manager, group, index)) Save(manager, folder, name);
   // The alarm tab of a thermometer that drives an output, if one does.
-  TSensorInfo* alarmed = station.TempLst.Items(0);
-  for (TSensorInfo* sensor : station.TempLst.List())
-    if (sensor->Params[prm::MaxAction] > 0 || sensor->Params[prm::MinAction] > 0) alarmed = sensor;
-  if (alarmed) {
-    manager.Select(alarmed);
+  int alarmed = 0;
+  for (int i = 0; const TSensorInfo* sensor = ShowNode(manager, 0, i); ++i)
+    if (sensor->Params[prm::MaxAction] > 0 || sensor->Params[prm::MinAction] > 0) alarmed = i;
+  if (ShowNode(manager, 0, alarmed)) {
     manager.Pages().thermometer.tabs->setCurrentIndex(1);
     Save(manager, folder, "manager-alarm");
   }
@@ -86,47 +87,41 @@ void TakeManager(TMainForm& form, const QDir& folder) {
 
 // The log viewer on the log the cycles wrote, its filter dialog, and the archive browser on an archive of it.
 void TakeLogWindows(TMainForm& form, const QDir& folder) {
-  Station& station = form.Core();
+  form.Front().ViewLog();
   TLogObjForm& viewer = form.LogViewer();
-  viewer.FormShow(station.BeginLogViewing());
   viewer.resize(820, 520);
-  viewer.show();
   Save(viewer, folder, "log-viewer");
   viewer.FilterForm().show();
   Save(viewer.FilterForm(), folder, "log-filter");
   viewer.FilterForm().reject();
   const TDSLog& shown = viewer.Log();
-  const std::filesystem::path archive =
-      station.Paths.Logs() / "Archive" /
-      (std::filesystem::path(shown.GetFileName()).stem().string() + ".a001");
+  const std::filesystem::path log(shown.GetFileName());
+  const std::filesystem::path archive = log.parent_path() / "Archive" / (log.stem().string() + ".a001");
   std::filesystem::create_directories(archive.parent_path());
   TBackupFile packer;
   MakeLogArchiver(packer);
-  PackLogArchive(packer, {shown.GetFileName()}, archive.string(), station.Log.CompressionLevel(),
-                 shown.Count());
+  PackLogArchive(packer, {shown.GetFileName()}, archive.string(), clMax, shown.Count());
   TLogArcForm& browser = viewer.ArcForm();
   browser.show();
   browser.ArcView()->setCurrentRow(0);
   browser.ArcViewChange();
   Save(browser, folder, "log-archives");
   browser.reject();
-  viewer.hide();
-  viewer.FormClose();
-  station.EndLogViewing();
+  viewer.reject();
 }
 
-void TakeAll(TMainForm& form, const QDir& folder) {
-  Station& station = form.Core();
+void TakeAll(TMainForm& form, const QDir& folder, const std::vector<SensorReading>& readings) {
   form.Chart().Refresh();
   Save(form, folder, "main");
-  const int sensor = ThermoChoice(station);
-  form.ShowThermo(station.Monitor.Reading(sensor));
+  if (const SensorReading* reading = ThermoChoice(readings)) form.ShowThermo(*reading);
   Save(form.Thermo(), folder, "thermometer");
   form.Events().show();
   Save(form.Events(), folder, "journal");
-  TAboutBox about(station.Texts, &form);
-  about.show();
-  Save(about, folder, "about");
+  form.AboutActionExecute();
+  if (auto* about = form.findChild<TAboutBox*>()) {
+    Save(*about, folder, "about");
+    about->reject();
+  }
   QPrinter printer;
   const auto preview = ChartPrinter::Preview(printer, form.Chart(), &form);
   preview->resize(900, 700);
@@ -147,12 +142,12 @@ void InstallScreenshotHook(TMainForm& form) {
   const QDir folder(target);
   QDir().mkpath(target);
   const int cycles = qEnvironmentVariableIntValue("FROSTWARDEN_SCREENSHOT_CYCLES");
-  form.Core().Monitor.OnCycleEnd = [&form, folder, wanted = cycles > 0 ? cycles : 4,
-                                    done = 0](const std::vector<SensorReading>&) mutable {
+  form.Front().OnCycleEnd([&form, folder, wanted = cycles > 0 ? cycles : 4,
+                           done = 0](const std::vector<SensorReading>& readings) mutable {
     if (++done != wanted) return;
-    TakeAll(form, folder);
+    TakeAll(form, folder, readings);
     form.ExitActionExecute();
-  };
+  });
   // Monitoring starts as soon as the station allows it (the session start yields to the event loop, so a
   // command posted earlier would find Start still disabled), and between two bus calls.
   QAction* start = form.Menus().Action(StartAction);

@@ -44,7 +44,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
 
   // The station's start-up; with StartupStart it returns only when monitoring ends.
   void Open();
-  // The station itself, for tests and the screenshot tool.
+  // The station itself, for tests and benchmarks.
   Station& Core() { return station_->Inside(); }
   StationFront& Front() { return *station_; }
 

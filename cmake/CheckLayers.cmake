@@ -28,10 +28,8 @@ set(allowed_tests/peers base net tools/emulators tests/support)
 set(allowed_tests/gui ${core} ui app tests/support tests/log tests/station)
 set(layers base net devices log station ui app cli tools/emulators fuzz bench tests/support tests/base tests/net
            tests/devices tests/log tests/station tests/faults tests/cli tests/peers tests/gui)
-# The window and the command-line tool hold their station through StationFront or StationLists; of their
-# files only the screenshot tool, which stages what it shows, looks inside.
+# The window and the command-line tool hold their station through StationFront or StationLists.
 set(front_layers ui app cli)
-set(station_inside_allowed app/ScreenshotHook.cpp)
 # The window's folders and the benchmarks of the window are the only ones with Qt.
 set(with_qt ui app bench tests/gui)
 
@@ -44,8 +42,7 @@ foreach(layer ${layers})
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(target ${CMAKE_MATCH_1})
-        if(target STREQUAL "station/Station.h" AND layer IN_LIST front_layers
-           AND NOT rel IN_LIST station_inside_allowed)
+        if(target STREQUAL "station/Station.h" AND layer IN_LIST front_layers)
           list(APPEND problems "${rel}: ${line} (the station is reached through StationFront or StationLists)")
         endif()
         foreach(candidate ${layers})

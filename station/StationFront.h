@@ -4,7 +4,7 @@
 // What changes as it runs (the state, the readings, the sensors, the tray's sensor, the journal, the
 // language) reaches its driver only as values through the view roles.
 // Neither sees more of the station than this, so the station's parts can move to a thread of their own
-// behind this one class; only the tests, the benchmarks and the screenshot tool reach inside.
+// behind this one class; only the tests and the benchmarks reach inside.
 
 #include <array>
 #include <functional>
