@@ -10,10 +10,10 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "log/ArchiveLayout.h"
+#include "log/WorkPieces.h"
 
 namespace fw {
 
@@ -31,7 +31,7 @@ class PieceAhead {
   PieceAhead& operator=(const PieceAhead&) = delete;
 
   // Whether a second core is there to use.
-  static bool Available() { return std::thread::hardware_concurrency() > 1; }
+  static bool Available() { return AvailableCores() > 1; }
 
   // Starts the work on a copy of the input (at most kPieceSize bytes).
   void Start(const uint8_t* input, size_t count) {

@@ -3,6 +3,8 @@
 // taking piece 0. Opening and sorting a gigabyte log is mostly copying and touching memory, which a second
 // core halves.
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
@@ -11,8 +13,12 @@
 
 namespace fw {
 
-// The cores there are to use, at least 1.
+// The cores the calling thread may run on, at least 1: a station kept to some of the machine's cores (a
+// container's CPU set, taskset, a service's CPUAffinity) would otherwise start a thread for every core of
+// the machine and have them wait for each other.
 inline int AvailableCores() {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 

@@ -1,5 +1,7 @@
 #include "log/WorkCrew.h"
 
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,8 +10,29 @@
 #include <thread>
 #include <vector>
 
+#include "log/WorkPieces.h"
+
 namespace fw {
 namespace {
+
+// A station kept to some of the machine's cores counts only those: a thread allowed one core sees one.
+TEST(WorkPieces, CountsTheCoresTheThreadMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(AvailableCores(), CPU_COUNT(&all));
+  int kept = -1;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &all)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    if (::sched_setaffinity(0, sizeof one, &one) == 0) kept = AvailableCores();
+  }).join();
+  EXPECT_EQ(kept, 1);
+}
 
 // Rounds back to back, and rounds after the crew has fallen asleep: every core runs each round once, on a
 // thread of its own, and a round ends only when all of them have.
