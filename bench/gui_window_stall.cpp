@@ -112,7 +112,7 @@ Stall Measure(Fault fault, double seconds) {
   SilentPlayer player;
   fw::TMainForm form(std::move(host), pump, player);
   form.Open();
-  form.Core().Monitor.OnCycleEnd = [&](const std::vector<fw::SensorReading>&) { ++stall.cycles; };
+  form.Front().OnCycleEnd([&](const std::vector<fw::SensorReading>&) { ++stall.cycles; });
 
   QElapsedTimer clock;
   qint64 last = -1, longest = 0;

@@ -73,15 +73,14 @@ class MainFormTest : public StationTest {
 
   // Monitors through the window's Start until `cycles` cycles have ended.
   void Run(int cycles, const std::function<void(int)>& afterCycle = {}) {
-    Station& core = form->Core();
     int done = 0;
-    core.Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
+    form->Front().OnCycleEnd([&](const std::vector<SensorReading>&) {
       ++done;
       if (afterCycle) afterCycle(done);
       if (done >= cycles) form->Menus().Action(StopAction)->trigger();
-    };
+    });
     form->Menus().Action(StartAction)->trigger();
-    core.Monitor.OnCycleEnd = nullptr;
+    form->Front().OnCycleEnd(nullptr);
   }
 
   int Row(const std::string& name) { return form->Core().TempLst.IndexOfName(name); }
@@ -420,7 +419,7 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
   window.Open();
   int cycles = 0;
   bool stopped = false;
-  window.Core().Monitor.OnCycleEnd = [&](const std::vector<SensorReading>&) {
+  window.Front().OnCycleEnd([&](const std::vector<SensorReading>&) {
     ++cycles;
     if (cycles == 2) window.Menus().Action(OptionAction)->trigger();
     if (cycles == 4) {
@@ -448,7 +447,7 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
       window.Menus().Action(StopAction)->trigger();
       stopped = true;
     }
-  };
+  });
   QTimer::singleShot(0, &window, [&] { window.Menus().Action(StartAction)->trigger(); });
   // A dialog that stopped the station would wait for ever: it is closed after a while, and then fails.
   QTimer::singleShot(20000, &window, [&] {
@@ -456,7 +455,7 @@ TEST_F(MainFormTest, MonitoringGoesOnBehindTheDialogsOpenWhileItRuns) {
       dialog->reject();
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, 30000)) << cycles << " cycles";
-  window.Core().Monitor.OnCycleEnd = nullptr;
+  window.Front().OnCycleEnd(nullptr);
 }
 
 TEST_F(MainFormTest, ThermometerAndTrayMenuItemsAndTheOperatorsCloseSetTheSensorsFlags) {
