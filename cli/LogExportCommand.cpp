@@ -30,9 +30,13 @@ class ContentSource : public ExportSource {
   ExportRange Range() override { return {0, log_.items.Count()}; }
   TExportArray Header() override { return content_.Header(type_); }
   TExportArray Columns() override { return content_.Columns(type_); }
-  std::vector<std::string> Cells(int index) override {
+  const std::vector<std::string>& Cells(int index) override {
     const std::optional<TLogItem> item = log_.items.Item(log_.file, index);
-    return item ? content_.Cells(type_, *item) : std::vector<std::string>{};
+    if (item)
+      content_.Cells(type_, *item, cells_);
+    else
+      cells_.clear();
+    return cells_;
   }
   void Progress(int) override {}
 
@@ -40,6 +44,7 @@ class ContentSource : public ExportSource {
   const ReadOnlyLog& log_;
   const LogExportContent& content_;
   TLogExportType type_;
+  std::vector<std::string> cells_;  // the strings of the item before, written over
 };
 
 constexpr std::pair<const char*, TextEncoding> kEncodings[] = {{"cp1251", TextEncoding::Cp1251},

@@ -26,8 +26,8 @@ class ExportSource {
   virtual ExportRange Range() = 0;
   virtual TExportArray Header() = 0;
   virtual TExportArray Columns() = 0;
-  // The cells of the log's item `index`; none outside the log.
-  virtual std::vector<std::string> Cells(int index) = 0;
+  // The cells of the log's item `index`, none outside the log; valid until the next call.
+  virtual const std::vector<std::string>& Cells(int index) = 0;
   // Told before the k-th item of the range (k from 0).
   virtual void Progress(int k) = 0;
 };

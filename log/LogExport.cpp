@@ -20,11 +20,14 @@ class LogEventSource : public ExportSource {
   ExportRange Range() override { return exporter_.Range(); }
   TExportArray Header() override { return Ask(log_.OnExportHeader); }
   TExportArray Columns() override { return Ask(log_.OnExportColumn); }
-  std::vector<std::string> Cells(int index) override {
+  const std::vector<std::string>& Cells(int index) override {
     const std::optional<TLogItem> item = log_.Items(index, window_);
-    TExportArray cells;
-    if (item) Fire(log_.OnExportItem, &log_, *item, cells);
-    return cells.value_or(std::vector<std::string>{});
+    if (item && log_.OnExportItem)
+      log_.OnExportItem(&log_, *item, cells_);  // over the cells of the item before
+    else
+      cells_.reset();
+    if (!cells_) cells_.emplace();
+    return *cells_;
   }
   void Progress(int k) override {
     if (log_.OnExportProgress)
@@ -41,6 +44,7 @@ class LogEventSource : public ExportSource {
   TLogExport& exporter_;
   TDSLog& log_;
   ReadWindow window_;
+  TExportArray cells_;  // kept from item to item, see TExportItemEvent
 };
 
 }  // namespace

@@ -18,6 +18,8 @@ class TDSLog;
 enum TLogExportType : int { etTxt, etCSV, etHTML, etXLS, etDOC };
 
 using TExportColumnEvent = std::function<void(TObject* Sender, TExportArray& ExpArray)>;
+// ExpArray comes in holding the cells of the item before (none for the first), so that a handler can write
+// the new texts into strings whose memory is there already; a handler that leaves it empty answers none.
 using TExportItemEvent = std::function<void(TObject* Sender, const TLogItem& Item, TExportArray& ExpArray)>;
 
 // The writer of a form: plain text with separator " ", delimited text with ";", HTML (these three in

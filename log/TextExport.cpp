@@ -120,7 +120,7 @@ bool WriteHtmlExport(ExportSource& source, const std::string& fileName, TextEnco
     const ExportRange range = source.Range();
     for (int k = 0; k < range.Count; ++k) {
       out.Line("<tr>");
-      const std::vector<std::string> cells = source.Cells(range.First + k);
+      const std::vector<std::string>& cells = source.Cells(range.First + k);
       source.Progress(k);
       for (const std::string& cell : cells)
         out.Raw("<td> <tt>").Escaped(cell).Raw("</tt></td >").EndLine();

@@ -1,10 +1,10 @@
 #include "station/LogExportContent.h"
 
-#include "station/TextRegistry.h"
 #include "base/DateTime.h"
 #include "base/Format.h"
 #include "base/Text.h"
 #include "log/MarkupText.h"
+#include "station/TextRegistry.h"
 
 namespace fw {
 
@@ -105,7 +105,8 @@ void LogExportContent::Attach(TDSLog& log) const {
     lines = Columns(exporter.ExportType);
   };
   log.OnExportItem = [this, &exporter](TObject*, const TLogItem& item, TExportArray& cells) {
-    cells = Cells(exporter.ExportType, item);
+    if (!cells) cells.emplace();
+    Cells(exporter.ExportType, item, *cells);
   };
 }
 
@@ -172,7 +173,8 @@ TExportArray LogExportContent::Columns(TLogExportType type) const {
   return LogColumnCaptions(texts_);
 }
 
-std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale, std::string_view terminator) {
+void LogItemTexts(const TLogItem& item, TTempFormat scale, std::string_view terminator,
+                  std::vector<std::string>& texts) {
   const double t = DisplayTemperature(item, scale);
   std::string temperature = FormatTemperature(scale, 3, t);
   const double correction = ConvertDifference(tfCelsius, scale, item.Correction);
@@ -180,13 +182,13 @@ std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale, s
     temperature +=
         Format(" (%2.2f %s)", {correction, std::string("\u00B0") + UnitLetter(scale)}).value_or("");
   const auto [high, low] = LimitsInUnit(item.Data, scale);
-  // An export formats millions of these: each text is made once, at its final length.
-  std::vector<std::string> texts;
-  texts.reserve(kLogItemTexts);
+  // An export formats millions of these: each text goes into the string the item before left, whose
+  // memory it reuses.
+  texts.resize(kLogItemTexts);
+  size_t next = 0;
   const auto add = [&](std::string_view text) {
-    std::string& ended = texts.emplace_back();
-    ended.reserve(text.size() + terminator.size());
-    ended.append(text).append(terminator);
+    std::string& ended = texts[next++];
+    ended.assign(text).append(terminator);
   };
   add(FormatDateTime("dd.mm.yyyy", item.DateTime));
   add(FormatDateTime("hh:nn:ss", item.DateTime));
@@ -195,11 +197,25 @@ std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale, s
   add(temperature);
   add(FormatTemperature(scale, 0, high));
   add(FormatTemperature(scale, 0, low));
+}
+
+std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale, std::string_view terminator) {
+  std::vector<std::string> texts;
+  LogItemTexts(item, scale, terminator, texts);
   return texts;
 }
 
+std::string_view LogExportContent::CellTerminator(TLogExportType type) {
+  return type == etTxt ? "\t" : " ";
+}
+
 std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
-  return LogItemTexts(item, scale_, type == etTxt ? "\t" : " ");
+  return LogItemTexts(item, scale_, CellTerminator(type));
+}
+
+void LogExportContent::Cells(TLogExportType type, const TLogItem& item,
+                             std::vector<std::string>& cells) const {
+  LogItemTexts(item, scale_, CellTerminator(type), cells);
 }
 
 }  // namespace fw

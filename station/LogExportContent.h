@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "station/StationTexts.h"
 #include "log/DSLog.h"
 #include "log/ReadingRules.h"
 #include "net/TmexConst.h"
+#include "station/StationTexts.h"
 
 namespace fw {
 
@@ -65,6 +65,9 @@ std::vector<std::string> LogColumnCaptions(const StationTexts& texts);
 inline constexpr size_t kLogItemTexts = 7;
 std::vector<std::string> LogItemTexts(const TLogItem& item, TTempFormat scale,
                                       std::string_view terminator = {});
+// The same into `texts`, whose strings keep their memory from the item before.
+void LogItemTexts(const TLogItem& item, TTempFormat scale, std::string_view terminator,
+                  std::vector<std::string>& texts);
 
 class LogExportContent {
  public:
@@ -84,9 +87,13 @@ class LogExportContent {
   TExportArray Columns(TLogExportType type) const;
   // Seven cells, each ended by a tab for plain text and by a space for the other forms.
   std::vector<std::string> Cells(TLogExportType type, const TLogItem& item) const;
+  // The same into `cells`, whose strings keep their memory from the item before.
+  void Cells(TLogExportType type, const TLogItem& item, std::vector<std::string>& cells) const;
 
  private:
   std::string Statistic(Msg kind, double value) const;
+  // What ends each cell: a tab for plain text, a space for the other forms.
+  static std::string_view CellTerminator(TLogExportType type);
 
   ExportedLog log_;
   const StationTexts& texts_;

@@ -104,11 +104,15 @@ class CountingSource : public ExportSource {
   ExportRange Range() override { return {0, count_}; }
   TExportArray Header() override { return {{"Инфо", "Данные"}}; }
   TExportArray Columns() override { return {{"N"}}; }
-  std::vector<std::string> Cells(int index) override { return {std::to_string(index)}; }
+  const std::vector<std::string>& Cells(int index) override {
+    cells_ = {std::to_string(index)};
+    return cells_;
+  }
   void Progress(int) override {}
 
  private:
   int count_;
+  std::vector<std::string> cells_;
 };
 
 TEST_F(OfficeExportTest, RowsBeyondASheetContinueOnNumberedSheets) {

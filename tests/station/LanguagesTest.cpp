@@ -256,8 +256,11 @@ class OneItem : public ExportSource {
   ExportRange Range() override { return {0, 1}; }
   TExportArray Header() override { return std::vector<std::string>{"Title"}; }
   TExportArray Columns() override { return std::vector<std::string>{"Date", "Sensor"}; }
-  std::vector<std::string> Cells(int) override { return {"01-05-2024", "Hall"}; }
+  const std::vector<std::string>& Cells(int) override { return cells_; }
   void Progress(int) override {}
+
+ private:
+  std::vector<std::string> cells_{"01-05-2024", "Hall"};
 };
 
 // The extension that fits a written file, told by its content.
