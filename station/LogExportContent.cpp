@@ -209,10 +209,6 @@ std::string_view LogExportContent::CellTerminator(TLogExportType type) {
   return type == etTxt ? "\t" : " ";
 }
 
-std::vector<std::string> LogExportContent::Cells(TLogExportType type, const TLogItem& item) const {
-  return LogItemTexts(item, scale_, CellTerminator(type));
-}
-
 void LogExportContent::Cells(TLogExportType type, const TLogItem& item,
                              std::vector<std::string>& cells) const {
   LogItemTexts(item, scale_, CellTerminator(type), cells);

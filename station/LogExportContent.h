@@ -85,9 +85,8 @@ class LogExportContent {
 
   TExportArray Header(TLogExportType type) const;
   TExportArray Columns(TLogExportType type) const;
-  // Seven cells, each ended by a tab for plain text and by a space for the other forms.
-  std::vector<std::string> Cells(TLogExportType type, const TLogItem& item) const;
-  // The same into `cells`, whose strings keep their memory from the item before.
+  // Seven cells, each ended by a tab for plain text and by a space for the other forms, written into
+  // `cells`, whose strings keep their memory from the item before.
   void Cells(TLogExportType type, const TLogItem& item, std::vector<std::string>& cells) const;
 
  private:

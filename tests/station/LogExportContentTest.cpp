@@ -116,17 +116,21 @@ TEST_F(LogExportContentTest, HtmlHeaderEscapesCatalogueTexts) {
             "<p align=center><a href=#0>&lt;script&gt;top&lt;/script&gt;</a>");
 }
 
+// Each item's cells are written over the last item's, as an export hands them from item to item.
 TEST_F(LogExportContentTest, SevenCellsWithTheirTerminators) {
   OpenThreeReadings();
   const TLogItem item = *log.Items(2);
-  EXPECT_EQ(Content().Cells(etTxt, item),
-            (Lines{"01.05.2024\t", "10:02:00\t", "Улица\t", item.Sensor->SerialText + "\t",
-                   "-5.250°C (1.50 °C)\t", "30°C\t", "0°C\t"}));
-  EXPECT_EQ(Content(tfFarenheit).Cells(etHTML, item)[4], "22.550°F (2.70 °F) ");
-  EXPECT_EQ(Content(tfFarenheit).Cells(etCSV, item)[5], "86°F ");
-  const Lines error = Content().Cells(etDOC, *log.Items(1));
-  EXPECT_EQ(error[4], FormatTemperature(tfCelsius, 3, -1300) + " ");  // the status message
-  EXPECT_EQ(error[4].find("("), std::string::npos);
+  Lines cells;
+  Content().Cells(etTxt, item, cells);
+  EXPECT_EQ(cells, (Lines{"01.05.2024\t", "10:02:00\t", "Улица\t", item.Sensor->SerialText + "\t",
+                          "-5.250°C (1.50 °C)\t", "30°C\t", "0°C\t"}));
+  Content(tfFarenheit).Cells(etHTML, item, cells);
+  EXPECT_EQ(cells[4], "22.550°F (2.70 °F) ");
+  Content(tfFarenheit).Cells(etCSV, item, cells);
+  EXPECT_EQ(cells[5], "86°F ");
+  Content().Cells(etDOC, *log.Items(1), cells);
+  EXPECT_EQ(cells.size(), kLogItemTexts);
+  EXPECT_EQ(cells[4], FormatTemperature(tfCelsius, 3, -1300) + " ");  // the status message, nothing left over
 }
 
 // The correction is a difference of degrees in every scale: 1.5 °C is 2.70 °F, not 34.70 °F.
@@ -148,8 +152,11 @@ TEST_F(LogExportContentTest, CorrectionIsExportedAsADifference) {
       {tfKelvin, 1, "292.650°K (-0.50 °K)\t"},
       {tfKelvin, 2, "293.150°K\t"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Content(c.scale).Cells(etTxt, *log.Items(c.item))[4], c.cell) << c.scale << " item " << c.item;
+  Lines cells;
+  for (const Case& c : cases) {
+    Content(c.scale).Cells(etTxt, *log.Items(c.item), cells);
+    EXPECT_EQ(cells[4], c.cell) << c.scale << " item " << c.item;
+  }
 }
 
 TEST_F(LogExportContentTest, FilterFlagsMakeTheLogOption) {
