@@ -14,7 +14,8 @@ QtBusWait::QtBusWait(QWidget& guarded)
 }
 
 void QtBusWait::Until(const std::atomic<bool>& done) {
-  if (!pumping_ || !dispatcher_) {
+  // A station on a thread of its own just waits; the window's loop turns only on the window's thread.
+  if (!pumping_ || !dispatcher_ || QThread::currentThread() != thread()) {
     std::unique_lock lock(mutex_);
     woken_.wait(lock, [&] { return done.load(std::memory_order_acquire); });
     return;

@@ -3,7 +3,8 @@
 // the chart and the clock stay alive, while the operator's input and socket events wait until the call has
 // ended (a command then acts between two steps, as it always did). A close of the guarded window that
 // comes meanwhile is held back and made once the call has ended. So only timers and posted events run in
-// the middle of a bus exchange: none of them may start station work.
+// the middle of a bus exchange: none of them may start station work. Off the window's thread (a station on
+// a thread of its own) a wait just blocks.
 
 #include <QAbstractEventDispatcher>
 #include <QObject>

@@ -136,6 +136,10 @@ void TakeAll(TMainForm& form, const QDir& folder, const std::vector<SensorReadin
 
 }  // namespace
 
+bool ScreenshotsWanted() {
+  return !qEnvironmentVariableIsEmpty("FROSTWARDEN_SCREENSHOTS");
+}
+
 void InstallScreenshotHook(TMainForm& form) {
   const QString target = qEnvironmentVariable("FROSTWARDEN_SCREENSHOTS");
   if (target.isEmpty()) return;

@@ -3,12 +3,14 @@
 // FROSTWARDEN_SCREENSHOTS set to a folder, the program starts monitoring, and after
 // FROSTWARDEN_SCREENSHOT_CYCLES cycles (default 4) saves the main window, the thermometer window, the
 // journal window, the about box, the main window after Stop, every page of the options dialog and each page
-// of the sensor manager there as PNG files, then exits.
+// of the sensor manager there as PNG files, then exits. It takes each picture right after the command that
+// shows it, so its window runs the station on the window's own thread.
 
 namespace fw {
 
 class TMainForm;
 
+bool ScreenshotsWanted();
 void InstallScreenshotHook(TMainForm& form);
 
 }  // namespace fw

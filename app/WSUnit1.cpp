@@ -49,7 +49,13 @@ TCloseMode CloseModeOf(const StationSettings& settings) {
 
 }  // namespace
 
+TMainForm::TMainForm(StationHost host, SoundPlayer& player, QWidget* parent)
+    : TMainForm(std::move(host), nullptr, player, parent) {}
+
 TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent)
+    : TMainForm(std::move(host), &pump, player, parent) {}
+
+TMainForm::TMainForm(StationHost host, EventPump* pump, SoundPlayer& player, QWidget* parent)
     : QMainWindow(parent),
       store_(host.paths),
       clock_(host.clock),
@@ -73,8 +79,9 @@ TMainForm::TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWi
   setCentralWidget(splitter_);
   help_ = new HelpWindow(this);
   if (host.driver) host.driver = std::make_unique<BusThreadDriver>(std::move(host.driver), *busWait_);
-  station_ =
-      std::make_unique<StationFront>(std::move(host), pump, StationViews::Of(boundViews_), boundPlayer_);
+  station_ = pump ? std::make_unique<StationFront>(std::move(host), *pump, StationViews::Of(boundViews_),
+                                                   boundPlayer_)
+                  : std::make_unique<StationFront>(std::move(host), boundViews_, boundPlayer_, here_);
   events_ = new TEventForm(
       texts_, [this] { station_->ClearJournal(); }, this);
   manager_ = new TManagerForm(texts_, this);

@@ -19,6 +19,7 @@
 #include "station/StationTexts.h"
 #include "station/ThreadBoundPlayer.h"
 #include "station/ThreadBoundViews.h"
+#include "ui/QtEventPump.h"
 
 class QSplitter;
 
@@ -39,10 +40,13 @@ class TrayPresence;
 class TMainForm : public QMainWindow, public AllViewRoles {
   Q_OBJECT
  public:
+  // The station on a thread of its own, as the program runs it.
+  TMainForm(StationHost host, SoundPlayer& player, QWidget* parent = nullptr);
+  // The station on the window's thread, yielding and waiting through `pump`, as most tests drive it.
   TMainForm(StationHost host, EventPump& pump, SoundPlayer& player, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // The station's start-up; with StartupStart it returns only when monitoring ends.
+  // The station's start-up. On the window's thread with StartupStart, it returns only when monitoring ends.
   void Open();
   // The station itself, for tests and benchmarks.
   Station& Core() { return station_->Inside(); }
@@ -126,6 +130,8 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // `pump` null: the station on a thread of its own.
+  TMainForm(StationHost host, EventPump* pump, SoundPlayer& player, QWidget* parent);
   void ConnectCommands();
   void ConnectViews();
   void BuildLanguageMenu();
@@ -153,6 +159,7 @@ class TMainForm : public QMainWindow, public AllViewRoles {
   // The station reaches this window and its sound only on the window's thread.
   ThreadBoundViews boundViews_{*this};
   ThreadBoundPlayer boundPlayer_;
+  QtEventPump here_;  // what a station on its own thread posts to the window's
   std::unique_ptr<StationFront> station_;
   MainMenus menus_;
   QSplitter* splitter_;

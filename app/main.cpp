@@ -1,6 +1,7 @@
 // frostwarden: the station's window. One per user; a second start brings the first to the front.
 
 #include <iostream>
+#include <memory>
 
 #include "app/ClockChangeWatcher.h"
 #include "app/QtSoundPlayer.h"
@@ -27,9 +28,12 @@ int main(int argc, char** argv) {
     std::cerr << "frostwarden: cannot use the station folder: " << error.what() << '\n';
     return 1;
   }
-  fw::QtEventPump pump;
   fw::QtSoundPlayer player;
-  fw::TMainForm form(fw::MachineHost(paths), pump, player);
+  fw::QtEventPump pump;  // the window's own, for the screenshots' station
+  const auto window = fw::ScreenshotsWanted()
+                          ? std::make_unique<fw::TMainForm>(fw::MachineHost(paths), pump, player)
+                          : std::make_unique<fw::TMainForm>(fw::MachineHost(paths), player);
+  fw::TMainForm& form = *window;
   if (auto speaker = fw::PcSpeakerDevice::Open())
     form.Front().SetSpeaker(std::move(speaker));
   else
@@ -42,8 +46,8 @@ int main(int argc, char** argv) {
   QObject::connect(&clock, &fw::ClockChangeWatcher::clockChanged, &form,
                    [&form] { form.Front().ClockChanged(); });
 
-  // The station starts inside the event loop: with StartupStart its monitoring runs in nested loops, and
-  // the close that ends it ends the program.
+  // The station starts once the event loop runs, so a question it asks at its start-up has a loop to wait
+  // in; the close that ends it ends the program.
   QMetaObject::invokeMethod(
       &form, [&form] { form.Open(); }, Qt::QueuedConnection);
   fw::InstallScreenshotHook(form);

@@ -110,9 +110,10 @@ Stall Measure(Fault fault, double seconds) {
                        std::make_unique<fw::TmexBusDriver>(fw::PortMap{}, std::make_unique<PtyOpener>(*pty)),
                        std::make_unique<fw::SimulatedRegisters>()};
   SilentPlayer player;
-  fw::TMainForm form(std::move(host), pump, player);
+  fw::TMainForm form(std::move(host), player);
   form.Open();
-  form.Front().OnCycleEnd([&](const std::vector<fw::SensorReading>&) { ++stall.cycles; });
+  std::atomic<int> cycles = 0;  // counted on the station's thread
+  form.Front().OnCycleEnd([&](const std::vector<fw::SensorReading>&) { ++cycles; });
 
   QElapsedTimer clock;
   qint64 last = -1, longest = 0;
@@ -127,7 +128,7 @@ Stall Measure(Fault fault, double seconds) {
   QTimer::singleShot(0, [&] {
     clock.start();
     beat.start(1);
-    form.Front().Start();  // returns when the station stops measuring
+    form.Front().Start();
   });
   QTimer::singleShot(total / 3, [&] {
     if (fault == Fault::Silent) adapter.muted = true;
@@ -139,7 +140,8 @@ Stall Measure(Fault fault, double seconds) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   });
   QApplication::exec();
-  form.Front().Stop();
+  form.Front().OnCycleEnd(nullptr);
+  stall.cycles = cycles;
   stall.longestGapMs = longest / 1e6;
   return stall;
 }

@@ -1,5 +1,7 @@
 #include "station/StationFront.h"
 
+#include <optional>
+
 #include "station/Station.h"
 
 namespace fw {
@@ -7,104 +9,149 @@ namespace fw {
 StationFront::StationFront(StationHost host, EventPump& pump, const StationViews& views, SoundPlayer& player)
     : station_(std::make_unique<Station>(std::move(host), pump, views, player)) {}
 
-StationFront::~StationFront() = default;
+StationFront::StationFront(StationHost host, AllViewRoles& view, SoundPlayer& player, EventPump& here)
+    : thread_(std::make_unique<ThreadPump>()),
+      postedViews_(std::make_unique<PostedViews>(view, here, *thread_)),
+      postedPlayer_(std::make_unique<PostedPlayer>(player, here)),
+      here_(&here) {
+  thread_->Call([&] {
+    station_ =
+        std::make_unique<Station>(std::move(host), *thread_, StationViews::Of(*postedViews_), *postedPlayer_);
+  });
+}
+
+StationFront::~StationFront() {
+  if (!thread_) return;
+  // A manager still shown gives the banks back, and a measuring not closed ends: the window is going away.
+  thread_->EndLends();
+  thread_->Post([this] { station_->Monitor.BeginClosing(); });
+  thread_->Finish([this] { station_.reset(); });
+}
+
+void StationFront::Request(std::function<void()> request) {
+  if (thread_)
+    thread_->Post(std::move(request));
+  else
+    request();
+}
+
+void StationFront::Await(const std::function<void()>& request) {
+  if (thread_)
+    thread_->Call(request);
+  else
+    request();
+}
 
 void StationFront::Open() {
-  station_->Open();
+  Request([=, this] { station_->Open(); });
 }
 void StationFront::RetrySession() {
-  station_->StartSession();
+  Request([=, this] { station_->StartSession(); });
 }
 void StationFront::Start() {
-  station_->Monitor.StartActionExecute();
+  Request([=, this] { station_->Monitor.StartActionExecute(); });
 }
 void StationFront::Pause() {
-  station_->Monitor.PauseActionExecute();
+  Request([=, this] { station_->Monitor.PauseActionExecute(); });
 }
 void StationFront::Stop() {
-  station_->Monitor.StopActionExecute();
+  Request([=, this] { station_->Monitor.StopActionExecute(); });
 }
 void StationFront::Silence() {
-  station_->Monitor.NoSoundActionExecute();
+  Request([=, this] { station_->Monitor.NoSoundActionExecute(); });
 }
 void StationFront::EditOptions() {
-  station_->OptionActionExecute();
+  Request([=, this] { station_->OptionActionExecute(); });
 }
 void StationFront::ManageSensors() {
-  station_->ManagerActionExecute();
+  Request([=, this] { station_->ManagerActionExecute(); });
 }
 void StationFront::SensorOnActionExecute(int sensor) {
-  station_->Commands.SensorOnActionExecute(sensor);
+  Request([=, this] { station_->Commands.SensorOnActionExecute(sensor); });
 }
 void StationFront::AlarmOnActionExecute(int sensor) {
-  station_->Commands.AlarmOnActionExecute(sensor);
+  Request([=, this] { station_->Commands.AlarmOnActionExecute(sensor); });
 }
 void StationFront::LogOnActionExecute(int sensor) {
-  station_->Commands.LogOnActionExecute(sensor);
+  Request([=, this] { station_->Commands.LogOnActionExecute(sensor); });
 }
 void StationFront::SoundOnActionExecute(int sensor) {
-  station_->Commands.SoundOnActionExecute(sensor);
+  Request([=, this] { station_->Commands.SoundOnActionExecute(sensor); });
 }
 void StationFront::TrayOnActionExecute(int sensor) {
-  station_->Commands.TrayOnActionExecute(sensor);
+  Request([=, this] { station_->Commands.TrayOnActionExecute(sensor); });
 }
 void StationFront::ChangeAll(SensorFlag flag, GroupChange change) {
-  station_->Commands.ChangeAll(flag, change);
+  Request([=, this] { station_->Commands.ChangeAll(flag, change); });
 }
 void StationFront::ShowOnlyIn(int sensor, int viewFlag) {
-  station_->Commands.ShowOnlyIn(sensor, viewFlag);
+  Request([=, this] { station_->Commands.ShowOnlyIn(sensor, viewFlag); });
 }
 void StationFront::StopShowingIn(int sensor, int viewFlag) {
-  station_->Commands.StopShowingIn(sensor, viewFlag);
+  Request([=, this] { station_->Commands.StopShowingIn(sensor, viewFlag); });
 }
 LogViewerParts StationFront::LogViewer() {
-  return station_->PartsOfLogViewer();
+  std::optional<LogViewerParts> parts;
+  Await([&] { parts = station_->PartsOfLogViewer(); });
+  // The viewer writes to the journal from the window's thread.
+  parts->journal = [this](const std::string& event, const std::string& extra) { AddJournal(event, extra); };
+  return std::move(*parts);
 }
 void StationFront::ViewLog() {
-  station_->LogObjActionExecute();
+  Request([=, this] { station_->LogObjActionExecute(); });
 }
 void StationFront::UseLanguage(int index) {
-  station_->UseLanguage(index);
+  Request([=, this] { station_->UseLanguage(index); });
 }
 
 void StationFront::ShowView(size_t item, bool shown) {
-  station_->Settings.View.at(item) = shown;
-  station_->Views.Window.ApplyView(station_->Settings);
+  Request([=, this] {
+    station_->Settings.View.at(item) = shown;
+    station_->Views.Window.ApplyView(station_->Settings);
+  });
 }
 
 void StationFront::KeepSplitter(int top) {
-  station_->Settings.Splitter.Top = top;
+  Request([=, this] { station_->Settings.Splitter.Top = top; });
 }
 void StationFront::AddJournal(const std::string& event, const std::string& extra) {
-  station_->AddJournal(event, extra);
+  Request([=, this] { station_->AddJournal(event, extra); });
 }
 void StationFront::ClearJournal() {
-  station_->Journal.Clear();
+  Request([=, this] { station_->Journal.Clear(); });
 }
 
 void StationFront::SetSpeaker(std::unique_ptr<Speaker> speaker) {
-  station_->Port.SetSpeaker(std::move(speaker));
+  if (!thread_) return station_->Port.SetSpeaker(std::move(speaker));
+  Await([&] {
+    station_->Port.SetSpeaker(speaker ? std::make_unique<PostedSpeaker>(*speaker, *here_) : nullptr);
+  });
+  // The speaker before goes after the tones still posted to it.
+  here_->Post([before = std::shared_ptr<Speaker>(std::move(speaker_))] {});
+  speaker_ = std::move(speaker);
 }
 void StationFront::ClockChanged() {
-  station_->Log.ClockChanged();
+  Request([=, this] { station_->Log.ClockChanged(); });
 }
 
 void StationFront::OnCycleEnd(std::function<void(const std::vector<SensorReading>&)> ended) {
-  station_->Monitor.OnCycleEnd = std::move(ended);
+  Await([&] { station_->Monitor.OnCycleEnd = std::move(ended); });
 }
 void StationFront::BeginClosing() {
-  station_->Monitor.BeginClosing();
+  Request([=, this] { station_->Monitor.BeginClosing(); });
 }
 void StationFront::FinishArchiving(const std::function<bool()>& givenUp) {
-  station_->Log.FinishArchiving(givenUp);
+  Await([&] { station_->Log.FinishArchiving(givenUp); });
 }
 
 bool StationFront::Close(TCloseMode mode, std::vector<std::string>* problems) {
-  return station_->Close(mode, problems);
+  bool closed = false;
+  Await([&] { closed = station_->Close(mode, problems); });
+  return closed;
 }
 bool StationFront::Close(TCloseMode mode, const std::array<int, kFirstStartColumnWidths.size()>& columnWidths,
                          std::vector<std::string>* problems) {
-  station_->Settings.ColumnWidths = columnWidths;
+  Request([=, this] { station_->Settings.ColumnWidths = columnWidths; });
   return Close(mode, problems);
 }
 

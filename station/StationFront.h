@@ -3,8 +3,9 @@
 // for (start, stop, the sensor commands, the options, the manager, the log viewer, the language, the close).
 // What changes as it runs (the state, the readings, the sensors, the tray's sensor, the journal, the
 // language) reaches its driver only as values through the view roles.
-// Neither sees more of the station than this, so the station's parts can move to a thread of their own
-// behind this one class; only the tests and the benchmarks reach inside.
+// Neither sees more of the station than this; only the tests and the benchmarks reach inside. The station
+// runs on its driver's thread and pump, or on a thread of its own, where every request is posted and what it
+// shows is posted back to the driver's thread (PostedViews), so that no bus exchange ever holds the window.
 
 #include <array>
 #include <functional>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "base/EventPump.h"
+#include "base/ThreadPump.h"
 #include "devices/Speaker.h"
 #include "station/LogViewerParts.h"
+#include "station/PostedViews.h"
 #include "station/SensorFlags.h"
 #include "station/SoundPlayer.h"
 #include "station/StationHost.h"
@@ -26,12 +29,17 @@ class Station;
 
 class StationFront {
  public:
+  // On the caller's thread, yielding and waiting through `pump`.
   StationFront(StationHost host, EventPump& pump, const StationViews& views, SoundPlayer& player);
+  // On a thread of its own; the view and the player are called on the caller's thread, through `here`,
+  // which runs what is posted to it there.
+  StationFront(StationHost host, AllViewRoles& view, SoundPlayer& player, EventPump& here);
   StationFront(const StationFront&) = delete;
   StationFront& operator=(const StationFront&) = delete;
   ~StationFront();
 
-  // What its driver asks for.
+  // What its driver asks for. On a thread of its own, each is posted there and returns at once, except
+  // LogViewer, FinishArchiving and Close, which wait for their answer.
   void Open();
   // Another start of the session after it failed; a failure asks again through the view.
   void RetrySession();
@@ -60,9 +68,10 @@ class StationFront {
   void KeepSplitter(int top);
   void AddJournal(const std::string& event, const std::string& extra);
   void ClearJournal();
+  // The tones are sounded on the caller's thread.
   void SetSpeaker(std::unique_ptr<Speaker> speaker);
   void ClockChanged();
-  // Every cycle's readings, as the cycle ends.
+  // Every cycle's readings, as the cycle ends, on the station's thread.
   void OnCycleEnd(std::function<void(const std::vector<SensorReading>&)> ended);
   // The close comes next: a wait for the next cycle ends now, however long the interval.
   void BeginClosing();
@@ -75,8 +84,21 @@ class StationFront {
              std::vector<std::string>* problems);
 
   Station& Inside() { return *station_; }
+  // The station's own thread; null when it runs on its driver's.
+  ThreadPump* Thread() { return thread_.get(); }
 
  private:
+  // Runs `request` on the station's thread: at once on the caller's, posted to its own.
+  void Request(std::function<void()> request);
+  // The same, returning once it has run.
+  void Await(const std::function<void()>& request);
+
+  // Declared before the station, which they outlive.
+  std::unique_ptr<ThreadPump> thread_;
+  std::unique_ptr<PostedViews> postedViews_;
+  std::unique_ptr<PostedPlayer> postedPlayer_;
+  EventPump* here_ = nullptr;         // the caller's thread, for the tones
+  std::unique_ptr<Speaker> speaker_;  // the tones' own, called there
   std::unique_ptr<Station> station_;
 };
 
