@@ -20,7 +20,6 @@
 #include "net/sim/SimThermometer.h"
 #include "station/SensorSearch.h"
 #include "station/SettingsStore.h"
-#include "station/Station.h"
 #include "tools/emulators/EmulatorFor.h"
 #include "tools/emulators/PtyAdapter.h"
 #include "ui/QtEventPump.h"
