@@ -3,8 +3,10 @@
 // the window on the window's thread (anything else stops the program, see ThreadBoundViews), and every
 // question it asks is answered back to it.
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <chrono>
 
@@ -14,6 +16,8 @@
 #include "tests/station/StationFixture.h"
 #include "ui/LogObjUnit1.h"
 #include "ui/ManUnit.h"
+#include "ui/OptionUnit.h"
+#include "ui/RadioGroup.h"
 
 namespace fw {
 namespace {
@@ -138,6 +142,26 @@ TEST_F(StationThreadTest, TheRetryAnswerStartsTheSessionAgainOnTheStationsThread
   network->Devices()[0]->ownFaults.shorted = false;
   box->button(QMessageBox::Ok)->click();
   EXPECT_TRUE(Reaches(msStopped));
+}
+
+// The options dialog edits copies; its OK goes back to the station, which applies them, the new scale and a
+// session restarted on another port included.
+TEST_F(StationThreadTest, TheOptionsOkIsAppliedOnTheStationsThread) {
+  PrepareTwo();
+  OpenForm();
+  TOptionForm& options = form->Options();
+  Trigger(OptionAction);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return options.isVisible(); }, kPatienceMs));
+  options.TempFormatGroup()->findChild<QRadioButton*>("Item2")->click();
+  options.PNumCombo()->setCurrentIndex(1);
+  options.OkBtn()->click();
+  Trigger(StartAction);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Temperature("Hot") == "308.150°K"; }, kPatienceMs))
+      << Temperature("Hot").toStdString();
+  form->ExitActionExecute();
+  form.reset();
+  const std::vector<std::string> journal = SavedJournal();
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "Настройки изменены"), journal.end());
 }
 
 // The manager searches the network on the station's banks from the window's thread while the station's
