@@ -1,7 +1,8 @@
 #pragma once
 // TMainForm: the station's main window. It owns the station core and shows it: every view role the core
 // calls is implemented here by handing each call to its piece (sensor table, chart, thermometer window,
-// tray, status bar, journal window), and the operator's commands are wired to the core.
+// tray, status bar, journal window), and the operator's commands are wired to the core. The core measures
+// on a thread of its own; every role reaches the window on the window's thread.
 
 #include <QMainWindow>
 #include <QMessageBox>
