@@ -12,6 +12,7 @@
 
 #include "app/EventForm.h"
 #include "app/SensorTableModel.h"
+#include "app/StatusPanels.h"
 #include "app/WSUnit1.h"
 #include "tests/station/StationFixture.h"
 #include "ui/LogObjUnit1.h"
@@ -155,6 +156,8 @@ TEST_F(StationThreadTest, TheOptionsOkIsAppliedOnTheStationsThread) {
   options.TempFormatGroup()->findChild<QRadioButton*>("Item2")->click();
   options.PNumCombo()->setCurrentIndex(1);
   options.OkBtn()->click();
+  // A Start that came while the session restarts on the new port would find itself refused.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status().Text(spPort) == "COM2"; }, kPatienceMs));
   Trigger(StartAction);
   EXPECT_TRUE(QTest::qWaitFor([&] { return Temperature("Hot") == "308.150°K"; }, kPatienceMs))
       << Temperature("Hot").toStdString();
