@@ -1,9 +1,18 @@
 #include "station/SettingsStore.h"
 
+#include <mutex>
+
 namespace fw {
+
+namespace {
+// The window and a station measuring on its own thread save their sections at any moment: one save must not
+// write back the file as it was before another's.
+std::mutex updating;
+}  // namespace
 
 template <class Change>
 bool SettingsStore::Update(Change change) const {
+  const std::lock_guard lock(updating);
   IniFile ini = Load();
   change(ini);
   return ini.Save();

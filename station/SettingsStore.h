@@ -1,7 +1,7 @@
 #pragma once
 // The station's settings file and every section in it: the station settings, the main window's placement,
 // the thermometer scale and the log filter. Reading never writes. Each save goes into the file as it is on
-// disk then, so that the sections saved at other moments survive.
+// disk then, so that the sections saved at other moments survive, also from another thread.
 
 #include <filesystem>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "base/FileIo.h"
 #include "base/Format.h"
@@ -233,6 +234,25 @@ TEST_F(SettingsTest, WindowSections) {
   WriteWindowPlacement(ini, {5, 6, 7, 8, 0});
   EXPECT_EQ(ReadThermoScale(ini).Min, -10);
   EXPECT_EQ(ReadWindowPlacement(ini, {}).Bottom, 8);
+}
+
+// The window saves its sections on its thread while the station saves its own on another: neither save may
+// write back the file as it was before the other's.
+TEST_F(SettingsTest, SavesFromTwoThreadsKeepBothSections) {
+  const SettingsStore window(paths_), station(paths_);
+  constexpr int kSaves = 60;
+  std::thread other([&] {
+    StationSettings settings;
+    for (int i = 1; i <= kSaves; ++i) {
+      settings.LogFile.MaxSize1 = 1000 + i;
+      ASSERT_TRUE(station.Save(settings));
+    }
+  });
+  for (int i = 1; i <= kSaves; ++i)
+    ASSERT_TRUE(window.Save(ThermoScale{-i, i}));
+  other.join();
+  EXPECT_EQ(window.Thermo().Max, kSaves);
+  EXPECT_EQ(station.Read().LogFile.MaxSize1, 1000 + kSaves);
 }
 
 TEST_F(SettingsTest, AutostartEntry) {
