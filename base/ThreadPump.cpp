@@ -23,19 +23,16 @@ void ThreadPump::Finish(std::function<void()> last) {
 }
 
 void ThreadPump::Serve() {
+  std::function<void()> last;
   for (;;) {
     RunPosted();
     std::unique_lock lock(mutex_);
     posted_.wait(lock, [&] { return last_ || !tasks_.empty(); });
-    if (tasks_.empty()) break;
-  }
-  // What was posted before `last` has run; what comes from now on is dropped.
-  std::function<void()> last;
-  {
-    const std::lock_guard lock(mutex_);
+    if (!tasks_.empty()) continue;
+    // What was posted before `last` has run; what comes from now on is dropped.
     stopping_ = true;
     last.swap(last_);
-    tasks_.clear();
+    break;
   }
   last();
 }
