@@ -10,7 +10,7 @@ void PlainEventPump::Wait(uint32_t ms) {
   Yield();
 }
 
-uint64_t PlainEventPump::TickCount() {
+uint64_t SteadyMilliseconds() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());

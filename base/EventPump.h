@@ -22,12 +22,15 @@ class EventPump {
   virtual void Post(std::function<void()> task) = 0;
 };
 
+// Milliseconds of the machine's monotonic clock, the tick of the pumps that run in real time.
+uint64_t SteadyMilliseconds();
+
 // For the command-line tool: a yield runs only what was posted, and a wait sleeps before it.
 class PlainEventPump : public EventPump {
  public:
   void Yield() override { posted_.RunAll(); }
   void Wait(uint32_t ms) override;
-  uint64_t TickCount() override;
+  uint64_t TickCount() override { return SteadyMilliseconds(); }
   void Post(std::function<void()> task) override { posted_.Add(std::move(task)); }
 
  private:

@@ -69,12 +69,6 @@ void ThreadPump::Wait(uint32_t ms) {
   }
 }
 
-uint64_t ThreadPump::TickCount() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
 void ThreadPump::Add(Task task) {
   {
     const std::lock_guard lock(mutex_);

@@ -24,7 +24,7 @@ class ThreadPump : public EventPump {
 
   void Yield() override;
   void Wait(uint32_t ms) override;
-  uint64_t TickCount() override;
+  uint64_t TickCount() override { return SteadyMilliseconds(); }
   void Post(std::function<void()> task) override;
 
   // Runs `task` on the thread and returns once it has run; on the thread itself, at once.
