@@ -48,7 +48,7 @@ std::unique_ptr<fw::TDSLog> Reader() {
   log->OnCustomSortKey = [](fw::TObject*, const fw::TLogItem& item, bool ascending, double& key) {
     key = fw::TemperatureSortKey(item, ascending);
   };
-  log->CustomSortKeyReadsData = false;
+  log->CustomSortKeyReads = fw::SortKeyReads::Reading;
   log->SetOpenMode(fw::logRead);
   return log;
 }

@@ -105,7 +105,8 @@ std::optional<int> ParseSortKind(const std::string& text) {
 void SortReadOnly(ReadOnlyLog& log, int kind, bool ascending) {
   SortLogItems(
       log.items, log.file, kind, ascending,
-      [ascending](const TLogItem& item) { return TemperatureSortKey(item, ascending); }, nullptr, false);
+      [ascending](const TLogItem& item) { return TemperatureSortKey(item, ascending); }, nullptr,
+      SortKeyReads::Reading);
 }
 
 }  // namespace fw::cli

@@ -84,6 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < log.Count(); ++i)
       if (!log.Items(i)) std::abort();
   }
+  log.CustomSortKeyReads = fw::SortKeyReads::Reading;
+  log.Sort(fw::kSortCustom, false);
+  for (int i = 1; i < log.Count(); ++i)
+    if (fw::TemperatureSortKey(*log.Items(i - 1), false) < fw::TemperatureSortKey(*log.Items(i), false))
+      std::abort();
   if (log.GetOpen() != fw::HasLogSignature({data, size}) && size >= fw::kLogHeaderSize) std::abort();
   return 0;
 }

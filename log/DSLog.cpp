@@ -390,7 +390,7 @@ bool TDSLog::SortItems() {
     };
   std::optional<WorkProgress> work = Work();
   return SortLogItems(items_, file_, sortKind_, sortAscending_, customKey, work ? &*work : nullptr,
-                      CustomSortKeyReadsData);
+                      CustomSortKeyReads);
 }
 
 std::vector<int16_t> TDSLog::ReadData(int64_t pos, int32_t count) const {

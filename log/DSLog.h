@@ -116,10 +116,10 @@ class TDSLog : public TObject, public SensorLogLink {
   TFilterEvent OnFilter;
   TCustomSortEvent OnCustomSort;
   TCustomSortKeyEvent OnCustomSortKey;
-  // Whether OnCustomSortKey looks at the items' data words or correction. A key made of the rest (the
-  // temperature and alarm state the scan found among it) is taken from the loaded items without reading the
-  // file.
-  bool CustomSortKeyReadsData = true;
+  // What OnCustomSortKey looks at. A key made without the items' data words and correction (of the
+  // temperature and alarm state the scan found, among the rest) is taken from the loaded items without
+  // reading the file; one made of the reading alone is asked once for each distinct reading.
+  SortKeyReads CustomSortKeyReads = SortKeyReads::Record;
   TNotifyEvent OnSortBegin;
   TNotifyEvent OnSortEnd;
   // The long reading work (the scan of an open in logRead, a sort that reads the file) tells how far it got,

@@ -33,46 +33,45 @@ void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, in
   }
 }
 
-int DistinctKeys::Enter(uint64_t key) {
+int DistinctValues::Enter(ItemValue value, size_t index) {
   const size_t mask = slots_.size() - 1;
-  size_t at = Home(key);
+  size_t at = Home(value);
   for (; slots_[at].number != 0; at = (at + 1) & mask)
-    if (slots_[at].key == key) return static_cast<int>(slots_[at].number) - 1;
-  if (keys_.size() == kMost) {
+    if (slots_[at].Holds(value)) return static_cast<int>(slots_[at].number) - 1;
+  if (values_.size() == kMost) {
     overflowed_ = true;
     return -1;
   }
-  keys_.push_back(key);
-  slots_[at] = {key, static_cast<uint32_t>(keys_.size())};
-  if (2 * keys_.size() >= slots_.size()) Grow();
-  return static_cast<int>(keys_.size()) - 1;
+  values_.push_back(value);
+  firstItems_.push_back(static_cast<uint32_t>(index));
+  slots_[at] = {value.word, value.tag, static_cast<uint32_t>(values_.size())};
+  if (2 * values_.size() >= slots_.size()) Grow();
+  return static_cast<int>(values_.size()) - 1;
 }
 
-void DistinctKeys::Grow() {
+void DistinctValues::Grow() {
   slots_.assign(2 * slots_.size(), Slot{});
   --shift_;
   const size_t mask = slots_.size() - 1;
-  for (uint32_t number = 0; number < keys_.size(); ++number) {
-    size_t at = Home(keys_[number]);
+  for (uint32_t number = 0; number < values_.size(); ++number) {
+    size_t at = Home(values_[number]);
     while (slots_[at].number != 0)
       at = (at + 1) & mask;
-    slots_[at] = {keys_[number], number + 1};
+    slots_[at] = {values_[number].word, values_[number].tag, number + 1};
   }
 }
 
-std::optional<DistinctRanks> RankDistinct(const std::vector<DistinctKeys>& shares) {
+std::optional<DistinctRanks> RankDistinct(const std::vector<std::vector<uint64_t>>& keysOfShares) {
   std::vector<uint64_t> all;
-  for (const DistinctKeys& share : shares) {
-    if (share.Overflowed()) return std::nullopt;
-    all.insert(all.end(), share.Keys().begin(), share.Keys().end());
-  }
+  for (const std::vector<uint64_t>& keys : keysOfShares)
+    all.insert(all.end(), keys.begin(), keys.end());
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
-  if (all.size() > DistinctKeys::kMost) return std::nullopt;
+  if (all.size() > DistinctValues::kMost) return std::nullopt;
   DistinctRanks ranks{{}, all.size()};
-  for (const DistinctKeys& share : shares) {
+  for (const std::vector<uint64_t>& keys : keysOfShares) {
     std::vector<uint16_t>& rankOf = ranks.ofShare.emplace_back();
-    for (uint64_t key : share.Keys())
+    for (uint64_t key : keys)
       rankOf.push_back(static_cast<uint16_t>(std::lower_bound(all.begin(), all.end(), key) - all.begin()));
   }
   return ranks;

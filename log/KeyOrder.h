@@ -6,8 +6,9 @@
 //    span, the pass stores the ranks alone, in as few bytes as they need. Otherwise the pass numbers the
 //    distinct keys it meets and stores 16-bit numbers, which become ranks once all distinct keys are known
 //    (a temperature is a 16-bit word, an alarm state one of three); only where more than 65536 keys differ,
-//    it stores the keys and finds their span on the way. What follows in list order reads these, never the
-//    items again.
+//    it stores the keys and finds their span on the way. Keys that are the same wherever some value of the
+//    items is (a key made of the reading alone) are numbered by that value instead, and asked only once
+//    for each. What follows in list order reads these, never the items again.
 // 2. A list in order already stays; one in strict reverse turns round.
 // 3. The file indexes are scattered into the permutation by the top 16 bits of their ranks, each core
 //    taking one share of the list and writing after the shares before it, so that equal ranks keep their
@@ -48,11 +49,23 @@ struct KeySpan {
   int Bits() const { return static_cast<int>(std::bit_width(Rank(most))); }
 };
 
+// A value of an item that decides its key: a word, with a tag where one word does not hold it all.
+struct ItemValue {
+  uint64_t word;
+  uint32_t tag = 0;
+};
+
 // Keys as the order asks for them: `keys(index)` gives the unsigned key of the item of a file index, called
 // from several threads at once, and `keys.Span()` the span when it is known without looking at every key.
 // Stopped by `work` while the keys are computed, the order stays as it was; false then.
 template <class Keys>
 bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work = nullptr);
+
+// The same for keys that are equal wherever the items' values are (`valueAt(index)` gives an ItemValue),
+// each asked of one item per distinct value: nullopt, and the order as it was, when too many values differ.
+template <class ValueAt, class KeyAt>
+std::optional<bool> OrderByKeysOfValues(ListOrder& order, const ValueAt& valueAt, const KeyAt& keyAt,
+                                        WorkProgress* work = nullptr);
 
 // The same with the keys at hand (keys[i] for file index i), ascending or descending.
 void SortByKeys(ListOrder& order, const LargeVector<uint64_t>& keys, bool ascending);
@@ -103,47 +116,57 @@ struct LowRank {
 // Sorts by the `bits` low bits of the ranks, equal ranks keeping their order; `scratch` is reused.
 void SortLowRanks(std::vector<LowRank>& ranks, std::vector<LowRank>& scratch, int bits);
 
-// The distinct keys that one share of a pass meets, numbered as they come. Each share writes its own with
-// every item: a cache line apiece keeps the threads from stalling each other on one line.
-class alignas(64) DistinctKeys {
+// The distinct values that one share of a pass meets, numbered as they come, with the item each was first
+// met at. Each share writes its own with every item: a cache line apiece keeps the threads from stalling
+// each other on one line.
+class alignas(64) DistinctValues {
  public:
   static constexpr size_t kMost = size_t{1} << 16;
 
-  // The number of `key`, or -1 once more than kMost keys differ.
-  int NumberOf(uint64_t key) {
-    // Most keys were met before, and one probe finds them.
-    const Slot& home = slots_[Home(key)];
-    if (home.number != 0 && home.key == key) return static_cast<int>(home.number) - 1;
-    return Enter(key);
+  // The number of `value`, first met at item `index`, or -1 once more than kMost values differ.
+  int NumberOf(ItemValue value, size_t index) {
+    // Most values were met before, and one probe finds them.
+    const Slot& home = slots_[Home(value)];
+    if (home.Holds(value)) return static_cast<int>(home.number) - 1;
+    return Enter(value, index);
   }
   bool Overflowed() const { return overflowed_; }
-  const std::vector<uint64_t>& Keys() const { return keys_; }
+  // The item each value was first met at, by number.
+  const std::vector<uint32_t>& FirstItems() const { return firstItems_; }
 
  private:
-  // An open-addressed table at most half full, grown as keys come, so that few keys take few cache lines.
+  // An open-addressed table at most half full, grown as values come, so that few values take few cache
+  // lines.
   static constexpr int kFirstBits = 8;
+  // The value's word and tag side by side with the number: 16 bytes.
   struct Slot {
-    uint64_t key = 0;
-    uint32_t number = 0;  // the key's number + 1, 0 where no key is
+    uint64_t word = 0;
+    uint32_t tag = 0;
+    uint32_t number = 0;  // the value's number + 1, 0 where no value is
+
+    bool Holds(ItemValue value) const { return number != 0 && word == value.word && tag == value.tag; }
   };
-  size_t Home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15u) >> shift_; }
-  int Enter(uint64_t key);
+  size_t Home(ItemValue value) const {
+    return ((value.word ^ uint64_t{value.tag} << 40) * 0x9E3779B97F4A7C15u) >> shift_;
+  }
+  int Enter(ItemValue value, size_t index);
   void Grow();
 
   std::vector<Slot> slots_ = std::vector<Slot>(size_t{1} << kFirstBits);
   int shift_ = 64 - kFirstBits;
-  std::vector<uint64_t> keys_;  // by number
+  std::vector<ItemValue> values_;  // by number
+  std::vector<uint32_t> firstItems_;
   bool overflowed_ = false;
 };
 
-// Where each share's distinct keys stand among those of all shares: ofShare[share][number] is the rank of
-// the key numbered so, `count` how many keys differ in all; nullopt when more than DistinctKeys::kMost
-// (in one share or in all).
+// Where the keys of each share's distinct values stand among those of all shares: ofShare[share][number]
+// is the rank of the key of the value numbered so, `count` how many keys differ in all; nullopt when more
+// than DistinctValues::kMost.
 struct DistinctRanks {
   std::vector<std::vector<uint16_t>> ofShare;
   size_t count = 0;
 };
-std::optional<DistinctRanks> RankDistinct(const std::vector<DistinctKeys>& shares);
+std::optional<DistinctRanks> RankDistinct(const std::vector<std::vector<uint64_t>>& keysOfShares);
 
 // Ranks stored as narrow as their span allows.
 template <class Rank>
@@ -298,20 +321,29 @@ bool OrderByNarrowRanks(ListOrder& order, const Keys& keys, const KeySpan& span,
   return true;
 }
 
-// Step 1 for keys of unknown span through their distinct values: nullopt when more than DistinctKeys::kMost
-// of them differ, else whether the pass ran to the end (false once stopped).
-template <class Keys>
-std::optional<bool> OrderByDistinctKeys(ListOrder& order, const Keys& keys, int shares, WorkProgress* work) {
+// Step 1 through the distinct values of the items, items of one value having one key: `valueAt(index)`
+// gives an item's ItemValue, `keyAt(index)` its key, asked only of the first item met of each value.
+// nullopt when more than DistinctValues::kMost values or keys differ, else whether the pass ran to the end
+// (false once stopped).
+template <class ValueAt, class KeyAt>
+std::optional<bool> OrderByDistinctValues(ListOrder& order, const ValueAt& valueAt, const KeyAt& keyAt,
+                                          int shares, WorkProgress* work) {
   const size_t n = order.Count();
-  std::vector<DistinctKeys> distinct(static_cast<size_t>(shares));
+  std::vector<DistinctValues> distinct(static_cast<size_t>(shares));
   LargeVector<uint16_t> numbers(n);
   if (!PassOverKeys(n, shares, work, [&](int share, size_t i) {
-        const int number = distinct[static_cast<size_t>(share)].NumberOf(keys(i));
+        const int number = distinct[static_cast<size_t>(share)].NumberOf(valueAt(i), i);
         numbers[i] = static_cast<uint16_t>(number);
         return number >= 0;
       }))
     return false;
-  const std::optional<DistinctRanks> ranks = RankDistinct(distinct);
+  std::vector<std::vector<uint64_t>> keys(distinct.size());
+  for (size_t share = 0; share < distinct.size(); ++share) {
+    if (distinct[share].Overflowed()) return std::nullopt;
+    for (uint32_t first : distinct[share].FirstItems())
+      keys[share].push_back(keyAt(first));
+  }
+  const std::optional<DistinctRanks> ranks = RankDistinct(keys);
   if (!ranks) return std::nullopt;
   if (ranks->count < 2) return true;  // all keys equal: the list is in order
   RunShares(n, shares, [&](int share, size_t begin, size_t end) {
@@ -340,7 +372,9 @@ bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work) {
     if (bits <= 32) return OrderByNarrowRanks<uint32_t>(order, keys, *span, shares, work);
     return OrderByNarrowRanks<uint64_t>(order, keys, *span, shares, work);
   }
-  if (const std::optional<bool> ended = OrderByDistinctKeys(order, keys, shares, work)) return *ended;
+  const auto keyAsValue = [&](size_t index) { return ItemValue{keys(index)}; };
+  if (const std::optional<bool> ended = OrderByDistinctValues(order, keyAsValue, keys, shares, work))
+    return *ended;
   // Too many distinct keys: they are computed again and kept whole, their span found on the way.
   LargeVector<uint64_t> stored(n);
   const std::optional<KeySpan> span =
@@ -348,6 +382,13 @@ bool OrderByKeys(ListOrder& order, const Keys& keys, WorkProgress* work) {
   if (!span) return false;
   if (span->differing != 0) OrderByRanks(order, StoredKeyRanks{stored, false, *span}, span->Bits(), shares);
   return true;
+}
+
+template <class ValueAt, class KeyAt>
+std::optional<bool> OrderByKeysOfValues(ListOrder& order, const ValueAt& valueAt, const KeyAt& keyAt,
+                                        WorkProgress* work) {
+  if (order.Count() < 2) return true;
+  return keyorder::OrderByDistinctValues(order, valueAt, keyAt, keyorder::SharesFor(order.Count()), work);
 }
 
 }  // namespace fw

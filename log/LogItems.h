@@ -50,6 +50,14 @@ struct TLogItem {
   double Celsius = 0;         // ReadingTemperature of Data with Correction
 };
 
+// What a sort key made of an item looks at: the sort gives it no more, and asks it no more often, than that
+// needs.
+enum class SortKeyReads {
+  Record,   // the data words and the correction too: read from the file
+  Entry,    // what the scan kept (time, position, sensor, temperature, alarm state): no read
+  Reading,  // the temperature and the alarm state alone: asked once for each distinct reading
+};
+
 // The distinct sensors (ROM words and name) met by a scan.
 class LogSensorTable {
  public:

@@ -209,7 +209,7 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, const LogItemList& it
 
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey, WorkProgress* work,
-                  bool keyReadsWords) {
+                  SortKeyReads reads) {
   if (kind == kSortNewestFirst) ascending = false;
   if (kind <= kSortDate) {
     if (PutInOrder(items, ascending)) return true;
@@ -221,11 +221,25 @@ bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool asc
   }
   if (kind != kSortCustom) return OrderDirected(items.Order(), BuiltInSortKey(kind, items), ascending);
   if (!customKey) return true;
-  if (!keyReadsWords) return OrderDirected(items.Order(), KeyWithoutWords{items, customKey}, ascending, work);
-  const LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work);
-  if (work && work->Stopped()) return false;
-  SortByKeys(items.Order(), keys, ascending);
-  return true;
+  if (reads == SortKeyReads::Record) {
+    const LargeVector<uint64_t> keys = ItemSortKeys(file, items, customKey, work);
+    if (work && work->Stopped()) return false;
+    SortByKeys(items.Order(), keys, ascending);
+    return true;
+  }
+  const KeyWithoutWords fromEntry{items, customKey};
+  if (reads == SortKeyReads::Reading) {
+    const LogEntries& entries = items.Entries();
+    const auto reading = [&](size_t index) {
+      const LogItemEntry& e = entries[index];
+      return ItemValue{std::bit_cast<uint64_t>(e.Celsius), static_cast<uint32_t>(e.AlarmState + 1)};
+    };
+    if (const std::optional<bool> ended = OrderByKeysOfValues(
+            items.Order(), reading, Directed<KeyWithoutWords>{fromEntry, ascending}, work))
+      return *ended;
+  }
+  // A key made of more than the reading, or too many distinct readings: a key for every item.
+  return OrderDirected(items.Order(), fromEntry, ascending, work);
 }
 
 void MergeSort(LogItemList& items,

@@ -49,12 +49,12 @@ LargeVector<uint64_t> ItemSortKeys(const FileHandle& file, const LogItemList& it
                                    const std::function<double(const TLogItem&)>& key,
                                    WorkProgress* work = nullptr);
 
-// Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one); a key that needs no data words
-// (`keyReadsWords` false) gets the items without them and costs no read. Stopped by `work` while it
-// computes the custom keys, the order stays as it was; false then.
+// Kinds 0 to 6, and kind 7 by `customKey` (left as it is without one), which gets the items with what it
+// `reads`: without their data words it costs no read. Stopped by `work` while it computes the custom keys,
+// the order stays as it was; false then.
 bool SortLogItems(LogItemList& items, const FileHandle& file, int kind, bool ascending,
                   const std::function<double(const TLogItem&)>& customKey, WorkProgress* work = nullptr,
-                  bool keyReadsWords = true);
+                  SortKeyReads reads = SortKeyReads::Record);
 
 // A merge sort for comparisons from outside: whatever `less` answers, the list stays a permutation.
 void MergeSort(LogItemList& items, const std::function<bool(const LogItemEntry&, const LogItemEntry&)>& less);

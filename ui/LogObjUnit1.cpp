@@ -296,8 +296,8 @@ void TLogObjForm::AttachLogEvents() {
   log_.OnOpenLog = [this](TObject*) { LogOpened(); };
   log_.OnCloseLog = [this](TObject*) { LogClosed(); };
   log_.OnError = [this](TObject*, int code, const std::string& text) { LogError(code, text); };
-  // Every column's key comes from what the scan found: the sorts never read the file again.
-  log_.CustomSortKeyReadsData = false;
+  // Every column's key is made of the reading the scan found: the sorts never read the file again.
+  log_.CustomSortKeyReads = SortKeyReads::Reading;
   log_.OnCustomSortKey = [this](TObject*, const TLogItem& item, bool ascending, double& key) {
     if (sortColumn_ == 4) {
       key = TemperatureSortKey(item, ascending);

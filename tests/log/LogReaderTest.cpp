@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <set>
 #include <tuple>
 
 #include "LogFixture.h"
@@ -523,10 +525,50 @@ TEST_F(LogReader, ReadingsComeFromTheScanAndSortWithoutTheWords) {
     };
     LogItemList read = items;
     ASSERT_TRUE(SortLogItems(read, file, kSortCustom, false, alarm));
-    ASSERT_TRUE(SortLogItems(items, file, kSortCustom, false, withoutWords, nullptr, false));
+    ASSERT_TRUE(SortLogItems(items, file, kSortCustom, false, withoutWords, nullptr, SortKeyReads::Entry));
     for (int i = 0; i < items.Count(); ++i)
       ASSERT_EQ(items.Item(file, i)->Position, read.Item(file, i)->Position);
     EXPECT_EQ(items.Item(file, 0)->AlarmState, 1);
+  }
+}
+
+// A key made of the reading alone is asked once per distinct reading and share of the pass, and sorts as a
+// key asked of every item does; where too many readings differ, every item is asked after all.
+TEST_F(LogReader, ReadingKeysAreAskedOncePerReading) {
+  constexpr int kItems = 140000;  // enough for the pass to run on two threads
+  for (bool manyReadings : {false, true}) {
+    SCOPED_TRACE(manyReadings);
+    std::vector<TestRecord> records = Series(kItems);
+    std::set<std::pair<double, int>> readings;
+    for (int i = 0; i < kItems; ++i) {
+      TestRecord& r = records[static_cast<size_t>(i)];
+      r.data = B20Data((i * 7919 % 601 - 300) / 8.0, i % 13 == 0 ? -300 : 1);
+      r.correction = manyReadings ? i * 1e-6 : (i % 5 == 0 ? -0.5 : 0);
+    }
+    FileHandle file(WriteLog("readings.log", records), FileHandle::Access::Read);
+    LogItemList items;
+    items.Load(file, {}, 2);
+    for (const LogItemEntry& e : items.Entries())
+      readings.emplace(e.Celsius, e.AlarmState);
+    for (bool ascending : {true, false}) {
+      std::atomic<int> asked = 0;
+      const auto key = [&](const TLogItem& item) {
+        ++asked;
+        return TemperatureSortKey(item, ascending) + (item.AlarmState == 0 ? 0 : 1000);
+      };
+      LogItemList everyItem = items, byReading = items;
+      ASSERT_TRUE(SortLogItems(everyItem, file, kSortCustom, ascending, key, nullptr, SortKeyReads::Entry));
+      asked = 0;
+      ASSERT_TRUE(SortLogItems(byReading, file, kSortCustom, ascending, key, nullptr, SortKeyReads::Reading));
+      if (manyReadings) {
+        EXPECT_GE(asked, kItems);
+      } else {
+        EXPECT_GE(asked, static_cast<int>(readings.size()));
+        EXPECT_LE(asked, 2 * static_cast<int>(readings.size()));
+      }
+      for (size_t p = 0; p < items.Entries().size(); ++p)
+        ASSERT_EQ(byReading.Order()[p], everyItem.Order()[p]) << p;
+    }
   }
 }
 
