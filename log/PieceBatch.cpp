@@ -13,7 +13,8 @@ constexpr size_t kBatchPieces = 64;
 
 }  // namespace
 
-PieceBatch::PieceBatch() : slots_(kBatchPieces) {
+PieceBatch::PieceBatch()
+    : slots_(kBatchPieces), places_(std::make_unique_for_overwrite<uint8_t[]>(kBatchPieces * kPieceSize)) {
   for (int core = 0; core < AvailableCores(); ++core)
     inflaters_.push_back(std::make_unique<PieceInflater>());
 }
@@ -33,9 +34,13 @@ void PieceBatch::Read(ReadAhead& archive, int64_t remaining) {
     slot.head = DecodePieceHead(headBytes);
     // The writer never declares more than a piece; a larger length means a damaged archive.
     const int64_t length = std::abs(int64_t{slot.head.Length});
-    slot.payload.resize(kPieceSize);
+    uint8_t* into = Place(used_ - 1);
+    if (slot.head.Kind != kPieceStored) {
+      slot.payload.resize(kPieceSize);
+      into = slot.payload.data();
+    }
     if (length > kPieceSize ||
-        archive.Read(slot.payload.data(), static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+        archive.Read(into, static_cast<size_t>(length)) != static_cast<size_t>(length)) {
       slot.code = kBfInvalidArchive;
       return;
     }
@@ -48,9 +53,7 @@ void PieceBatch::Unpack(int core) {
   for (size_t i = nextToUnpack_++; i < used_; i = nextToUnpack_++) {
     Slot& slot = slots_[i];
     if (slot.code != 0 || slot.head.Kind == kPieceStored) continue;
-    slot.inflated.resize(kPieceSize);
-    const std::optional<size_t> produced =
-        inflater.Unpack(slot.payload.data(), slot.count, slot.inflated.data());
+    const std::optional<size_t> produced = inflater.Unpack(slot.payload.data(), slot.count, Place(i));
     if (produced)
       slot.count = *produced;
     else
@@ -61,7 +64,7 @@ void PieceBatch::Unpack(int core) {
 PieceBatch::Piece PieceBatch::At(size_t index) const {
   const Slot& slot = slots_[index];
   if (slot.code != 0) return {slot.code};
-  return {0, slot.head.Kind == kPieceStored ? slot.payload.data() : slot.inflated.data(), slot.count};
+  return {0, Place(index), slot.count};
 }
 
 bool PieceBatch::Failed() const {

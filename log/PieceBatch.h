@@ -1,8 +1,9 @@
 #pragma once
 // The pieces of one archive member read ahead in batches and inflated on every core, an inflater per
-// core. The caller still writes them one by one in order, with the progress event and the cancel test
-// after each, so the file and the events are those of one piece at a time. A batch never reads further
-// than the pieces the member can still need, and a read error waits at its place in the batch.
+// core. Each piece's bytes have a place of their own in one block, so whole pieces lie back to back and the
+// caller writes them with one call; it still fires the progress event and tests cancel after each piece in
+// order, so the file and the events are those of one piece at a time. A batch never reads further than
+// the pieces the member can still need, and a read error waits at its place in the batch.
 
 #include <atomic>
 #include <cstddef>
@@ -41,11 +42,14 @@ class PieceBatch {
   struct Slot {
     int code = 0;
     PieceHead head;
-    std::vector<uint8_t> payload, inflated;
+    std::vector<uint8_t> payload;  // of a deflated piece
     size_t count = 0;
   };
+  uint8_t* Place(size_t index) const { return places_.get() + index * kPieceSize; }
 
   std::vector<Slot> slots_;
+  // kPieceSize bytes for each slot: a stored piece as read, the others inflated.
+  std::unique_ptr<uint8_t[]> places_;
   size_t used_ = 0;
   std::atomic<size_t> nextToUnpack_ = 0;
   std::vector<std::unique_ptr<PieceInflater>> inflaters_;

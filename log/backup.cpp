@@ -350,14 +350,25 @@ int TBackupFile::RestoreMember(ByteStream& archive, ByteStream& destination,
 
 int TBackupFile::WriteBatch(const PieceBatch& batch, ByteStream& destination, const std::string& path,
                             int64_t sourceSum, int64_t memberSize, int64_t& memberBytes) {
-  for (size_t i = 0; i < batch.Count() && memberBytes < memberSize; ++i) {
-    const PieceBatch::Piece piece = batch.At(i);
-    if (piece.code != 0) return piece.code;
-    if (destination.Write(piece.data, piece.count) != piece.count) return kBfCannotWriteFile;
-    memberBytes += static_cast<int64_t>(piece.count);
-    processed_ += static_cast<int64_t>(piece.count);
-    Progress(path, Percent(processed_, sourceSum), Percent(memberBytes, memberSize));
-    if (cancelled_) return kBfCancelled;
+  for (size_t i = 0; i < batch.Count() && memberBytes < memberSize;) {
+    const PieceBatch::Piece first = batch.At(i);
+    if (first.code != 0) return first.code;
+    // The pieces that lie back to back go out in one write: a system call per piece cost more than the
+    // copy of its bytes into the file.
+    size_t end = i + 1, count = first.count;
+    for (; end < batch.Count(); ++end) {
+      const PieceBatch::Piece next = batch.At(end);
+      if (next.code != 0 || next.data != first.data + count) break;
+      count += next.count;
+    }
+    if (destination.Write(first.data, count) != count) return kBfCannotWriteFile;
+    for (; i < end && memberBytes < memberSize; ++i) {
+      const auto bytes = static_cast<int64_t>(batch.At(i).count);
+      memberBytes += bytes;
+      processed_ += bytes;
+      Progress(path, Percent(processed_, sourceSum), Percent(memberBytes, memberSize));
+      if (cancelled_) return kBfCancelled;
+    }
   }
   return 0;
 }

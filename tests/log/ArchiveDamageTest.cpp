@@ -143,6 +143,27 @@ TEST_F(ArchiveDamageTest, RefusesPiecesThatCannotBe) {
   }
 }
 
+// Another writer may cut a member anywhere: pieces shorter than a piece, stored or deflated, restore in
+// their place among whole ones, each with its progress event.
+TEST_F(ArchiveDamageTest, ShortPiecesInsideAMemberRestoreInTheirPlace) {
+  const Bytes whole = Compressible(16384), shortOne = Compressible(100), two = {'x', 'y'};
+  const Bytes parts[] = {shortOne, whole, two, Compressible(700), whole};
+  const std::vector<TestPiece> pieces = {Stored(parts[0]), Deflated(parts[1]), Deflated(parts[2]),
+                                         Stored(parts[3]), Deflated(parts[4])};
+  Bytes expected;
+  for (const Bytes& part : parts)
+    expected.insert(expected.end(), part.begin(), part.end());
+  const std::string path = WriteFile(
+      "short.bf",
+      test::BuildArchive("FWALG", {TestMember{"m.log", static_cast<int32_t>(expected.size()), pieces}}));
+  TBackupFile backup = Reader();
+  int progress = 0;
+  backup.OnProgress = [&](TObject*, const std::string&, int, int, bool&) { ++progress; };
+  ASSERT_EQ(backup.Restore(path, Path("m.log"), 0), 0);
+  EXPECT_EQ(ReadFile(Path("m.log")), expected);
+  EXPECT_EQ(progress, 6);  // a piece each, and the closing 100 %
+}
+
 TEST_F(ArchiveDamageTest, NegativeLengthReadsAsItsAbsoluteValue) {
   const Bytes first = Compressible(16384), last = {'e', 'n', 'd'};
   const Bytes archive =
